@@ -302,9 +302,12 @@ bool Settings::setPath(const std::string& path) {
         loaded.clear();
         std::printf("Settings: %s is damaged or unreadable, starting with an empty store\n", path.c_str());
     }
+    std::size_t stored = 0;
+    for (const auto& [key, value] : loaded) stored += key.size() + value.size();
     std::lock_guard<std::mutex> lock(mutex_);
     path_ = path;
     values_ = std::move(loaded);
+    storedBytes_ = stored;
     savedGeneration_ = generation_;
     lastSaveFailed_ = false;
     return !damaged;
@@ -365,17 +368,15 @@ bool Settings::store(const std::string& key, std::string value) {
     }
     std::lock_guard<std::mutex> lock(mutex_);
     const auto found = values_.find(key);
-    if (found != values_.end()) {
-        if (found->second == value) return true;
-        found->second = std::move(value);
-        ++generation_;
-        return true;
-    }
-    if (values_.size() >= kMaxEntries) {
-        std::printf("Settings: the store is full, %zu keys\n", values_.size());
+    if (found != values_.end() && found->second == value) return true;
+    const std::size_t replaced = found == values_.end() ? 0 : key.size() + found->second.size();
+    const bool tooMany = found == values_.end() && values_.size() >= kMaxEntries;
+    if (tooMany || storedBytes_ - replaced + key.size() + value.size() > kMaxStoredBytes) {
+        std::printf("Settings: the store is full (%zu keys, %zu bytes)\n", values_.size(), storedBytes_);
         return false;
     }
-    values_.emplace(key, std::move(value));
+    storedBytes_ = storedBytes_ - replaced + key.size() + value.size();
+    values_[key] = std::move(value);
     ++generation_;
     return true;
 }
@@ -405,7 +406,11 @@ bool Settings::contains(const std::string& key) const {
 
 void Settings::remove(const std::string& key) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (values_.erase(key) != 0) ++generation_;
+    const auto found = values_.find(key);
+    if (found == values_.end()) return;
+    storedBytes_ -= key.size() + found->second.size();
+    values_.erase(found);
+    ++generation_;
 }
 
 std::size_t Settings::size() const {

@@ -155,6 +155,24 @@ TEST(Settings, OversizedFileReadsAsEmpty) {
     EXPECT_EQ(settings.size(), 0u);
 }
 
+TEST(Settings, AFullStoreOfTheWorstBytesStillSavesAndReadsBack) {
+    TempDir dir;
+    Settings settings(dir.file("s.txt"));
+    const std::string controlBytes(Settings::kMaxValueBytes, '\x01');  // four bytes each once escaped
+    int accepted = 0;
+    while (settings.setString("k" + std::to_string(accepted), controlBytes)) ++accepted;
+    ASSERT_GT(accepted, 0);
+    EXPECT_FALSE(settings.setString("k0", controlBytes + "x"));  // growing a value past the total is refused too
+    EXPECT_TRUE(settings.setString("k0", "small"));
+    ASSERT_TRUE(settings.saveIfChanged());
+    Settings reloaded;
+    ASSERT_TRUE(reloaded.setPath(dir.file("s.txt")));
+    EXPECT_EQ(reloaded.size(), static_cast<std::size_t>(accepted));
+    EXPECT_EQ(reloaded.getString("k1", ""), controlBytes);
+    reloaded.remove("k1");
+    EXPECT_TRUE(reloaded.setString("k1", controlBytes));  // room freed by the removal
+}
+
 TEST(Settings, SizesAreBounded) {
     Settings settings;
     EXPECT_FALSE(settings.setString(std::string(Settings::kMaxKeyBytes + 1, 'k'), "v"));
