@@ -33,36 +33,39 @@ std::string hex64(std::uint64_t value) {
     return buffer;
 }
 
+// The short escapes, one row each way; other control bytes are written \xHH.
+struct Escape {
+    char raw;
+    char code;
+};
+constexpr Escape kEscapes[] = {{'\\', '\\'}, {'=', '='}, {'\n', 'n'}, {'\r', 'r'}, {'\t', 't'}};
+
+const Escape* escapeForRaw(char c) {
+    for (const auto& e : kEscapes)
+        if (e.raw == c) return &e;
+    return nullptr;
+}
+
+const Escape* escapeForCode(char c) {
+    for (const auto& e : kEscapes)
+        if (e.code == c) return &e;
+    return nullptr;
+}
+
 void appendEscaped(std::string& out, const std::string& text) {
     static const char kDigits[] = "0123456789abcdef";
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                continue;
-            case '=':
-                out += "\\=";
-                continue;
-            case '\n':
-                out += "\\n";
-                continue;
-            case '\r':
-                out += "\\r";
-                continue;
-            case '\t':
-                out += "\\t";
-                continue;
-            default:
-                break;
-        }
-        if (byte < 0x20 || byte == 0x7f) {
+        if (const Escape* e = escapeForRaw(c)) {
+            out += '\\';
+            out += e->code;
+        } else if (byte < 0x20 || byte == 0x7f) {
             out += "\\x";
             out += kDigits[byte >> 4];
             out += kDigits[byte & 0xf];
-            continue;
+        } else {
+            out += c;
         }
-        out += c;
     }
 }
 
@@ -83,34 +86,16 @@ bool unescape(const std::string& text, std::size_t begin, std::size_t end, std::
             continue;
         }
         if (++i >= end) return false;
-        switch (text[i]) {
-            case '\\':
-                out += '\\';
-                break;
-            case '=':
-                out += '=';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'x': {
-                if (i + 2 >= end) return false;
-                const int high = hexValue(text[i + 1]);
-                const int low = hexValue(text[i + 2]);
-                if (high < 0 || low < 0) return false;
-                out += static_cast<char>(high * 16 + low);
-                i += 2;
-                break;
-            }
-            default:
-                return false;
+        if (const Escape* e = escapeForCode(text[i])) {
+            out += e->raw;
+            continue;
         }
+        if (text[i] != 'x' || i + 2 >= end) return false;
+        const int high = hexValue(text[i + 1]);
+        const int low = hexValue(text[i + 2]);
+        if (high < 0 || low < 0) return false;
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
     }
     return true;
 }

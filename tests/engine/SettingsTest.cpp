@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "tests/support/TempDir.h"
 
@@ -185,4 +187,25 @@ TEST(Settings, SizesAreBounded) {
     EXPECT_FALSE(settings.setInt("one-too-many", 1));
     EXPECT_TRUE(settings.setInt("key-1", 2));  // changing a present key still works
     EXPECT_EQ(settings.size(), Settings::kMaxEntries);
+}
+
+TEST(Settings, SavesFromAnotherThreadNeverLoseAChange) {
+    TempDir dir;
+    Settings settings(dir.file("s.txt"));
+    std::atomic<bool> done{false};
+    std::thread saver([&] {
+        while (!done.load()) settings.saveIfChanged();
+    });
+    for (int i = 0; i < 2000; ++i) {
+        settings.setInt("key-money-game", i);
+        settings.setString("key-" + std::to_string(i % 50), std::to_string(i));
+    }
+    done = true;
+    saver.join();
+    settings.saveIfChanged();
+    EXPECT_FALSE(settings.hasUnsavedChanges());
+    Settings reloaded(dir.file("s.txt"));
+    EXPECT_EQ(reloaded.getInt("key-money-game", -1), 1999);
+    EXPECT_EQ(reloaded.getString("key-49", ""), "1999");
+    EXPECT_EQ(reloaded.size(), 51u);
 }
