@@ -138,14 +138,20 @@ void ActionManager::update(float dt) {
 void ActionManager::compact() {
     if (!dirty_) return;
     dirty_ = false;
+    bool elementGone = false;
     for (auto& element : elements_) {
         auto& actions = element.actions;
         actions.erase(std::remove(actions.begin(), actions.end(), nullptr), actions.end());
+        if (element.target && actions.empty()) {
+            index_.erase(element.target);
+            element.target = nullptr;
+        }
+        elementGone = elementGone || !element.target;
     }
-    elements_.erase(std::remove_if(elements_.begin(), elements_.end(),
-                                   [](const Element& e) { return !e.target || e.actions.empty(); }),
+    if (!elementGone) return;
+    elements_.erase(std::remove_if(elements_.begin(), elements_.end(), [](const Element& e) { return !e.target; }),
                     elements_.end());
-    index_.clear();
+    // Only keys that exist are rewritten, so this allocates nothing.
     for (std::size_t i = 0; i < elements_.size(); ++i) index_[elements_[i].target] = i;
 }
 
