@@ -9,20 +9,14 @@
 namespace engine {
 
 Director& Director::instance() {
-    static Director director;
-    return director;
+    // Never destroyed: nodes released by other objects' destructors at exit
+    // still reach the scheduler and action manager through it. It stays
+    // reachable, so leak checkers do not report what it holds.
+    static Director* const director = new Director();
+    return *director;
 }
 
-Director::Director() {
-    // Made first so that they are destroyed after the director, whose
-    // destructor still drains the pool.
-    ReleasePool::instance();
-    Clock::instance();
-}
-
-Director::~Director() {
-    reset();
-}
+Director::Director() = default;
 
 // --- scenes -------------------------------------------------------------------
 

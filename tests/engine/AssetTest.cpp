@@ -62,6 +62,22 @@ TEST_F(Assets, PictureSizeComesFromThePngAndOtherwiseFromTheManifest) {
     EXPECT_FALSE(catalogue.pictureSize("absent.png").has_value());
 }
 
+TEST_F(Assets, JpegSizeComesFromItsFrameHeaderPastOtherSegments) {
+    // SOI, an APP0 segment of 16 bytes, then a baseline frame header 480 x 800.
+    std::string jpeg = "\xff\xd8\xff\xe0" + std::string("\x00\x10", 2) + std::string(14, 'j');
+    jpeg += std::string("\xff\xc0\x00\x11\x08\x01\xe0\x03\x20", 9) + std::string(12, '\0');
+    write("bg-game-(1).jpg", jpeg);
+    EXPECT_EQ(AssetCatalogue::instance().pictureSize("bg-game-(1).jpg"), Size(800, 480));
+    const std::string damaged[] = {
+        std::string("\xff\xd8", 2),
+        std::string("\xff\xd8\xff\xe0\xff\xff", 6),          // a segment longer than the file
+        std::string("\xff\xd8\xff\xe0\x00\x00", 6),          // a length below its own size
+        std::string("\xff\xd8\xff\xc0\x00\x11\x08\x00", 8),  // a cut frame header
+        std::string("\xff\xd8\x00\x00\x00\x00", 6),
+    };
+    for (const auto& bytes : damaged) EXPECT_FALSE(AssetCatalogue::readJpegSize(bytes).has_value());
+}
+
 TEST_F(Assets, DamagedManifestLinesAndPngHeadersAreSkipped) {
     write("bad.png", pngHeader(0, 10));
     write("huge.png", pngHeader(1u << 31, 10));
