@@ -105,7 +105,7 @@ void Director::step(float dt) {
     inStep_ = true;
     runPostedTasks();
     if (animating_) {
-        const float clamped = std::clamp(dt, 0.f, maxFrameStep_);
+        const float clamped = dt >= 0.f ? std::min(dt, maxFrameStep_) : 0.f;  // NaN counts as no time
         Clock::instance().advanceFrame(clamped);
         if (!paused_) {
             scheduler_.tick(clamped);

@@ -68,8 +68,9 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name) {
 }
 
 void Node::addChild(Node* child, int localZOrder) {
-    // A node has one parent; adding it twice, or to itself, would corrupt the tree.
-    if (!child || child == this || child->parent_) return;
+    // A node has one parent; adding it twice, or to itself or a descendant,
+    // would corrupt the tree.
+    if (!child || child->parent_ || isSelfOrDescendantOf(child)) return;
     child->retain();
     child->parent_ = this;
     insertChild(child, localZOrder);
@@ -85,6 +86,13 @@ void Node::insertChild(Node* child, int localZOrder) {
     const auto at =
         std::find_if(children_.begin(), children_.end(), [&](const Node* c) { return c->localZOrder_ > localZOrder; });
     children_.insert(at, child);
+}
+
+bool Node::isSelfOrDescendantOf(const Node* node) const {
+    for (const Node* n = this; n; n = n->parent_) {
+        if (n == node) return true;
+    }
+    return false;
 }
 
 std::size_t Node::indexOfChild(const Node* child) const {

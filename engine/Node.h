@@ -193,6 +193,7 @@ private:
     void insertChild(Node* child, int localZOrder);
     void detachChild(std::size_t index, bool cleanup);
     std::size_t indexOfChild(const Node* child) const;
+    bool isSelfOrDescendantOf(const Node* node) const;
     void updateDisplayedColor(const Color3& parentColor);
     void updateDisplayedOpacity(std::uint8_t parentOpacity);
     Color3 colorFromParent() const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -123,6 +124,9 @@ TEST_F(Scenes, FadeRequestedInsideAStepCountsFromTheNextStep) {
 TEST_F(Scenes, LongFrameIsCappedAndStoppedAnimationFreezesTime) {
     Director::instance().runWithScene(Scene::create());
     Director::instance().step(5.f);
+    EXPECT_NEAR(engine::Clock::instance().frameTime(), Director::kDefaultMaxFrameStep, 1e-6);
+    Director::instance().step(std::nanf(""));
+    Director::instance().step(-1.f);
     EXPECT_NEAR(engine::Clock::instance().frameTime(), Director::kDefaultMaxFrameStep, 1e-6);
     Director::instance().stopAnimation();
     Director::instance().step(0.1f);
