@@ -424,12 +424,23 @@ void Node::visit(Renderer& renderer, const Transform& parentWorld) {
     for (; i < children_.size(); ++i) children_[i]->visit(renderer, world);
 }
 
-void Node::collectInDrawingOrder(Node& root, std::vector<Node*>& out) {
+namespace {
+template <class Out>
+void collectTree(Node& root, Out& out) {
     std::size_t i = 0;
-    const auto& children = root.children_;
-    for (; i < children.size() && children[i]->localZOrder_ < 0; ++i) collectInDrawingOrder(*children[i], out);
-    out.push_back(&root);
-    for (; i < children.size(); ++i) collectInDrawingOrder(*children[i], out);
+    const auto& children = root.getChildren();
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collectTree(*children[i], out);
+    out.emplace_back(&root);
+    for (; i < children.size(); ++i) collectTree(*children[i], out);
+}
+}  // namespace
+
+void Node::collectInDrawingOrder(Node& root, std::vector<Node*>& out) {
+    collectTree(root, out);
+}
+
+void Node::collectInDrawingOrder(Node& root, std::vector<RefPtr<Node>>& out) {
+    collectTree(root, out);
 }
 
 }  // namespace engine
