@@ -213,6 +213,7 @@ void Director::reset() {
     maxFrameStep_ = kDefaultMaxFrameStep;
     animationInterval_ = 1.0 / 60.0;
     designSize_ = kDesignSize;
+    frameSize_ = kDesignSize;
     ReleasePool::instance().drain();
 }
 

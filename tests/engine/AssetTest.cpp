@@ -148,6 +148,25 @@ TEST_F(Assets, FileUtilsFindsFilesInSearchOrderAndRefusesMissingOnes) {
     EXPECT_TRUE(fs::is_directory(root / "data"));
 }
 
+TEST_F(Assets, AtlasFileFindsItsTextureBesideItAndSpritesUseItsFrames) {
+    write("atlases/fish.png", pngHeader(128, 64));
+    write("atlases/fish.plist",
+          "<?xml version=\"1.0\"?><plist><dict><key>frames</key><dict>"
+          "<key>fish1 (1).png</key><dict><key>frame</key><string>{{0,0},{60,30}}</string>"
+          "<key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
+          "<key>sourceSize</key><string>{62,32}</string></dict></dict>"
+          "<key>metadata</key><dict><key>format</key><integer>2</integer>"
+          "<key>textureFileName</key><string>fish.png</string></dict></dict></plist>");
+    auto& frames = engine::SpriteFrameCache::instance();
+    EXPECT_EQ(frames.addSpriteFramesWithFile("atlases/fish.plist"), 1u);
+    EXPECT_TRUE(frames.isAtlasLoaded("atlases/fish.plist"));
+    Sprite* fish = Sprite::createWithSpriteFrameName("fish1 (1).png");
+    EXPECT_EQ(fish->getContentSize(), Size(62, 32));
+    ASSERT_TRUE(fish->hasPicture());
+    EXPECT_EQ(fish->getTexture()->name(), "atlases/fish.png");
+    EXPECT_EQ(fish->getTexture()->pixelsWide(), 128);
+}
+
 TEST(AssetManifest, ShippedManifestSizesTheLoadingScreenPictures) {
     testsupport::resetEngine();
     EXPECT_TRUE(AssetCatalogue::instance().manifestSize("load_resources (5).png").has_value());

@@ -204,3 +204,21 @@ TEST_F(Scenes, FadeDrawsAVeilThatIsOpaqueAtTheSwitch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DesignResolution, ExactFitStretchesWindowPixelsOntoTheDesignAreaWithYUp) {
+    testsupport::resetEngine();
+    auto& director = Director::instance();
+    director.setDesignResolution({800, 480}, engine::ResolutionPolicy::ExactFit);
+    director.setFrameSize({1600, 600});
+    struct Case {
+        engine::Point pixel, design;
+    } cases[] = {{{0, 0}, {0, 480}}, {{1600, 600}, {800, 0}}, {{800, 300}, {400, 240}}, {{400, 150}, {200, 360}}};
+    for (const auto& c : cases) EXPECT_EQ(director.convertFromFramePixels(c.pixel), c.design);
+    EXPECT_EQ(director.getWinSize(), engine::Size(800, 480));
+    director.setFrameSize({800, 480});
+    testsupport::resetEngine();
+}
+
+}  // namespace
