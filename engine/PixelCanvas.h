@@ -52,7 +52,7 @@ public:
     void drawTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const Image* texture);
 
 private:
-    void blend(int x, int y, float r, float g, float b, float a);
+    static void blendPixel(std::uint8_t* pixel, const std::uint32_t src[4]);
 
     Image target_;
     bool clipped_ = false;
