@@ -74,7 +74,7 @@ struct Sampler {
 
 }  // namespace
 
-void PixelCanvas::drawTriangle(const Vertex& a, const Vertex& b0, const Vertex& c0, const Image* texture) {
+void PixelCanvas::drawTriangle(const Vertex& a, const Vertex& b0, const Vertex& c0, const PixelView* texture) {
     const Vertex* pb = &b0;
     const Vertex* pc = &c0;
     float area = edge(a, *pb, pc->x, pc->y);
@@ -102,7 +102,7 @@ void PixelCanvas::drawTriangle(const Vertex& a, const Vertex& b0, const Vertex& 
     const bool useTexture = texture && !texture->empty();
     Sampler sampler{};
     if (useTexture)
-        sampler = {texture->pixels.data(), texture->width, texture->height, static_cast<float>(texture->width),
+        sampler = {texture->data, texture->width, texture->height, static_cast<float>(texture->width),
                    static_cast<float>(texture->height)};
     std::uint8_t* const pixels = target_.pixels.data();
     const std::size_t stride = std::size_t(target_.width) * 4;
@@ -148,9 +148,24 @@ void PixelCanvas::drawTriangle(const Vertex& a, const Vertex& b0, const Vertex& 
                 const std::uint8_t* t = sampler.texel(la * a.u + lb * b.u + lc * c.u, la * a.v + lb * b.v + lc * c.v);
                 for (int q = 0; q < 4; ++q) col[q] = mul255(col[q], t[q]);
             }
-            blendPixel(row + std::size_t(x0 + k) * 4, col);
+            if (additive_) {
+                addPixel(row + std::size_t(x0 + k) * 4, col);
+            } else {
+                blendPixel(row + std::size_t(x0 + k) * 4, col);
+            }
         }
     }
+}
+
+void PixelCanvas::addPixel(std::uint8_t* p, const std::uint32_t src[4]) {
+    const std::uint32_t sa = src[3];
+    if (sa == 0) return;
+    std::uint8_t out[4];
+    std::memcpy(out, p, 4);
+    for (int q = 0; q < 3; ++q)
+        out[q] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, out[q] + mul255(src[q], sa)));
+    out[3] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, out[3] + sa));
+    std::memcpy(p, out, 4);
 }
 
 void PixelCanvas::blendPixel(std::uint8_t* p, const std::uint32_t src[4]) {

@@ -11,6 +11,14 @@
 
 namespace engine {
 
+// Borrowed RGBA pixels (an Image's or a texture's), for drawing from.
+struct PixelView {
+    const std::uint8_t* data = nullptr;
+    int width = 0;
+    int height = 0;
+    bool empty() const { return !data || width <= 0 || height <= 0; }
+};
+
 // Straight (not premultiplied) RGBA, 4 bytes a pixel, top row first.
 struct Image {
     int width = 0;
@@ -21,6 +29,7 @@ struct Image {
     Image(int w, int h) : width(w > 0 ? w : 0), height(h > 0 ? h : 0), pixels(std::size_t(width) * height * 4, 0) {}
     bool empty() const { return width <= 0 || height <= 0; }
     Color4 at(int x, int y) const;
+    PixelView view() const { return {pixels.data(), width, height}; }
 };
 
 struct PixelRect {
@@ -49,13 +58,21 @@ public:
     void clearClip();
 
     // Texture may be null: the vertex colours alone are drawn.
-    void drawTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const Image* texture);
+    void drawTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const PixelView* texture);
+    void drawTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const Image* texture) {
+        const PixelView view = texture ? texture->view() : PixelView{};
+        drawTriangle(a, b, c, texture ? &view : nullptr);
+    }
+    // Additive blending adds the source (times its alpha) to the target.
+    void setAdditive(bool additive) { additive_ = additive; }
 
 private:
     static void blendPixel(std::uint8_t* pixel, const std::uint32_t src[4]);
+    static void addPixel(std::uint8_t* pixel, const std::uint32_t src[4]);
 
     Image target_;
     bool clipped_ = false;
+    bool additive_ = false;
     PixelRect clip_;
 };
 
