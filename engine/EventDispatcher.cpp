@@ -8,16 +8,27 @@
 
 namespace engine {
 
+namespace {
+// The shared dispatcher while it exists: nodes destroyed during the
+// program's exit, after it, must not reach it.
+EventDispatcher* liveShared = nullptr;
+}  // namespace
+
 EventDispatcher& EventDispatcher::instance() {
     static EventDispatcher shared;
-    static const bool wired = [] {
+    if (!liveShared && !sharedGone_) {
+        liveShared = &shared;
         shared.setSceneSource([] { return static_cast<Node*>(Director::instance().getRunningScene()); });
         shared.setInputGate([] { return Director::instance().isInTransition(); });
-        Node::setDestroyObserver([](const Node* node) { shared.nodeDestroyed(node); });
-        return true;
-    }();
-    (void)wired;
+        Node::setDestroyObserver([](const Node* node) {
+            if (liveShared) liveShared->nodeDestroyed(node);
+        });
+    }
     return shared;
+}
+
+EventDispatcher* EventDispatcher::sharedIfAlive() {
+    return liveShared;
 }
 
 void EventDispatcher::reset() {
@@ -30,7 +41,14 @@ void EventDispatcher::reset() {
     needsPrune_ = false;
 }
 
+bool EventDispatcher::sharedGone_ = false;
+
 EventDispatcher::~EventDispatcher() {
+    if (liveShared == this) {
+        liveShared = nullptr;
+        sharedGone_ = true;
+        Node::setDestroyObserver(nullptr);
+    }
     if (focus_) focus_->focusLost();
 }
 
