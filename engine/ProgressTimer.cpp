@@ -58,7 +58,8 @@ void ProgressTimer::rebuild() {
     const Texture* texture = sprite_->getTexture();
     const Rect& region = sprite_->getTextureRect();
     const float tw = std::max(1, texture->pixelsWide()), th = std::max(1, texture->pixelsHigh());
-    for (const ShapePoint& p : progressTriangles(shape_)) {
+    progressTriangles(shape_, shapePoints_);
+    for (const ShapePoint& p : shapePoints_) {
         MeshVertex v;
         v.position = {p.position.x * size.width, p.position.y * size.height};
         // The shape's v runs up; the texture's rows run down.

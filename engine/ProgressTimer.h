@@ -42,6 +42,7 @@ private:
 
     RefPtr<Sprite> sprite_;  // the picture; not a child
     ProgressShape shape_;
+    std::vector<ShapePoint> shapePoints_;  // kept: the shape changes every frame of a ProgressTo
     std::vector<MeshVertex> vertices_;
     bool dirty_ = true;
 };
