@@ -187,10 +187,13 @@ void EventDispatcher::orderTouchListeners(const Point& location) {
 }
 
 void EventDispatcher::touchDown(int id, const Point& location) {
-    if (gateClosed()) return;
+    // A touch begun from inside a handler would reorder the list being walked.
+    if (gateClosed() || dispatchDepth_ > 0) return;
     if (touches_.count(id)) finishTouch(id, true);
     if (touches_.size() >= kMaxTouches) return;
-    ActiveTouch& active = touches_[id];
+    // Kept outside the table until the dispatch is over, so that a handler
+    // that cancels touches cannot pull it away mid-loop.
+    ActiveTouch active;
     active.touch = Touch{id, location, location, location};
     beginDispatch();
     orderTouchListeners(location);
@@ -202,7 +205,7 @@ void EventDispatcher::touchDown(int id, const Point& location) {
         if (e.touch.swallowTouches) break;
     }
     endDispatch();
-    if (active.claimers.empty()) touches_.erase(id);
+    if (!active.claimers.empty()) touches_[id] = std::move(active);
 }
 
 void EventDispatcher::touchMove(int id, const Point& location) {
