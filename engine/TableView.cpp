@@ -64,7 +64,7 @@ void TableView::registerTouch() {
     l.onEnded = [this](const Touch& t) { touchEnded(t); };
     l.onCancelled = [this](const Touch& t) { touchEnded(t); };
     EventDispatcher& d = EventDispatcher::instance();
-    listener_ = d.addTouchListener(std::move(l), this);
+    d.addTouchListener(std::move(l), this);
     d.setTouchClip(this, [this](const Point& world) { return insideView(world); });
 }
 

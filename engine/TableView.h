@@ -116,7 +116,6 @@ private:
     std::vector<RefPtr<TableViewCell>> used_;
     std::vector<RefPtr<TableViewCell>> free_;
     std::vector<Size> sizes_;
-    ListenerId listener_ = 0;
     int activeTouch_ = -1;
     float lastDragAxis_ = 0.f;
 };
