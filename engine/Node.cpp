@@ -63,13 +63,13 @@ void Node::addChild(Node* child) {
 }
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
-    if (!child) return;
+    if (!child || child->parent_) return;
     child->tag_ = tag;
     addChild(child, localZOrder);
 }
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
-    if (!child) return;
+    if (!child || child->parent_) return;
     child->name_ = name;
     addChild(child, localZOrder);
 }
