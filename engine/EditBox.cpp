@@ -34,7 +34,7 @@ bool TextField::initWithPlaceholder(const std::string& placeholder, const std::s
 
 TextField::~TextField() {
     // No delegate calls here: the delegate may already be half destroyed.
-    EventDispatcher::instance().releaseTextFocus(this);
+    if (EventDispatcher* d = EventDispatcher::sharedIfAlive()) d->releaseTextFocus(this);
 }
 
 void TextField::setText(const std::string& text) {

@@ -56,11 +56,6 @@ bool TableView::initWithViewSize(TableViewDataSource* dataSource, const Size& vi
     return true;
 }
 
-TableView::~TableView() {
-    EventDispatcher::instance().removeListenersForNode(this);
-    EventDispatcher::instance().setTouchClip(this, nullptr);
-}
-
 void TableView::registerTouch() {
     TouchListener l;
     l.swallowTouches = true;

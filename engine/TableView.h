@@ -60,7 +60,6 @@ public:
     // (they are normally the layer that holds it).
     static TableView* create(TableViewDataSource* dataSource, const Size& viewSize);
     bool initWithViewSize(TableViewDataSource* dataSource, const Size& viewSize);
-    ~TableView() override;
 
     void setDataSource(TableViewDataSource* dataSource) { dataSource_ = dataSource; }
     void setDelegate(TableViewDelegate* delegate) { delegate_ = delegate; }
