@@ -1,10 +1,14 @@
 // The frame step with a busy table: 1,000 sprites each running a move,
 // rotate and fade sequence for ever. Reports the step's cost as a fraction of
 // the 16.7 ms frame budget ("budget"), next to a baseline of the same step
-// with an empty scene measured in the same run ("vs_empty").
+// with an empty scene measured in the same run ("vs_empty"), and the heap
+// allocations a step makes ("allocs_per_step": the step keeps what it needs).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <new>
 
 #include "engine/AssetCatalogue.h"
 #include "engine/CompositeActions.h"
@@ -12,6 +16,26 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Tween.h"
+
+namespace {
+std::atomic<std::int64_t> allocations{0};
+}  // namespace
+
+// The counting allocator replaces the global one; GCC cannot tell that
+// these free() calls pair with the malloc() below.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -41,13 +65,17 @@ void buildTable(int sprites) {
 
 double secondsPerStep(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
+    const std::int64_t allocationsBefore = allocations.load();
     std::int64_t steps = 0;
     for (auto _ : state) {
         Director::instance().step(kStep);
         ++steps;
     }
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-    return steps > 0 ? spent.count() / static_cast<double>(steps) : 0.0;
+    if (steps == 0) return 0.0;
+    state.counters["allocs_per_step"] =
+        static_cast<double>(allocations.load() - allocationsBefore) / static_cast<double>(steps);
+    return spent.count() / static_cast<double>(steps);
 }
 
 void BM_StepEmptyScene(benchmark::State& state) {

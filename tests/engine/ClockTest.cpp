@@ -37,3 +37,20 @@ TEST_F(GameClock, FixedClocksReturnTheirValuesUntilReset) {
 }
 
 }  // namespace
+
+namespace {
+
+class Driver : public testsupport::EngineTest {};
+
+TEST_F(Driver, StepUntilStopsWhenTheConditionHoldsOrAtItsBound) {
+    int ticks = 0;
+    scene()->schedule("t", [&](float) { ++ticks; });
+    EXPECT_TRUE(driver.stepUntil([&] { return ticks == 5; }, 100));
+    EXPECT_EQ(driver.frames(), 5);
+    EXPECT_FALSE(driver.stepUntil([] { return false; }, 7));
+    EXPECT_EQ(driver.frames(), 12);
+    driver.stepSeconds(0.5);
+    EXPECT_EQ(driver.frames(), 42);
+}
+
+}  // namespace

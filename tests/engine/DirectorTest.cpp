@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -124,6 +125,9 @@ TEST_F(Scenes, LongFrameIsCappedAndStoppedAnimationFreezesTime) {
     Director::instance().runWithScene(Scene::create());
     Director::instance().step(5.f);
     EXPECT_NEAR(engine::Clock::instance().frameTime(), Director::kDefaultMaxFrameStep, 1e-6);
+    Director::instance().step(std::nanf(""));
+    Director::instance().step(-1.f);
+    EXPECT_NEAR(engine::Clock::instance().frameTime(), Director::kDefaultMaxFrameStep, 1e-6);
     Director::instance().stopAnimation();
     Director::instance().step(0.1f);
     EXPECT_NEAR(engine::Clock::instance().frameTime(), Director::kDefaultMaxFrameStep, 1e-6);
@@ -197,6 +201,24 @@ TEST_F(Scenes, FadeDrawsAVeilThatIsOpaqueAtTheSwitch) {
     ASSERT_EQ(renderer.calls.size(), 1u);
     EXPECT_EQ(renderer.calls[0].rect, engine::Rect(0, 0, 800, 480));
     EXPECT_EQ(renderer.calls[0].color.a, 255);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DesignResolution, ExactFitStretchesWindowPixelsOntoTheDesignAreaWithYUp) {
+    testsupport::resetEngine();
+    auto& director = Director::instance();
+    director.setDesignResolution({800, 480}, engine::ResolutionPolicy::ExactFit);
+    director.setFrameSize({1600, 600});
+    struct Case {
+        engine::Point pixel, design;
+    } cases[] = {{{0, 0}, {0, 480}}, {{1600, 600}, {800, 0}}, {{800, 300}, {400, 240}}, {{400, 150}, {200, 360}}};
+    for (const auto& c : cases) EXPECT_EQ(director.convertFromFramePixels(c.pixel), c.design);
+    EXPECT_EQ(director.getWinSize(), engine::Size(800, 480));
+    director.setFrameSize({800, 480});
+    testsupport::resetEngine();
 }
 
 }  // namespace
