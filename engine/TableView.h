@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/ClipNode.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Node.h"
 #include "engine/ScrollMotion.h"
@@ -51,7 +52,7 @@ public:
     virtual void scrollViewDidScroll(TableView& table) {}
 };
 
-class TableView : public Node {
+class TableView : public ClipNode {
 public:
     // A touch that moves no further than this is a tap on a cell.
     static constexpr float kTapSlop = 5.f;
@@ -94,7 +95,6 @@ private:
     bool touchBegan(const Touch& touch);
     void touchMoved(const Touch& touch);
     void touchEnded(const Touch& touch);
-    bool insideView(const Point& world) const;
     bool shownOnScreen() const;
     float axis(const Point& p) const { return direction_ == ScrollDirection::Vertical ? p.y : p.x; }
     Point offsetFor(float value) const;
@@ -116,7 +116,6 @@ private:
     std::vector<RefPtr<TableViewCell>> used_;
     std::vector<RefPtr<TableViewCell>> free_;
     std::vector<Size> sizes_;
-    ListenerId listener_ = 0;
     int activeTouch_ = -1;
     float lastDragAxis_ = 0.f;
 };

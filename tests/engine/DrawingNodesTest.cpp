@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/ClipNode.h"
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
 #include "engine/Layer.h"
 #include "engine/NineSliceSprite.h"
 #include "engine/ParticleEmitter.h"
@@ -166,6 +168,33 @@ TEST_F(DrawingNodes, ParticlesAreDeterministicAndMoveWithTheEmitter) {
     twin->setAutoRemoveOnFinish(true);
     driver.stepSeconds(3);
     EXPECT_EQ(twin->getParent(), nullptr);
+}
+
+TEST_F(DrawingNodes, ClipNodeCutsItsChildrenToItsRectangleForDrawingAndTouches) {
+    auto* clip = engine::ClipNode::create({50, 50});
+    clip->setPosition({100, 100});
+    scene()->addChild(clip);
+    auto* big = engine::ColorLayer::create(kRed, 200, 200);
+    big->setPosition({-20, -20});
+    clip->addChild(big);
+    EXPECT_EQ(pixel(110, 110), kRed);
+    EXPECT_EQ(pixel(160, 110), kBlack);
+    EXPECT_EQ(pixel(95, 110), kBlack);
+
+    auto& d = engine::EventDispatcher::instance();
+    d.reset();
+    int began = 0;
+    engine::TouchListener l;
+    l.onBegan = [&](const engine::Touch&) { return ++began > 0; };
+    d.addTouchListener(l, big);
+    clip->setClipsTouches(true);
+    d.touchDown(1, {160, 110});
+    d.touchUp(1, {160, 110});
+    EXPECT_EQ(began, 0);
+    d.touchDown(1, {120, 120});
+    d.touchUp(1, {120, 120});
+    EXPECT_EQ(began, 1);
+    d.reset();
 }
 
 }  // namespace
