@@ -12,7 +12,7 @@
 #include "app/DemoScene.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
-#include "engine/FileUtils.h"
+#include "engine/Files.h"
 #include "engine/sdl/SdlHost.h"
 
 namespace {
@@ -91,9 +91,9 @@ int runHeadless(const Options& o, app::DemoScene& scene) {
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) return 2;
-    engine::FileUtils::instance().setSearchPaths({o.assets});
+    engine::Files::instance().setSearchPaths({o.assets});
     engine::Director& director = engine::Director::instance();
-    director.setDesignResolution({800, 480}, engine::ResolutionPolicy::ExactFit);
+    director.setDesignResolution({800, 480}, engine::FitPolicy::ExactFit);
     director.setAnimationInterval(1.0 / 60.0);
     engine::sdl::installBackends(!o.headless);
     app::DemoScene* scene = app::DemoScene::create();

@@ -2,13 +2,13 @@
 
 namespace engine {
 
-void IntervalAction::startWithTarget(Node* target) {
+void DurationAction::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     elapsed_ = 0.0;
     done_ = false;
 }
 
-double IntervalAction::step(double dt) {
+double DurationAction::step(double dt) {
     if (done_) return dt;
     elapsed_ += dt;
     done_ = elapsed_ + kTimeTolerance >= duration_;
@@ -19,12 +19,12 @@ double IntervalAction::step(double dt) {
     return left > 0.0 ? left : 0.0;
 }
 
-void InstantAction::startWithTarget(Node* target) {
+void ImmediateAction::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     done_ = false;
 }
 
-double InstantAction::step(double dt) {
+double ImmediateAction::step(double dt) {
     if (!done_) {
         done_ = true;
         execute();

@@ -1,6 +1,6 @@
 // The base of everything a node can run over time (moves, fades, sequences,
 // frame animations…). An action is started on one node, advanced by the
-// ActionManager once per frame and stopped when done or when removed.
+// ActionRunner once per frame and stopped when done or when removed.
 //
 // Timing: step(dt) advances by dt and returns the part of dt that was left
 // over after the action completed, so that a sequence hands it on to the
@@ -35,37 +35,37 @@ public:
 
 protected:
     Action() = default;
-    Node* target_ = nullptr;  // not retained: the ActionManager keeps the target alive while it steps
+    Node* target_ = nullptr;  // not retained: the ActionRunner keeps the target alive while it steps
 
 private:
     int tag_ = kInvalidTag;
 };
 
 // An action with a known length in seconds.
-class FiniteTimeAction : public Action {
+class TimedAction : public Action {
 public:
     double getDuration() const { return duration_; }
-    FiniteTimeAction* clone() const override = 0;
+    TimedAction* clone() const override = 0;
 
 protected:
-    explicit FiniteTimeAction(double duration) : duration_(duration > 0.0 ? duration : 0.0) {}
+    explicit TimedAction(double duration) : duration_(duration > 0.0 ? duration : 0.0) {}
     double duration_;
 };
 
 // An action that maps its progress t in [0, 1] onto the target: update(t) is
 // called with t = elapsed / duration, and exactly 1 on the last step.
-class IntervalAction : public FiniteTimeAction {
+class DurationAction : public TimedAction {
 public:
     void startWithTarget(Node* target) override;
     double step(double dt) override;
     bool isDone() const override { return done_; }
     virtual void update(float t) = 0;
-    IntervalAction* clone() const override = 0;
+    DurationAction* clone() const override = 0;
 
     double getElapsed() const { return elapsed_; }
 
 protected:
-    explicit IntervalAction(double duration) : FiniteTimeAction(duration) {}
+    explicit DurationAction(double duration) : TimedAction(duration) {}
 
 private:
     double elapsed_ = 0.0;
@@ -73,15 +73,15 @@ private:
 };
 
 // An action that happens at once.
-class InstantAction : public FiniteTimeAction {
+class ImmediateAction : public TimedAction {
 public:
     void startWithTarget(Node* target) override;
     double step(double dt) override;
     bool isDone() const override { return done_; }
-    InstantAction* clone() const override = 0;
+    ImmediateAction* clone() const override = 0;
 
 protected:
-    InstantAction() : FiniteTimeAction(0.0) {}
+    ImmediateAction() : TimedAction(0.0) {}
     virtual void execute() = 0;
 
 private:

@@ -46,27 +46,27 @@ void Animation::addFrameWithFile(const std::string& fileName) {
     addFrame(frame);
 }
 
-Animate::Animate(Animation* animation)
-    : IntervalAction(animation ? animation->getDuration() : 0.0), animation_(animation) {}
+PlayFrames::PlayFrames(Animation* animation)
+    : DurationAction(animation ? animation->getDuration() : 0.0), animation_(animation) {}
 
-Animate* Animate::create(Animation* animation) {
-    auto* animate = new Animate(animation);
+PlayFrames* PlayFrames::create(Animation* animation) {
+    auto* animate = new PlayFrames(animation);
     animate->autorelease();
     return animate;
 }
 
-Animate* Animate::clone() const {
+PlayFrames* PlayFrames::clone() const {
     return create(animation_.get());
 }
 
-void Animate::startWithTarget(Node* target) {
-    IntervalAction::startWithTarget(target);
+void PlayFrames::startWithTarget(Node* target) {
+    DurationAction::startWithTarget(target);
     shown_ = -1;
     auto* sprite = dynamic_cast<Sprite*>(target);
     original_ = sprite ? sprite->getSpriteFrame() : nullptr;
 }
 
-void Animate::update(float t) {
+void PlayFrames::update(float t) {
     auto* sprite = dynamic_cast<Sprite*>(target_);
     if (!sprite || !animation_) return;
     const auto& frames = animation_->getFrames();
@@ -82,12 +82,12 @@ void Animate::update(float t) {
     if (frames[static_cast<std::size_t>(index)]) sprite->setSpriteFrame(frames[static_cast<std::size_t>(index)].get());
 }
 
-void Animate::stop() {
+void PlayFrames::stop() {
     if (animation_ && animation_->getRestoreOriginalFrame() && original_) {
         if (auto* sprite = dynamic_cast<Sprite*>(target_)) sprite->setSpriteFrame(original_.get());
     }
     original_.reset();
-    IntervalAction::stop();
+    DurationAction::stop();
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 // Frame animation: an Animation is a list of sprite frames shown for a fixed
 // delay each, in the order given (a frame may appear more than once); the
-// Animate action plays it on a sprite. Frames come from sprite-frame names
+// PlayFrames action plays it on a sprite. Frames come from sprite-frame names
 // or from plain image files; a missing one keeps the previous picture on
 // screen for its turn, so the timing stays that of the full list.
 #pragma once
@@ -41,19 +41,19 @@ private:
 };
 
 // Plays an animation on a Sprite target (other nodes are left alone).
-class Animate : public IntervalAction {
+class PlayFrames : public DurationAction {
 public:
-    static Animate* create(Animation* animation);
+    static PlayFrames* create(Animation* animation);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
-    Animate* clone() const override;
+    PlayFrames* clone() const override;
 
     Animation* getAnimation() const { return animation_.get(); }
 
 private:
-    explicit Animate(Animation* animation);
+    explicit PlayFrames(Animation* animation);
 
     RefPtr<Animation> animation_;
     RefPtr<SpriteFrame> original_;

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/FileUtils.h"
+#include "engine/Files.h"
 
 namespace engine {
 
@@ -95,7 +95,7 @@ std::optional<Size> AssetCatalogue::readJpegSize(const std::string& bytes) {
 }
 
 std::optional<Size> AssetCatalogue::pictureSize(const std::string& name) {
-    const std::string path = FileUtils::instance().fullPathForFilename(name);
+    const std::string path = Files::instance().fullPathForFilename(name);
     if (!path.empty()) {
         // Only the header is needed. A JPEG's frame header follows its
         // metadata segments, which rarely exceed this.
@@ -141,11 +141,11 @@ void AssetCatalogue::reload() {
 void AssetCatalogue::ensureLoaded() {
     if (loaded_) return;
     loaded_ = true;
-    for (const auto& dir : FileUtils::instance().searchPaths()) {
+    for (const auto& dir : Files::instance().searchPaths()) {
         const std::string folder = dir + "manifest/";
-        for (const auto& file : FileUtils::listFiles(folder)) {
+        for (const auto& file : Files::listFiles(folder)) {
             if (file.size() < 4 || file.compare(file.size() - 4, 4, ".txt") != 0) continue;
-            if (auto text = FileUtils::readFile(folder + file)) addManifestText(*text);
+            if (auto text = Files::readFile(folder + file)) addManifestText(*text);
         }
     }
 }

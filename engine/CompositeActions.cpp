@@ -5,30 +5,30 @@ namespace engine {
 namespace {
 
 template <class List>
-std::vector<RefPtr<FiniteTimeAction>> retainAll(const List& actions) {
-    std::vector<RefPtr<FiniteTimeAction>> kept;
-    for (FiniteTimeAction* a : actions) {
+std::vector<RefPtr<TimedAction>> retainAll(const List& actions) {
+    std::vector<RefPtr<TimedAction>> kept;
+    for (TimedAction* a : actions) {
         if (a) kept.emplace_back(a);
     }
     return kept;
 }
 
 template <class List>
-std::vector<FiniteTimeAction*> clones(const List& actions) {
-    std::vector<FiniteTimeAction*> copies;
+std::vector<TimedAction*> clones(const List& actions) {
+    std::vector<TimedAction*> copies;
     for (const auto& a : actions) copies.push_back(a->clone());
     return copies;
 }
 
-double sumOf(const std::vector<FiniteTimeAction*>& actions) {
+double sumOf(const std::vector<TimedAction*>& actions) {
     double sum = 0.0;
-    for (FiniteTimeAction* a : actions) sum += a ? a->getDuration() : 0.0;
+    for (TimedAction* a : actions) sum += a ? a->getDuration() : 0.0;
     return sum;
 }
 
-double longestOf(const std::vector<FiniteTimeAction*>& actions) {
+double longestOf(const std::vector<TimedAction*>& actions) {
     double longest = 0.0;
-    for (FiniteTimeAction* a : actions) {
+    for (TimedAction* a : actions) {
         if (a && a->getDuration() > longest) longest = a->getDuration();
     }
     return longest;
@@ -38,14 +38,14 @@ double longestOf(const std::vector<FiniteTimeAction*>& actions) {
 
 // --- Sequence ---------------------------------------------------------------
 
-Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions)
-    : FiniteTimeAction(sumOf(actions)), actions_(retainAll(actions)) {}
+Sequence::Sequence(const std::vector<TimedAction*>& actions)
+    : TimedAction(sumOf(actions)), actions_(retainAll(actions)) {}
 
-Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return create(std::vector<FiniteTimeAction*>(actions));
+Sequence* Sequence::create(std::initializer_list<TimedAction*> actions) {
+    return create(std::vector<TimedAction*>(actions));
 }
 
-Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+Sequence* Sequence::create(const std::vector<TimedAction*>& actions) {
     auto* sequence = new Sequence(actions);
     sequence->autorelease();
     return sequence;
@@ -66,7 +66,7 @@ double Sequence::step(double dt) {
     if (done_) return dt;
     double left = dt;
     while (index_ < actions_.size()) {
-        FiniteTimeAction* current = actions_[index_].get();
+        TimedAction* current = actions_[index_].get();
         if (!currentStarted_) {
             current->startWithTarget(target_);
             currentStarted_ = true;
@@ -88,26 +88,26 @@ void Sequence::stop() {
     Action::stop();
 }
 
-// --- Spawn ------------------------------------------------------------------
+// --- Parallel ------------------------------------------------------------------
 
-Spawn::Spawn(const std::vector<FiniteTimeAction*>& actions)
-    : FiniteTimeAction(longestOf(actions)), actions_(retainAll(actions)), finished_(actions_.size(), 0) {}
+Parallel::Parallel(const std::vector<TimedAction*>& actions)
+    : TimedAction(longestOf(actions)), actions_(retainAll(actions)), finished_(actions_.size(), 0) {}
 
-Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return create(std::vector<FiniteTimeAction*>(actions));
+Parallel* Parallel::create(std::initializer_list<TimedAction*> actions) {
+    return create(std::vector<TimedAction*>(actions));
 }
 
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-    auto* spawn = new Spawn(actions);
+Parallel* Parallel::create(const std::vector<TimedAction*>& actions) {
+    auto* spawn = new Parallel(actions);
     spawn->autorelease();
     return spawn;
 }
 
-Spawn* Spawn::clone() const {
+Parallel* Parallel::clone() const {
     return create(clones(actions_));
 }
 
-void Spawn::startWithTarget(Node* target) {
+void Parallel::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     elapsed_ = 0.0;
     done_ = actions_.empty();
@@ -117,7 +117,7 @@ void Spawn::startWithTarget(Node* target) {
     }
 }
 
-double Spawn::step(double dt) {
+double Parallel::step(double dt) {
     if (done_) return dt;
     elapsed_ += dt;
     bool all = true;
@@ -138,7 +138,7 @@ double Spawn::step(double dt) {
     return left > 0.0 ? left : 0.0;
 }
 
-void Spawn::stop() {
+void Parallel::stop() {
     for (std::size_t i = 0; i < actions_.size(); ++i) {
         if (!finished_[i]) actions_[i]->stop();
     }
@@ -147,10 +147,10 @@ void Spawn::stop() {
 
 // --- Repeat -----------------------------------------------------------------
 
-Repeat::Repeat(FiniteTimeAction* action, unsigned times)
-    : FiniteTimeAction(action ? action->getDuration() * times : 0.0), inner_(action), times_(action ? times : 0) {}
+Repeat::Repeat(TimedAction* action, unsigned times)
+    : TimedAction(action ? action->getDuration() * times : 0.0), inner_(action), times_(action ? times : 0) {}
 
-Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
+Repeat* Repeat::create(TimedAction* action, unsigned times) {
     auto* repeat = new Repeat(action, times);
     repeat->autorelease();
     return repeat;
@@ -190,9 +190,9 @@ void Repeat::stop() {
 
 // --- RepeatForever ----------------------------------------------------------
 
-RepeatForever::RepeatForever(FiniteTimeAction* action) : inner_(action) {}
+RepeatForever::RepeatForever(TimedAction* action) : inner_(action) {}
 
-RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
+RepeatForever* RepeatForever::create(TimedAction* action) {
     auto* repeat = new RepeatForever(action);
     repeat->autorelease();
     return repeat;
@@ -226,15 +226,15 @@ void RepeatForever::stop() {
     Action::stop();
 }
 
-// --- DelayTime --------------------------------------------------------------
+// --- Delay --------------------------------------------------------------
 
-DelayTime* DelayTime::create(float seconds) {
-    auto* delay = new DelayTime(seconds);
+Delay* Delay::create(float seconds) {
+    auto* delay = new Delay(seconds);
     delay->autorelease();
     return delay;
 }
 
-DelayTime* DelayTime::clone() const {
+Delay* Delay::clone() const {
     return create(static_cast<float>(duration_));
 }
 

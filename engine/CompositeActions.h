@@ -1,6 +1,6 @@
 // Actions made of actions: one after another (Sequence), side by side
-// (Spawn), a number of times (Repeat) or for ever (RepeatForever), and the
-// plain wait (DelayTime). Time left over when a part ends is handed to the
+// (Parallel), a number of times (Repeat) or for ever (RepeatForever), and the
+// plain wait (Delay). Time left over when a part ends is handed to the
 // next part within the same step, so a chain of parts ends exactly when the
 // sum of their durations has passed. A part that stops the whole action (a
 // call that stops all actions of its node) ends it at once: nothing after it
@@ -14,11 +14,11 @@
 
 namespace engine {
 
-class Sequence : public FiniteTimeAction {
+class Sequence : public TimedAction {
 public:
     // Null entries are skipped.
-    static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
-    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    static Sequence* create(std::initializer_list<TimedAction*> actions);
+    static Sequence* create(const std::vector<TimedAction*>& actions);
 
     void startWithTarget(Node* target) override;
     double step(double dt) override;
@@ -27,37 +27,37 @@ public:
     Sequence* clone() const override;
 
 private:
-    explicit Sequence(const std::vector<FiniteTimeAction*>& actions);
+    explicit Sequence(const std::vector<TimedAction*>& actions);
 
-    std::vector<RefPtr<FiniteTimeAction>> actions_;
+    std::vector<RefPtr<TimedAction>> actions_;
     std::size_t index_ = 0;
     bool currentStarted_ = false;
     bool done_ = false;
 };
 
-class Spawn : public FiniteTimeAction {
+class Parallel : public TimedAction {
 public:
-    static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
-    static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
+    static Parallel* create(std::initializer_list<TimedAction*> actions);
+    static Parallel* create(const std::vector<TimedAction*>& actions);
 
     void startWithTarget(Node* target) override;
     double step(double dt) override;
     bool isDone() const override { return done_; }
     void stop() override;
-    Spawn* clone() const override;
+    Parallel* clone() const override;
 
 private:
-    explicit Spawn(const std::vector<FiniteTimeAction*>& actions);
+    explicit Parallel(const std::vector<TimedAction*>& actions);
 
-    std::vector<RefPtr<FiniteTimeAction>> actions_;
+    std::vector<RefPtr<TimedAction>> actions_;
     std::vector<char> finished_;
     double elapsed_ = 0.0;
     bool done_ = false;
 };
 
-class Repeat : public FiniteTimeAction {
+class Repeat : public TimedAction {
 public:
-    static Repeat* create(FiniteTimeAction* action, unsigned times);
+    static Repeat* create(TimedAction* action, unsigned times);
 
     void startWithTarget(Node* target) override;
     double step(double dt) override;
@@ -66,9 +66,9 @@ public:
     Repeat* clone() const override;
 
 private:
-    Repeat(FiniteTimeAction* action, unsigned times);
+    Repeat(TimedAction* action, unsigned times);
 
-    RefPtr<FiniteTimeAction> inner_;
+    RefPtr<TimedAction> inner_;
     unsigned times_;
     unsigned count_ = 0;
     bool done_ = false;
@@ -77,7 +77,7 @@ private:
 // Never done. An inner action without duration runs once per frame.
 class RepeatForever : public Action {
 public:
-    static RepeatForever* create(FiniteTimeAction* action);
+    static RepeatForever* create(TimedAction* action);
 
     void startWithTarget(Node* target) override;
     double step(double dt) override;
@@ -86,19 +86,19 @@ public:
     RepeatForever* clone() const override;
 
 private:
-    explicit RepeatForever(FiniteTimeAction* action);
+    explicit RepeatForever(TimedAction* action);
 
-    RefPtr<FiniteTimeAction> inner_;
+    RefPtr<TimedAction> inner_;
 };
 
-class DelayTime : public IntervalAction {
+class Delay : public DurationAction {
 public:
-    static DelayTime* create(float seconds);
+    static Delay* create(float seconds);
     void update(float) override {}
-    DelayTime* clone() const override;
+    Delay* clone() const override;
 
 private:
-    explicit DelayTime(double seconds) : IntervalAction(seconds) {}
+    explicit Delay(double seconds) : DurationAction(seconds) {}
 };
 
 }  // namespace engine

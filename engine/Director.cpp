@@ -136,7 +136,7 @@ void Director::render(Renderer& renderer) {
 
 // --- screen -------------------------------------------------------------------
 
-void Director::setDesignResolution(const Size& size, ResolutionPolicy policy) {
+void Director::setDesignResolution(const Size& size, FitPolicy policy) {
     (void)policy;  // exact fit is the only policy the game uses
     if (!size.empty()) designSize_ = size;
 }

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/ActionManager.h"
+#include "engine/ActionRunner.h"
 #include "engine/Geometry.h"
 #include "engine/Ref.h"
 #include "engine/Scheduler.h"
@@ -31,7 +31,7 @@ namespace engine {
 class Renderer;
 class Scene;
 
-enum class ResolutionPolicy {
+enum class FitPolicy {
     ExactFit,  // the design area is stretched to the frame in both directions
 };
 
@@ -47,7 +47,7 @@ public:
     Director& operator=(const Director&) = delete;
 
     Scheduler& getScheduler() { return scheduler_; }
-    ActionManager& getActionManager() { return actionManager_; }
+    ActionRunner& getActionManager() { return actionManager_; }
 
     // --- scenes ----------------------------------------------------------
     // The first scene starts at once; with a scene running this replaces it.
@@ -80,7 +80,7 @@ public:
     std::uint64_t getFrameCount() const { return frameCount_; }
 
     // --- screen ----------------------------------------------------------
-    void setDesignResolution(const Size& size, ResolutionPolicy policy);
+    void setDesignResolution(const Size& size, FitPolicy policy);
     const Size& getWinSize() const { return designSize_; }
     // The host window's size in pixels.
     void setFrameSize(const Size& pixels) { frameSize_ = pixels; }
@@ -120,7 +120,7 @@ private:
     void runEndOfFrameHooks();
 
     Scheduler scheduler_;
-    ActionManager actionManager_;
+    ActionRunner actionManager_;
     RefPtr<Scene> running_;
     RefPtr<Scene> pending_;  // replacement without transition
     Transition transition_;

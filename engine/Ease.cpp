@@ -75,66 +75,66 @@ float easeValue(EaseCurve curve, float t, float parameter) {
     return t;
 }
 
-EaseAction::EaseAction(IntervalAction* action, EaseCurve curve, float parameter)
-    : IntervalAction(action ? action->getDuration() : 0.0), inner_(action), curve_(curve), parameter_(parameter) {}
+Eased::Eased(DurationAction* action, EaseCurve curve, float parameter)
+    : DurationAction(action ? action->getDuration() : 0.0), inner_(action), curve_(curve), parameter_(parameter) {}
 
-EaseAction* EaseAction::create(IntervalAction* action, EaseCurve curve, float parameter) {
-    auto* ease = new EaseAction(action, curve, parameter);
+Eased* Eased::create(DurationAction* action, EaseCurve curve, float parameter) {
+    auto* ease = new Eased(action, curve, parameter);
     ease->autorelease();
     return ease;
 }
 
-EaseAction* EaseAction::clone() const {
+Eased* Eased::clone() const {
     return create(inner_ ? inner_->clone() : nullptr, curve_, parameter_);
 }
 
-void EaseAction::startWithTarget(Node* target) {
-    IntervalAction::startWithTarget(target);
+void Eased::startWithTarget(Node* target) {
+    DurationAction::startWithTarget(target);
     if (inner_) inner_->startWithTarget(target);
 }
 
-void EaseAction::update(float t) {
+void Eased::update(float t) {
     if (inner_) inner_->update(easeValue(curve_, t, parameter_));
 }
 
-void EaseAction::stop() {
+void Eased::stop() {
     if (inner_) inner_->stop();
-    IntervalAction::stop();
+    DurationAction::stop();
 }
 
 namespace ease {
-EaseAction* in(IntervalAction* a, float rate) {
-    return EaseAction::create(a, EaseCurve::In, rate);
+Eased* in(DurationAction* a, float rate) {
+    return Eased::create(a, EaseCurve::In, rate);
 }
-EaseAction* out(IntervalAction* a, float rate) {
-    return EaseAction::create(a, EaseCurve::Out, rate);
+Eased* out(DurationAction* a, float rate) {
+    return Eased::create(a, EaseCurve::Out, rate);
 }
-EaseAction* inOut(IntervalAction* a, float rate) {
-    return EaseAction::create(a, EaseCurve::InOut, rate);
+Eased* inOut(DurationAction* a, float rate) {
+    return Eased::create(a, EaseCurve::InOut, rate);
 }
-EaseAction* exponentialIn(IntervalAction* a) {
-    return EaseAction::create(a, EaseCurve::ExponentialIn);
+Eased* exponentialIn(DurationAction* a) {
+    return Eased::create(a, EaseCurve::ExponentialIn);
 }
-EaseAction* exponentialOut(IntervalAction* a) {
-    return EaseAction::create(a, EaseCurve::ExponentialOut);
+Eased* exponentialOut(DurationAction* a) {
+    return Eased::create(a, EaseCurve::ExponentialOut);
 }
-EaseAction* sineIn(IntervalAction* a) {
-    return EaseAction::create(a, EaseCurve::SineIn);
+Eased* sineIn(DurationAction* a) {
+    return Eased::create(a, EaseCurve::SineIn);
 }
-EaseAction* sineOut(IntervalAction* a) {
-    return EaseAction::create(a, EaseCurve::SineOut);
+Eased* sineOut(DurationAction* a) {
+    return Eased::create(a, EaseCurve::SineOut);
 }
-EaseAction* sineInOut(IntervalAction* a) {
-    return EaseAction::create(a, EaseCurve::SineInOut);
+Eased* sineInOut(DurationAction* a) {
+    return Eased::create(a, EaseCurve::SineInOut);
 }
-EaseAction* elasticOut(IntervalAction* a, float period) {
-    return EaseAction::create(a, EaseCurve::ElasticOut, period);
+Eased* elasticOut(DurationAction* a, float period) {
+    return Eased::create(a, EaseCurve::ElasticOut, period);
 }
-EaseAction* backOut(IntervalAction* a) {
-    return EaseAction::create(a, EaseCurve::BackOut);
+Eased* backOut(DurationAction* a) {
+    return Eased::create(a, EaseCurve::BackOut);
 }
-EaseAction* bounceOut(IntervalAction* a) {
-    return EaseAction::create(a, EaseCurve::BounceOut);
+Eased* bounceOut(DurationAction* a) {
+    return Eased::create(a, EaseCurve::BounceOut);
 }
 }  // namespace ease
 

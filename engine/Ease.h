@@ -29,37 +29,37 @@ enum class EaseCurve {
 // The curve's value at t in [0, 1].
 float easeValue(EaseCurve curve, float t, float parameter);
 
-class EaseAction : public IntervalAction {
+class Eased : public DurationAction {
 public:
     // `parameter` is the rate of In/Out/InOut and the period of the elastic curves.
-    static EaseAction* create(IntervalAction* action, EaseCurve curve, float parameter = 0.f);
+    static Eased* create(DurationAction* action, EaseCurve curve, float parameter = 0.f);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
-    EaseAction* clone() const override;
+    Eased* clone() const override;
 
 private:
-    EaseAction(IntervalAction* action, EaseCurve curve, float parameter);
+    Eased(DurationAction* action, EaseCurve curve, float parameter);
 
-    RefPtr<IntervalAction> inner_;
+    RefPtr<DurationAction> inner_;
     EaseCurve curve_;
     float parameter_;
 };
 
 // Shorthands for the curves the screens use.
 namespace ease {
-EaseAction* in(IntervalAction* action, float rate);
-EaseAction* out(IntervalAction* action, float rate);
-EaseAction* inOut(IntervalAction* action, float rate);
-EaseAction* exponentialIn(IntervalAction* action);
-EaseAction* exponentialOut(IntervalAction* action);
-EaseAction* sineIn(IntervalAction* action);
-EaseAction* sineOut(IntervalAction* action);
-EaseAction* sineInOut(IntervalAction* action);
-EaseAction* elasticOut(IntervalAction* action, float period = 0.3f);
-EaseAction* backOut(IntervalAction* action);
-EaseAction* bounceOut(IntervalAction* action);
+Eased* in(DurationAction* action, float rate);
+Eased* out(DurationAction* action, float rate);
+Eased* inOut(DurationAction* action, float rate);
+Eased* exponentialIn(DurationAction* action);
+Eased* exponentialOut(DurationAction* action);
+Eased* sineIn(DurationAction* action);
+Eased* sineOut(DurationAction* action);
+Eased* sineInOut(DurationAction* action);
+Eased* elasticOut(DurationAction* action, float period = 0.3f);
+Eased* backOut(DurationAction* action);
+Eased* bounceOut(DurationAction* action);
 }  // namespace ease
 
 }  // namespace engine

@@ -12,13 +12,13 @@ T* made(T* action) {
 }
 }  // namespace
 
-CallFunc* CallFunc::create(std::function<void()> call) {
-    return made(new CallFunc(std::move(call)));
+Call* Call::create(std::function<void()> call) {
+    return made(new Call(std::move(call)));
 }
-CallFunc* CallFunc::clone() const {
+Call* Call::clone() const {
     return create(call_);
 }
-void CallFunc::execute() {
+void Call::execute() {
     if (!call_) return;
     // Hold the target: the call may remove it from the tree.
     RefPtr<Node> hold(target_);
@@ -39,17 +39,17 @@ void Hide::execute() {
     if (target_) target_->setVisible(false);
 }
 
-Place* Place::create(const Point& position) {
-    return made(new Place(position));
+PlaceAt* PlaceAt::create(const Point& position) {
+    return made(new PlaceAt(position));
 }
-void Place::execute() {
+void PlaceAt::execute() {
     if (target_) target_->setPosition(position_);
 }
 
-RemoveSelf* RemoveSelf::create(bool cleanup) {
-    return made(new RemoveSelf(cleanup));
+RemoveNode* RemoveNode::create(bool cleanup) {
+    return made(new RemoveNode(cleanup));
 }
-void RemoveSelf::execute() {
+void RemoveNode::execute() {
     if (!target_) return;
     RefPtr<Node> hold(target_);
     target_->removeFromParent(cleanup_);

@@ -13,18 +13,18 @@ namespace engine {
 // The callable may do anything: stop or replace the actions of its own node,
 // remove the node or its parent, replace the scene. The node and the action
 // stay alive until it returns.
-class CallFunc : public InstantAction {
+class Call : public ImmediateAction {
 public:
-    static CallFunc* create(std::function<void()> call);
-    CallFunc* clone() const override;
+    static Call* create(std::function<void()> call);
+    Call* clone() const override;
 
 private:
-    explicit CallFunc(std::function<void()> call) : call_(std::move(call)) {}
+    explicit Call(std::function<void()> call) : call_(std::move(call)) {}
     void execute() override;
     std::function<void()> call_;
 };
 
-class Show : public InstantAction {
+class Show : public ImmediateAction {
 public:
     static Show* create();
     Show* clone() const override { return create(); }
@@ -33,7 +33,7 @@ private:
     void execute() override;
 };
 
-class Hide : public InstantAction {
+class Hide : public ImmediateAction {
 public:
     static Hide* create();
     Hide* clone() const override { return create(); }
@@ -42,25 +42,25 @@ private:
     void execute() override;
 };
 
-class Place : public InstantAction {
+class PlaceAt : public ImmediateAction {
 public:
-    static Place* create(const Point& position);
-    Place* clone() const override { return create(position_); }
+    static PlaceAt* create(const Point& position);
+    PlaceAt* clone() const override { return create(position_); }
 
 private:
-    explicit Place(const Point& position) : position_(position) {}
+    explicit PlaceAt(const Point& position) : position_(position) {}
     void execute() override;
     Point position_;
 };
 
 // Removes the node from its parent (with clean-up by default).
-class RemoveSelf : public InstantAction {
+class RemoveNode : public ImmediateAction {
 public:
-    static RemoveSelf* create(bool cleanup = true);
-    RemoveSelf* clone() const override { return create(cleanup_); }
+    static RemoveNode* create(bool cleanup = true);
+    RemoveNode* clone() const override { return create(cleanup_); }
 
 private:
-    explicit RemoveSelf(bool cleanup) : cleanup_(cleanup) {}
+    explicit RemoveNode(bool cleanup) : cleanup_(cleanup) {}
     void execute() override;
     bool cleanup_;
 };

@@ -5,7 +5,7 @@
 #include <optional>
 #include <tuple>
 
-#include "engine/FileUtils.h"
+#include "engine/Files.h"
 #include "engine/MediaBackend.h"
 #include "engine/TextureCache.h"
 #include "engine/Utf8.h"
@@ -19,7 +19,7 @@ const BitmapFont* cachedBitmapFont(const std::string& fntFile) {
     const auto it = fonts.find(fntFile);
     if (it != fonts.end()) return it->second ? &*it->second : nullptr;
     std::optional<BitmapFont> font;
-    if (const auto text = FileUtils::instance().getContents(fntFile)) font = BitmapFont::parse(*text);
+    if (const auto text = Files::instance().getContents(fntFile)) font = BitmapFont::parse(*text);
     if (!font) std::printf("missing font: %s\n", fntFile.c_str());
     auto& slot = fonts[fntFile];
     slot = std::move(font);
@@ -129,7 +129,7 @@ void Label::openTrueType(const std::string& fontFile, float size) {
     fontFile_ = fontFile;
     fontSize_ = size > 0.f ? size : FixedFontMetrics::kBitmapFallbackSize;
     MediaBackend* media = mediaBackend();
-    const std::string path = FileUtils::instance().fullPathForFilename(fontFile);
+    const std::string path = Files::instance().fullPathForFilename(fontFile);
     TrueTypeFace* face = media && !path.empty() ? media->face(path, fontSize_) : nullptr;
     if (face) {
         metrics_ = std::make_unique<FaceMetrics>(*face);
@@ -224,7 +224,7 @@ void Label::placeFaceLetter(Sprite& letter, const PlacedGlyph& glyph) {
     TrueTypeFace* face = nullptr;
     std::string key;
     if (media && !usesFixedMetric_) {
-        const std::string path = FileUtils::instance().fullPathForFilename(fontFile_);
+        const std::string path = Files::instance().fullPathForFilename(fontFile_);
         face = media->face(path, fontSize_);
         key = path + "@" + std::to_string(static_cast<int>(fontSize_));
     } else if (media) {

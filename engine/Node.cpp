@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/Action.h"
-#include "engine/ActionManager.h"
+#include "engine/ActionRunner.h"
 #include "engine/Director.h"
 #include "engine/Renderer.h"
 #include "engine/Scheduler.h"
@@ -23,7 +23,7 @@ std::uint64_t nextArrival() {
 Scheduler& scheduler() {
     return Director::instance().getScheduler();
 }
-ActionManager& actions() {
+ActionRunner& actions() {
     return Director::instance().getActionManager();
 }
 
@@ -43,7 +43,9 @@ namespace {
 Node::DestroyObserver destroyObserver = nullptr;
 }  // namespace
 
-void Node::setDestroyObserver(DestroyObserver observer) { destroyObserver = observer; }
+void Node::setDestroyObserver(DestroyObserver observer) {
+    destroyObserver = observer;
+}
 
 Node::~Node() {
     if (destroyObserver) destroyObserver(this);

@@ -86,7 +86,7 @@ ProgressTo* ProgressTo::create(double duration, float percentage) {
 }
 
 void ProgressTo::startWithTarget(Node* target) {
-    IntervalAction::startWithTarget(target);
+    DurationAction::startWithTarget(target);
     if (auto* timer = dynamic_cast<ProgressTimer*>(target)) from_ = timer->getPercentage();
 }
 

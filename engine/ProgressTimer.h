@@ -48,7 +48,7 @@ private:
 };
 
 // Moves a progress timer's percentage from where it is to a target.
-class ProgressTo : public IntervalAction {
+class ProgressTo : public DurationAction {
 public:
     static ProgressTo* create(double duration, float percentage);
     void startWithTarget(Node* target) override;
@@ -56,7 +56,7 @@ public:
     ProgressTo* clone() const override;
 
 private:
-    ProgressTo(double duration, float percentage) : IntervalAction(duration), to_(percentage) {}
+    ProgressTo(double duration, float percentage) : DurationAction(duration), to_(percentage) {}
     float from_ = 0.f;
     float to_;
 };

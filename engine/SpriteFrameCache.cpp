@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/FileUtils.h"
+#include "engine/Files.h"
 #include "engine/TextureCache.h"
 
 namespace engine {
@@ -148,7 +148,7 @@ SpriteFrameCache& SpriteFrameCache::instance() {
 }
 
 std::size_t SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
-    const auto text = FileUtils::instance().getContents(plistName);
+    const auto text = Files::instance().getContents(plistName);
     if (!text) return 0;
     const std::size_t added = addSpriteFramesWithText(*text, replaceExtension(plistName, ".png"));
     if (added > 0) loadedAtlases_.insert(plistName);

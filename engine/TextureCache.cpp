@@ -1,7 +1,7 @@
 #include "engine/TextureCache.h"
 
 #include "engine/AssetCatalogue.h"
-#include "engine/FileUtils.h"
+#include "engine/Files.h"
 
 namespace engine {
 
@@ -25,7 +25,7 @@ Texture* TextureCache::addImage(const std::string& name) {
 
 Texture* TextureCache::load(const std::string& name) {
     auto size = AssetCatalogue::instance().pictureSize(name);
-    const std::string path = FileUtils::instance().fullPathForFilename(name);
+    const std::string path = Files::instance().fullPathForFilename(name);
     if (!size && path.empty()) return nullptr;
     const Size s = size.value_or(Size());
     Texture* texture = Texture::create(name, static_cast<int>(s.width), static_cast<int>(s.height));

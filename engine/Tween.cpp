@@ -16,7 +16,7 @@ std::uint8_t toByte(float v) {
 }  // namespace
 
 Tween::Tween(double duration, Property property, bool relative, const std::array<float, 3>& values)
-    : IntervalAction(duration), property_(property), relative_(relative), values_(values) {}
+    : DurationAction(duration), property_(property), relative_(relative), values_(values) {}
 
 Tween* Tween::create(double duration, Property property, bool relative, const std::array<float, 3>& values) {
     auto* tween = new Tween(duration, property, relative, values);
@@ -69,7 +69,7 @@ void Tween::write(const std::array<float, 3>& v) {
 }
 
 void Tween::startWithTarget(Node* target) {
-    IntervalAction::startWithTarget(target);
+    DurationAction::startWithTarget(target);
     if (!target) return;
     from_ = read();
     for (std::size_t i = 0; i < 3; ++i) {

@@ -13,7 +13,7 @@
 
 namespace engine {
 
-class Tween : public IntervalAction {
+class Tween : public DurationAction {
 public:
     enum class Property { Position, Scale, Rotation, Opacity, Color };
 

@@ -57,8 +57,8 @@ void BoxResize::stretchBody(float scaleY) {
     body_->stopAllActions();
     body_->runAction(engine::Sequence::create({
         engine::ScaleTo::create(kSlideSeconds, 1.f, scaleY),
-        engine::CallFunc::create([this] { reload(); }),
-        engine::CallFunc::create([this] { pauseChedule(); }),
+        engine::Call::create([this] { reload(); }),
+        engine::Call::create([this] { pauseChedule(); }),
     }));
     paused_ = false;
 }

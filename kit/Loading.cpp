@@ -39,7 +39,8 @@ void Loading::show() {
         engine::SpriteFrame* frame = engine::SpriteFrameCache::instance().getSpriteFrameByName(frameName(i));
         if (frame != nullptr) frames.push_back(frame);
     }
-    runAction(engine::RepeatForever::create(engine::Animate::create(engine::Animation::create(frames, kFrameSeconds))));
+    runAction(
+        engine::RepeatForever::create(engine::PlayFrames::create(engine::Animation::create(frames, kFrameSeconds))));
 }
 
 void Loading::hide() {

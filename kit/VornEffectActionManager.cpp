@@ -14,7 +14,7 @@ constexpr ScaleStep kLeave[] = {{1.2f, 0.3f}, {0.f, 0.7f}};
 
 template <std::size_t N>
 engine::Sequence* scaleSteps(const ScaleStep (&steps)[N], float t) {
-    std::vector<engine::FiniteTimeAction*> actions;
+    std::vector<engine::TimedAction*> actions;
     for (const ScaleStep& step : steps) actions.push_back(engine::ScaleTo::create(step.share * t, step.scale));
     return engine::Sequence::create(actions);
 }
@@ -27,14 +27,14 @@ engine::Sequence* VornEffectActionManager::getEffectScaleBuble(bool appear, floa
 
 engine::Sequence* VornEffectActionManager::getActionMoveToWithDelay(float delay, float duration,
                                                                     const engine::Point& target) {
-    return engine::Sequence::create({engine::DelayTime::create(delay), engine::MoveTo::create(duration, target)});
+    return engine::Sequence::create({engine::Delay::create(delay), engine::MoveTo::create(duration, target)});
 }
 
 engine::Sequence* VornEffectActionManager::getActionScaleToWithDelay(float delay, float duration, float sx, float sy) {
-    return engine::Sequence::create({engine::DelayTime::create(delay), engine::ScaleTo::create(duration, sx, sy)});
+    return engine::Sequence::create({engine::Delay::create(delay), engine::ScaleTo::create(duration, sx, sy)});
 }
 
 engine::Sequence* VornEffectActionManager::getActionRotateToWithDelay(float delay, float duration, float rx,
                                                                       float /*ry*/) {
-    return engine::Sequence::create({engine::DelayTime::create(delay), engine::RotateTo::create(duration, rx)});
+    return engine::Sequence::create({engine::Delay::create(delay), engine::RotateTo::create(duration, rx)});
 }

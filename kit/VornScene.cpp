@@ -94,8 +94,8 @@ void VornScene::showToastReal(const std::string& text) {
     const double seconds = (w + kit::kScreenWidth) / kToastScrollSpeed;
     label->runAction(engine::Sequence::create({
         engine::MoveTo::create(seconds, {-w / 2.f, y}),
-        engine::CallFunc::create([this] { showNextToast(); }),
-        engine::CallFunc::create([strip] { strip->removeFromParent(); }),
+        engine::Call::create([this] { showNextToast(); }),
+        engine::Call::create([strip] { strip->removeFromParent(); }),
     }));
 }
 
@@ -124,8 +124,8 @@ void VornScene::showToastReal(const std::string& text, float width, const engine
     toastQueue_.pop_front();
     engine::Node* label = box->getChildren().front();
     label->runAction(engine::Sequence::create({
-        engine::DelayTime::create(kBoxedToastSeconds),
-        engine::CallFunc::create([box] { box->removeFromParent(); }),
+        engine::Delay::create(kBoxedToastSeconds),
+        engine::Call::create([box] { box->removeFromParent(); }),
     }));
 }
 

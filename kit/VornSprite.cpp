@@ -120,7 +120,7 @@ bool VornSprite::touchBegan(const engine::Touch& touch) {
 void VornSprite::runCallback(const Callback& callback) {
     if (!callback) return;
     // The action keeps its own copy: the callback may replace or clear ours.
-    runAction(engine::CallFunc::create(callback));
+    runAction(engine::Call::create(callback));
 }
 
 void VornSprite::performClick() {

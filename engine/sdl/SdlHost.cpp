@@ -8,7 +8,7 @@
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
-#include "engine/FileUtils.h"
+#include "engine/Files.h"
 #include "engine/MediaBackend.h"
 #include "engine/SoftwareRenderer.h"
 #include "engine/TextureCache.h"
@@ -27,8 +27,8 @@ void installBackends(bool withSound) {
         return texture.setPixels(image->width, image->height, std::move(image->pixels));
     });
     if (withSound)
-        AudioEngine::shared().setBackend(createAudioBackend(
-            [](const std::string& name) { return FileUtils::instance().fullPathForFilename(name); }));
+        AudioEngine::shared().setBackend(
+            createAudioBackend([](const std::string& name) { return Files::instance().fullPathForFilename(name); }));
 }
 
 bool runWindow(const WindowOptions& options) {

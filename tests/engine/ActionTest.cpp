@@ -105,14 +105,14 @@ TEST_F(Actions, SequenceCarriesLeftoverTimeIntoTheNextAction) {
 TEST_F(Actions, DelayThenCallFiresOnTheStepThatReachesTheDelay) {
     Node* n = node();
     int calledAt = 0;
-    n->runAction(Sequence::create({DelayTime::create(0.5f), CallFunc::create([&] { calledAt = driver.frames(); })}));
+    n->runAction(Sequence::create({Delay::create(0.5f), Call::create([&] { calledAt = driver.frames(); })}));
     driver.step(40);
     EXPECT_EQ(calledAt, 29);  // the 30th step: driver.frames() counts it after the step
 }
 
 TEST_F(Actions, SpawnEndsWithItsLongestPartAndKeepsEveryEndState) {
     Node* n = node();
-    n->runAction(Spawn::create({MoveTo::create(0.2f, {50, 0}), FadeTo::create(0.5f, 0), nullptr}));
+    n->runAction(Parallel::create({MoveTo::create(0.2f, {50, 0}), FadeTo::create(0.5f, 0), nullptr}));
     driver.step(12);
     EXPECT_EQ(n->getPositionX(), 50);
     EXPECT_GT(n->getOpacity(), 0);
@@ -127,8 +127,7 @@ TEST_F(Actions, RepeatRunsItsCountAndRepeatForeverKeepsCycling) {
     Node* counted = node();
     Node* forever = node();
     int calls = 0;
-    counted->runAction(
-        Repeat::create(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })}), 3));
+    counted->runAction(Repeat::create(Sequence::create({Delay::create(0.1f), Call::create([&] { ++calls; })}), 3));
     forever->runAction(RepeatForever::create(MoveBy::create(0.1f, {1, 0})));
     driver.step(60);  // one second
     EXPECT_EQ(calls, 3);
@@ -140,7 +139,7 @@ TEST_F(Actions, RepeatRunsItsCountAndRepeatForeverKeepsCycling) {
 TEST_F(Actions, StopAllInTheMiddleOfASequenceStopsEverythingWhereItIs) {
     Node* n = node();
     bool called = false;
-    n->runAction(Sequence::create({MoveTo::create(0.2f, {60, 0}), CallFunc::create([&] { called = true; })}));
+    n->runAction(Sequence::create({MoveTo::create(0.2f, {60, 0}), Call::create([&] { called = true; })}));
     driver.step(6);
     const Point reached = n->getPosition();
     n->stopAllActions();
@@ -153,11 +152,11 @@ TEST_F(Actions, StopAllInTheMiddleOfASequenceStopsEverythingWhereItIs) {
 TEST_F(Actions, CallThatReplacesItsNodesActionsEndsTheOldSequenceAndStartsTheNewOneNextStep) {
     Node* n = node();
     bool tail = false;
-    auto* swap = CallFunc::create([&] {
+    auto* swap = Call::create([&] {
         n->stopAllActions();
         n->runAction(MoveTo::create(1.f / 6.f, {10, 0}));
     });
-    n->runAction(Sequence::create({swap, CallFunc::create([&] { tail = true; }), MoveTo::create(1, {-50, 0})}));
+    n->runAction(Sequence::create({swap, Call::create([&] { tail = true; }), MoveTo::create(1, {-50, 0})}));
     driver.step();
     EXPECT_FALSE(tail);
     EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
@@ -228,11 +227,11 @@ TEST_F(Actions, PauseRecursiveReachesChildrenAndPlainPauseDoesNot) {
 
 TEST_F(Actions, ShowHidePlaceAndRemoveSelfActOnTheirNode) {
     Node* n = node();
-    n->runAction(Sequence::create({Hide::create(), Place::create({5, 6})}));
+    n->runAction(Sequence::create({Hide::create(), PlaceAt::create({5, 6})}));
     driver.step();
     EXPECT_FALSE(n->isVisible());
     EXPECT_EQ(n->getPosition(), Point(5, 6));
-    n->runAction(Sequence::create({Show::create(), DelayTime::create(0.1f), RemoveSelf::create()}));
+    n->runAction(Sequence::create({Show::create(), Delay::create(0.1f), RemoveNode::create()}));
     driver.step();
     EXPECT_TRUE(n->isVisible());
     EXPECT_EQ(scene()->getChildrenCount(), 1u);
@@ -286,7 +285,7 @@ TEST_F(Actions, AnimationShowsItsFramesInTheGivenOrderForTheirDelays) {
     scene()->addChild(sprite);
     auto* animation = Animation::createWithFrameNames({"f2.png", "f1.png", "f2.png"}, 0.1f);
     animation->addFrameWithFile("file3.png");
-    sprite->runAction(Animate::create(animation));
+    sprite->runAction(PlayFrames::create(animation));
     std::vector<std::string> shown;
     for (int i = 0; i < 30; ++i) {
         driver.step();
@@ -301,7 +300,7 @@ TEST_F(Actions, AnimationFrameChangesFallOnMultiplesOfTheDelay) {
     auto* sprite = Sprite::create();
     scene()->addChild(sprite);
     sprite->runAction(
-        RepeatForever::create(Animate::create(Animation::createWithFrameNames({"a.png", "b.png"}, 0.25f))));
+        RepeatForever::create(PlayFrames::create(Animation::createWithFrameNames({"a.png", "b.png"}, 0.25f))));
     driver.step(1);
     EXPECT_EQ(sprite->getPictureName(), "a.png");
     driver.step(13);  // 14 frames: 0.233 s
@@ -326,7 +325,7 @@ TEST_F(ActionStart, ActionStartedByAnotherActionTakesItsFirstStepNextFrameWhatev
     Node* idle = Node::create();
     for (Node* n : {a, busy, idle}) scene()->addChild(n);
     busy->runAction(RotateBy::create(10, 10));
-    a->runAction(CallFunc::create([&] {
+    a->runAction(Call::create([&] {
         busy->runAction(MoveBy::create(1, {60, 0}));
         idle->runAction(MoveBy::create(1, {60, 0}));
     }));

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/AssetCatalogue.h"
-#include "engine/FileUtils.h"
+#include "engine/Files.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -37,7 +37,7 @@ protected:
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root / "manifest");
-        engine::FileUtils::instance().setSearchPaths({root.string()});
+        engine::Files::instance().setSearchPaths({root.string()});
         AssetCatalogue::instance().reload();
     }
     void TearDown() override {
@@ -135,7 +135,7 @@ TEST_F(Assets, DecoderHookFillsThePixelsOfFilesOnly) {
 TEST_F(Assets, FileUtilsFindsFilesInSearchOrderAndRefusesMissingOnes) {
     write("a/x.txt", "first");
     write("b/x.txt", "second");
-    auto& files = engine::FileUtils::instance();
+    auto& files = engine::Files::instance();
     files.setSearchPaths({(root / "a").string(), (root / "b").string()});
     EXPECT_EQ(files.getContents("x.txt").value_or(""), "first");
     files.addSearchPath((root / "b").string(), true);

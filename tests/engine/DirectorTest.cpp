@@ -210,7 +210,7 @@ namespace {
 TEST(DesignResolution, ExactFitStretchesWindowPixelsOntoTheDesignAreaWithYUp) {
     testsupport::resetEngine();
     auto& director = Director::instance();
-    director.setDesignResolution({800, 480}, engine::ResolutionPolicy::ExactFit);
+    director.setDesignResolution({800, 480}, engine::FitPolicy::ExactFit);
     director.setFrameSize({1600, 600});
     struct Case {
         engine::Point pixel, design;

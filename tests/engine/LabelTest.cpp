@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/FileUtils.h"
+#include "engine/Files.h"
 #include "tests/support/FrameDriver.h"
 #include "tests/support/TempDir.h"
 
@@ -24,7 +24,7 @@ protected:
                   "char id=50 x=10 y=0 width=12 height=20 xoffset=0 yoffset=4 xadvance=14 page=0\n"
                   "char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=6 page=0\n"
                   "kerning first=49 second=50 amount=-2\n");
-        engine::FileUtils::instance().addSearchPath(dir.path(), true);
+        engine::Files::instance().addSearchPath(dir.path(), true);
     }
     testsupport::TempDir dir;
 };

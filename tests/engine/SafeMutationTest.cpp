@@ -57,11 +57,11 @@ TEST_F(SafeMutation, NodeRemovingItselfInItsOwnCallActionLivesUntilTheCallReturn
     Probe* p = Probe::make(&log, "p");
     scene()->addChild(p);
     bool after = false;
-    p->runAction(Sequence::create({CallFunc::create([&] {
+    p->runAction(Sequence::create({Call::create([&] {
                                        p->removeFromParent();
                                        log.push_back(p->name + " still here");
                                    }),
-                                   CallFunc::create([&] { after = true; })}));
+                                   Call::create([&] { after = true; })}));
     driver.step();
     EXPECT_EQ(log, (std::vector<std::string>{"p enter", "p exit", "p still here", "p gone"}));
     EXPECT_FALSE(after);
@@ -72,7 +72,7 @@ TEST_F(SafeMutation, NodeRemovingItsParentInItsOwnCallActionFreesBothAfterwards)
     Probe* child = Probe::make(&log, "child");
     parent->addChild(child);
     scene()->addChild(parent);
-    child->runAction(CallFunc::create([&] {
+    child->runAction(Call::create([&] {
         parent->removeFromParent();
         child->setPosition({1, 1});
     }));
@@ -174,7 +174,7 @@ TEST_F(SafeMutation, SceneReplacingItselfFromAnActionOrATimerSwapsAtTheEndOfTheS
     sceneA->addChild(first);
     Director::instance().replaceScene(sceneA);
     driver.step();
-    first->runAction(CallFunc::create([&] {
+    first->runAction(Call::create([&] {
         Director::instance().replaceScene(Scene::create());
         log.push_back("action returns");
     }));
@@ -202,7 +202,7 @@ TEST_F(SafeMutation, ActionStoppingAnotherNodesActionsThatComeLaterInTheFrameSki
     Node* b = Node::create();
     scene()->addChild(a);
     scene()->addChild(b);
-    a->runAction(CallFunc::create([&] { b->stopAllActions(); }));
+    a->runAction(Call::create([&] { b->stopAllActions(); }));
     b->runAction(MoveBy::create(1, {60, 0}));
     driver.step(3);
     EXPECT_EQ(b->getPositionX(), 0);
@@ -213,7 +213,7 @@ TEST_F(SafeMutation, ActionDestroyingAnotherActionsNodeBeforeItsTurnIsSafe) {
     Probe* b = Probe::make(&log, "b");
     scene()->addChild(a);
     scene()->addChild(b);
-    a->runAction(CallFunc::create([&] { b->removeFromParent(); }));
+    a->runAction(Call::create([&] { b->removeFromParent(); }));
     b->runAction(RepeatForever::create(MoveBy::create(0.1f, {1, 0})));
     driver.step(3);
     EXPECT_EQ(log.back(), "b gone");

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
+#include "engine/Files.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/MediaBackend.h"
@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::sdl::installBackends(false);
-        engine::FileUtils::instance().addSearchPath(dir.path(), true);
+        engine::Files::instance().addSearchPath(dir.path(), true);
     }
     // A PNG of one colour, written through the backend so the sprite loads it from disk.
     void writePicture(const std::string& name, Color4 c, int w, int h) {

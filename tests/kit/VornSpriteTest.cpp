@@ -172,11 +172,11 @@ TEST_F(SpriteTest, ByReferenceSettersUnwrapBoxedValuesFromCallActions) {
     engine::RefPtr<engine::Ref> flipped(engine::Bool::create(true));
     engine::RefPtr<engine::Ref> place(engine::PointValue::create({12, 34}));
     sprite->runAction(engine::Sequence::create({
-        engine::CallFunc::create([sprite, texture] { sprite->setTextureByRef(texture.get()); }),
-        engine::CallFunc::create([sprite, hidden] { sprite->setVisibleByRef(hidden.get()); }),
-        engine::CallFunc::create([sprite, flipped] { sprite->setFlipXByRef(flipped.get()); }),
-        engine::CallFunc::create([sprite, flipped] { sprite->setFlipYByRef(flipped.get()); }),
-        engine::CallFunc::create([sprite, place] { sprite->setPositionByRef(place.get()); }),
+        engine::Call::create([sprite, texture] { sprite->setTextureByRef(texture.get()); }),
+        engine::Call::create([sprite, hidden] { sprite->setVisibleByRef(hidden.get()); }),
+        engine::Call::create([sprite, flipped] { sprite->setFlipXByRef(flipped.get()); }),
+        engine::Call::create([sprite, flipped] { sprite->setFlipYByRef(flipped.get()); }),
+        engine::Call::create([sprite, place] { sprite->setPositionByRef(place.get()); }),
     }));
     step();
     EXPECT_EQ(sprite->getContentSize(), engine::Size(520, 300));

@@ -3,7 +3,7 @@
 #include "engine/AssetCatalogue.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
+#include "engine/Files.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 
@@ -34,7 +34,7 @@ void resetEngine() {
     engine::SpriteFrameCache::instance().removeAll();
     engine::TextureCache::instance().removeAll();
     engine::TextureCache::instance().setDecoder(nullptr);
-    engine::FileUtils::instance().reset();
+    engine::Files::instance().reset();
     engine::AssetCatalogue::instance().reload();
     engine::Clock::instance().reset();
     engine::ReleasePool::instance().drain();

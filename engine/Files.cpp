@@ -1,4 +1,4 @@
-#include "engine/FileUtils.h"
+#include "engine/Files.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,31 +30,31 @@ std::string defaultWritablePath() {
 
 }  // namespace
 
-FileUtils& FileUtils::instance() {
-    static FileUtils files;
+Files& Files::instance() {
+    static Files files;
     return files;
 }
 
-FileUtils::FileUtils() {
+Files::Files() {
     reset();
 }
 
-void FileUtils::reset() {
+void Files::reset() {
     searchPaths_ = {withSlash(defaultAssetRoot())};
     writablePath_.clear();
 }
 
-std::string FileUtils::defaultAssetRoot() {
+std::string Files::defaultAssetRoot() {
     if (const char* dir = std::getenv("PROJECT_ASSETS_DIR"); dir && *dir) return dir;
     return "assets";
 }
 
-void FileUtils::setSearchPaths(std::vector<std::string> paths) {
+void Files::setSearchPaths(std::vector<std::string> paths) {
     searchPaths_.clear();
     for (auto& p : paths) searchPaths_.push_back(withSlash(std::move(p)));
 }
 
-void FileUtils::addSearchPath(const std::string& path, bool front) {
+void Files::addSearchPath(const std::string& path, bool front) {
     const std::string p = withSlash(path);
     searchPaths_.erase(std::remove(searchPaths_.begin(), searchPaths_.end(), p), searchPaths_.end());
     if (front) {
@@ -64,7 +64,7 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
     }
 }
 
-std::string FileUtils::fullPathForFilename(const std::string& name) const {
+std::string Files::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return {};
     if (name.front() == '/') return isRegularFile(name) ? name : std::string();
     for (const auto& dir : searchPaths_) {
@@ -74,17 +74,17 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     return {};
 }
 
-bool FileUtils::isFileExist(const std::string& name) const {
+bool Files::isFileExist(const std::string& name) const {
     return !fullPathForFilename(name).empty();
 }
 
-std::optional<std::string> FileUtils::getContents(const std::string& name) const {
+std::optional<std::string> Files::getContents(const std::string& name) const {
     const std::string path = fullPathForFilename(name);
     if (path.empty()) return std::nullopt;
     return readFile(path);
 }
 
-std::optional<std::string> FileUtils::readFile(const std::string& path) {
+std::optional<std::string> Files::readFile(const std::string& path) {
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
     if (ec || size > kMaxFileSize) return std::nullopt;
@@ -96,7 +96,7 @@ std::optional<std::string> FileUtils::readFile(const std::string& path) {
     return data;
 }
 
-std::vector<std::string> FileUtils::listFiles(const std::string& folder) {
+std::vector<std::string> Files::listFiles(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -106,14 +106,14 @@ std::vector<std::string> FileUtils::listFiles(const std::string& folder) {
     return names;
 }
 
-std::string FileUtils::getWritablePath() {
+std::string Files::getWritablePath() {
     if (writablePath_.empty()) writablePath_ = defaultWritablePath();
     std::error_code ec;
     fs::create_directories(writablePath_, ec);
     return writablePath_;
 }
 
-void FileUtils::setWritablePath(const std::string& path) {
+void Files::setWritablePath(const std::string& path) {
     writablePath_ = withSlash(path);
 }
 

@@ -1,4 +1,4 @@
-#include "engine/ActionManager.h"
+#include "engine/ActionRunner.h"
 
 #include <algorithm>
 
@@ -7,21 +7,21 @@
 
 namespace engine {
 
-ActionManager::~ActionManager() {
+ActionRunner::~ActionRunner() {
     removeAllActions();
 }
 
-ActionManager::Element* ActionManager::find(const Node* target) {
+ActionRunner::Element* ActionRunner::find(const Node* target) {
     const auto it = index_.find(target);
     return it == index_.end() ? nullptr : &elements_[it->second];
 }
 
-const ActionManager::Element* ActionManager::find(const Node* target) const {
+const ActionRunner::Element* ActionRunner::find(const Node* target) const {
     const auto it = index_.find(target);
     return it == index_.end() ? nullptr : &elements_[it->second];
 }
 
-void ActionManager::addAction(Action* action, Node* target, bool paused) {
+void ActionRunner::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     Element* element = find(target);
     if (!element) {
@@ -34,7 +34,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     action->startWithTarget(target);
 }
 
-void ActionManager::stopAndRelease(Element& element, std::size_t slot) {
+void ActionRunner::stopAndRelease(Element& element, std::size_t slot) {
     Action* action = element.actions[slot].action;
     if (!action) return;
     element.actions[slot].action = nullptr;
@@ -43,7 +43,7 @@ void ActionManager::stopAndRelease(Element& element, std::size_t slot) {
     action->release();
 }
 
-void ActionManager::removeAction(Action* action) {
+void ActionRunner::removeAction(Action* action) {
     if (!action) return;
     for (auto& element : elements_) {
         const auto it = std::find_if(element.actions.begin(), element.actions.end(),
@@ -55,7 +55,7 @@ void ActionManager::removeAction(Action* action) {
     if (!updating_) compact();
 }
 
-void ActionManager::removeActionByTag(int tag, const Node* target) {
+void ActionRunner::removeActionByTag(int tag, const Node* target) {
     if (tag == Action::kInvalidTag) return;
     Element* element = find(target);
     if (!element) return;
@@ -68,7 +68,7 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
     if (!updating_) compact();
 }
 
-void ActionManager::removeAllActionsFromTarget(const Node* target) {
+void ActionRunner::removeAllActionsFromTarget(const Node* target) {
     const auto it = index_.find(target);
     if (it == index_.end()) return;
     const std::size_t at = it->second;
@@ -80,7 +80,7 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     if (!updating_) compact();
 }
 
-void ActionManager::removeAllActions() {
+void ActionRunner::removeAllActions() {
     std::vector<const Node*> targets;
     for (const auto& element : elements_) {
         if (element.target) targets.push_back(element.target);
@@ -88,7 +88,7 @@ void ActionManager::removeAllActions() {
     for (const Node* target : targets) removeAllActionsFromTarget(target);
 }
 
-Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+Action* ActionRunner::getActionByTag(int tag, const Node* target) const {
     const Element* element = find(target);
     if (!element || tag == Action::kInvalidTag) return nullptr;
     for (const Slot& slot : element->actions) {
@@ -97,22 +97,22 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     return nullptr;
 }
 
-std::size_t ActionManager::numberOfRunningActions(const Node* target) const {
+std::size_t ActionRunner::numberOfRunningActions(const Node* target) const {
     const Element* element = find(target);
     if (!element) return 0;
     return static_cast<std::size_t>(std::count_if(element->actions.begin(), element->actions.end(),
                                                   [](const Slot& s) { return s.action != nullptr; }));
 }
 
-void ActionManager::pauseTarget(const Node* target) {
+void ActionRunner::pauseTarget(const Node* target) {
     if (Element* element = find(target)) element->paused = true;
 }
 
-void ActionManager::resumeTarget(const Node* target) {
+void ActionRunner::resumeTarget(const Node* target) {
     if (Element* element = find(target)) element->paused = false;
 }
 
-void ActionManager::update(float dt) {
+void ActionRunner::update(float dt) {
     updating_ = true;
     ++updateSerial_;
     // Targets and actions added during the loop take their first step next
@@ -138,7 +138,7 @@ void ActionManager::update(float dt) {
     compact();
 }
 
-void ActionManager::compact() {
+void ActionRunner::compact() {
     if (!dirty_) return;
     dirty_ = false;
     bool elementGone = false;

@@ -17,9 +17,9 @@ namespace engine {
 class Action;
 class Node;
 
-class ActionManager {
+class ActionRunner {
 public:
-    ~ActionManager();
+    ~ActionRunner();
 
     void addAction(Action* action, Node* target, bool paused);
     void removeAction(Action* action);

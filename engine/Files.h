@@ -11,9 +11,9 @@
 
 namespace engine {
 
-class FileUtils {
+class Files {
 public:
-    static FileUtils& instance();
+    static Files& instance();
 
     // Files larger than this are refused: a damaged or hostile file must not
     // grow memory without bound.
@@ -46,7 +46,7 @@ public:
     void reset();
 
 private:
-    FileUtils();
+    Files();
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
 };
