@@ -1,0 +1,110 @@
+// The session record shared by the whole game (`GameInfo::mUserInfo`) and the
+// record of a seated player (`ClientPlayerInfoEX_s`). Workers write the record
+// from their replies and the engine thread reads it, always through the locked
+// calls below, so no screen touches a field unguarded.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+namespace shell {
+
+// The fields of the session that a login fills, as one value.
+struct AccountFields {
+    std::string username;  // the reply's account name, lower-cased
+    std::string fullname;  // the same name as received
+    std::string email;
+    std::string deviceId;
+    std::string cpid;
+    std::string tokenId;
+    std::uint32_t balance = 0;
+    std::uint32_t level = 0;
+    std::uint32_t gender = 0;
+    std::uint32_t avatarId = 0;
+    std::uint32_t birthday = 0;
+    std::uint8_t rechargeId = 0;
+};
+
+// A consistent copy of the session's data, as `UserInfo::read` returns it.
+struct SessionData {
+    std::string username;
+    std::string fullname;
+    std::string email;
+    std::string password;  // typed at the last login; empty after a guest login
+    std::string deviceId;
+    std::string cpid;
+    std::string tokenId;
+    std::uint32_t balance = 0;
+    std::uint8_t roomFlagA = 0;
+    std::uint8_t roomFlagB = 0;
+    std::uint32_t level = 0;
+    std::uint32_t gender = 0;
+    std::uint32_t avatarId = 0;
+    std::uint32_t birthday = 0;
+    std::string extraText1;  // the two texts every login clears
+    std::string extraText2;
+    std::uint8_t rechargeId = 0;
+    std::uint8_t purchaseEnabled = 0;
+    std::string lastErrorInfo;
+};
+
+}  // namespace shell
+
+// The session record. There is one, `GameInfo::mUserInfo`, for the whole process.
+class UserInfo {
+public:
+    UserInfo() = default;
+    UserInfo(const UserInfo&) = delete;
+    UserInfo& operator=(const UserInfo&) = delete;
+
+    shell::SessionData read() const;
+
+    // A login reply: every account field at once, and the two extra texts cleared.
+    void setAccount(const shell::AccountFields& account);
+    void setBalance(std::uint32_t balance);
+    void setPassword(const std::string& password);
+    void setAvatarId(std::uint32_t avatarId);
+    void setRoomFlags(std::uint8_t a, std::uint8_t b);
+    void setPurchaseEnabled(bool enabled);
+    void setLastErrorInfo(const std::string& text);
+    std::uint32_t balance() const;
+    std::string tokenId() const;
+
+    // Only while it is set does the ping run; the main menu sets it, the login
+    // and table screens clear it.
+    std::atomic<bool> online{false};
+
+private:
+    mutable std::mutex lock;
+    shell::SessionData data;  // guarded by lock
+};
+
+class GameInfo {
+public:
+    static UserInfo mUserInfo;
+};
+
+// A seated player as the table keeps it; one per seat, the player's own included.
+struct ClientPlayerInfoEX_s {
+    std::uint32_t money = 0;
+    std::uint32_t startMoney = 0;
+    std::uint32_t score = 0;
+    std::int32_t infoNumber1 = 0;
+    std::int32_t infoNumber2 = 0;
+    std::uint32_t infoNumber3 = 987634;  // the offline table shows this figure as it stands
+    std::uint8_t isHost = 0;
+    std::uint8_t playerByte1 = 0;
+    std::uint8_t position = 0;
+    std::uint8_t level = 0;
+    std::uint8_t gunId = 0;
+    std::uint8_t avatarId = 0;
+    std::uint8_t achievement0 = 1;
+    std::uint8_t achievement1 = 1;
+    std::uint8_t achievement2 = 1;
+    std::string name;
+    bool ready = false;
+    bool isFriend = false;
+    float countdown = 0.f;
+};
