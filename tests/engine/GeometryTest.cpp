@@ -10,8 +10,8 @@ TEST(Geometry, RectContainsItsEdgesAndNothingOutside) {
     struct Case {
         Point p;
         bool inside;
-    } cases[] = {{{10, 20}, true}, {{40, 60}, true}, {{25, 40}, true}, {{9.9f, 20}, false}, {{40.1f, 60}, false},
-                 {{25, 60.1f}, false}};
+    } cases[] = {{{10, 20}, true},    {{40, 60}, true},     {{25, 40}, true},
+                 {{9.9f, 20}, false}, {{40.1f, 60}, false}, {{25, 60.1f}, false}};
     for (const auto& c : cases) EXPECT_EQ(r.contains(c.p), c.inside) << c.p.x << "," << c.p.y;
 }
 
