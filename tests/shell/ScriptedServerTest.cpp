@@ -1,5 +1,7 @@
 #include "tests/support/ScriptedServer.h"
 
+#include "tests/support/DerMessage.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -66,4 +68,21 @@ TEST(ScriptedServer, TwoMessagesInOneWriteAreAnsweredInOrderThenClosed) {
 
 TEST(ScriptedServer, UnusedPortRefusesConnections) {
     EXPECT_EQ(connectTo(ScriptedServer::unusedPort()), -1);
+}
+
+TEST(ScriptedServer, DerMessagesMatchTheEnvelopeBytesAndReadBack) {
+    using testsupport::derMessage;
+    EXPECT_EQ(derMessage(80, {{271, "\x01"}}), kTop);
+    EXPECT_EQ(derMessage(212, {}), kFire);
+    const Bytes reply = derMessage(21, {{417, testsupport::be32(0)}, {267, testsupport::be32(1234)}});
+    const auto params = testsupport::derParams(reply);
+    ASSERT_EQ(params.size(), 2u);
+    EXPECT_EQ(params[0].tag, 417);
+    EXPECT_EQ(params[1].tag, 267);
+    EXPECT_EQ(params[1].bytes, testsupport::be32(1234));
+    EXPECT_EQ(derMessageType(reply), 21);
+    const Bytes big = derMessage(3, {{264, std::string(300, 'x')}});
+    EXPECT_EQ(derElementLength(big.data(), big.size()), static_cast<long>(big.size()));
+    ASSERT_EQ(testsupport::derParams(big).size(), 1u);
+    EXPECT_EQ(testsupport::derParams(big)[0].bytes.size(), 300u);
 }
