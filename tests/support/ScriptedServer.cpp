@@ -71,6 +71,7 @@ ScriptedServer::~ScriptedServer() {
         std::lock_guard<std::mutex> hold(lock_);
         stopping_ = true;
         for (const Peer& p : peers_) ::shutdown(p.fd, SHUT_RDWR);
+        changed_.notify_all();
     }
     // Wakes the blocked accept.
     ::shutdown(listenFd_, SHUT_RDWR);
@@ -140,10 +141,23 @@ void ScriptedServer::serve(int fd, int index) {
     markClosed(index);
 }
 
+void ScriptedServer::hold() {
+    std::lock_guard<std::mutex> hold(lock_);
+    held_ = true;
+}
+
+void ScriptedServer::release() {
+    std::lock_guard<std::mutex> hold(lock_);
+    held_ = false;
+    changed_.notify_all();
+}
+
 bool ScriptedServer::answer(int fd, int type) {
     Rule rule;
     {
-        std::lock_guard<std::mutex> hold(lock_);
+        std::unique_lock<std::mutex> hold(lock_);
+        changed_.wait(hold, [this] { return !held_ || stopping_; });
+        if (stopping_) return false;
         auto it = rules_.find(type);
         if (it == rules_.end()) return true;
         rule = it->second;

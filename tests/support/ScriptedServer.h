@@ -41,6 +41,11 @@ public:
     // without a rule gets no answer and the connection stays open.
     void on(int requestType, std::vector<Bytes> replies, After after = After::Keep);
 
+    // While held, arrived messages are recorded but answered only after
+    // `release` (or not at all, if the server goes first).
+    void hold();
+    void release();
+
     // Bounded waits; false when the limit passes first.
     bool waitForRequests(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
     bool waitForConnections(int count, std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
@@ -76,6 +81,7 @@ private:
     mutable std::condition_variable changed_;
     // Guarded by lock_.
     bool stopping_ = false;
+    bool held_ = false;
     std::map<int, Rule> rules_;
     std::vector<Received> received_;
     std::vector<Peer> peers_;
