@@ -1,0 +1,54 @@
+// Advances every running action once per director step, target by target in
+// the order the targets got their first action, and each target's actions in
+// the order they were run. Actions may stop or start actions on any node,
+// remove nodes or destroy their own target while they run: removals are only
+// marked during the update, actions started during it take their first step
+// in the next frame, and the target being stepped is kept alive meanwhile.
+// Owned by the Director; nodes reach it through runAction and stop….
+#pragma once
+
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Action;
+class Node;
+
+class ActionManager {
+public:
+    ~ActionManager();
+
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, const Node* target);
+    void removeAllActionsFromTarget(const Node* target);
+    void removeAllActions();
+    Action* getActionByTag(int tag, const Node* target) const;
+    std::size_t numberOfRunningActions(const Node* target) const;
+
+    void pauseTarget(const Node* target);
+    void resumeTarget(const Node* target);
+
+    void update(float dt);
+
+private:
+    struct Element {
+        Node* target;                  // null once removed
+        std::vector<Action*> actions;  // retained; null slots are removed ones
+        bool paused;
+    };
+
+    Element* find(const Node* target);
+    const Element* find(const Node* target) const;
+    void stopAndRelease(Element& element, std::size_t slot);
+    void compact();
+
+    std::vector<Element> elements_;
+    std::unordered_map<const Node*, std::size_t> index_;
+    bool updating_ = false;
+    bool dirty_ = false;
+};
+
+}  // namespace engine

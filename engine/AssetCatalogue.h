@@ -1,0 +1,52 @@
+// Where every picture's size comes from: the PNG header of the file when it
+// exists under a search path, otherwise the placeholder manifest
+// (assets/manifest/*.txt, every file of the folder in every search path).
+// The manifest also sizes sprite-frame names, so that a frame resolves to a
+// placeholder of the right size when its atlas is absent. Used by the
+// texture and frame caches; the first query loads the manifests.
+//
+// Manifest line format: `<name> <width> <height>`; the name is everything
+// before the last two numbers and may contain spaces. Blank lines and lines
+// starting with '#' are skipped, as are lines whose numbers do not parse.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/Geometry.h"
+
+namespace engine {
+
+class AssetCatalogue {
+public:
+    static AssetCatalogue& instance();
+
+    // The picture size of an image file (from its PNG) or manifest name.
+    std::optional<Size> pictureSize(const std::string& name);
+    std::optional<Size> manifestSize(const std::string& name);
+
+    // Reads one manifest text; later entries replace earlier ones.
+    void addManifestText(const std::string& text);
+    // Forgets the manifests (and the missing-name reports); the next query
+    // reads them again from the current search paths.
+    void reload();
+
+    // Prints "missing picture: <name>" once per name.
+    void reportMissing(const std::string& name);
+
+    // The size in a PNG file's IHDR header, or nothing when the bytes are not
+    // a PNG or the size is zero or absurd.
+    static std::optional<Size> readPngSize(const std::string& bytes);
+
+private:
+    AssetCatalogue() = default;
+    void ensureLoaded();
+
+    bool loaded_ = false;
+    std::unordered_map<std::string, Size> manifest_;
+    std::unordered_set<std::string> reported_;
+};
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+// The drawing seam: nodes describe themselves to a Renderer, which the SDL
+// window backend and the software snapshot renderer implement. The headless
+// core never draws a pixel itself. Coordinates handed over are in the node's
+// own space together with the node's world transform (design space, origin
+// bottom-left, y up).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "engine/Geometry.h"
+#include "engine/Transform.h"
+
+namespace engine {
+
+class Texture;
+
+enum class BlendMode {
+    Normal,    // source alpha, one minus source alpha
+    Additive,  // source alpha, one
+};
+
+// A textured rectangle: `source` is the picture's region in the texture in
+// pixels, origin at the image's top-left corner as atlases store it; when
+// `rotated` is set the region is stored turned 90 degrees clockwise in the
+// texture (atlas packing), so its width and height in the texture are swapped.
+// `quad` is where the picture lands in node space.
+struct TexturedQuad {
+    const Texture* texture = nullptr;
+    Rect source;
+    bool rotated = false;
+    Rect quad;
+};
+
+struct MeshVertex {
+    Point position;  // node space
+    Point texCoord;  // 0..1 across the texture's pixel size
+    Color4 color;
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    virtual void beginFrame(const Size& designSize) {}
+    virtual void endFrame() {}
+
+    virtual void drawTexturedQuad(const TexturedQuad& quad, const Transform& world, const Color4& color,
+                                  BlendMode blend) = 0;
+    // A picture whose size is known but whose pixels are not (a manifest
+    // placeholder, or no decoder installed): drawn as a labelled box.
+    virtual void drawPlaceholder(const std::string& name, const Rect& quad, const Transform& world,
+                                 const Color4& color) = 0;
+    virtual void drawSolidRect(const Rect& rect, const Transform& world, const Color4& color) = 0;
+    // A textured triangle strip (texture may be null for plain colours).
+    virtual void drawTriangleStrip(const Texture* texture, const MeshVertex* vertices, std::size_t count,
+                                   const Transform& world, const Color4& color, BlendMode blend) = 0;
+    // Clips later draws to a rectangle in node space under `world`; clips nest.
+    virtual void pushClip(const Rect& rect, const Transform& world) = 0;
+    virtual void popClip() = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include "tests/support/FrameDriver.h"
+
+#include "engine/AssetCatalogue.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+
+namespace testsupport {
+
+void FrameDriver::step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        engine::Director::instance().step(dt_);
+        ++frames_;
+    }
+}
+
+void FrameDriver::stepSeconds(double seconds) {
+    const double end = elapsed() + seconds - 1e-9;
+    while (elapsed() < end) step();
+}
+
+bool FrameDriver::stepUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        step();
+    }
+    return done();
+}
+
+void resetEngine() {
+    engine::Director::instance().reset();
+    engine::SpriteFrameCache::instance().removeAll();
+    engine::TextureCache::instance().removeAll();
+    engine::TextureCache::instance().setDecoder(nullptr);
+    engine::FileUtils::instance().reset();
+    engine::AssetCatalogue::instance().reload();
+    engine::Clock::instance().reset();
+    engine::ReleasePool::instance().drain();
+}
+
+void EngineTest::SetUp() {
+    resetEngine();
+    scene_ = engine::Scene::create();
+    engine::Director::instance().runWithScene(scene_);
+}
+
+void EngineTest::TearDown() {
+    resetEngine();
+}
+
+}  // namespace testsupport
