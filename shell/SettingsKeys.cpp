@@ -1,5 +1,7 @@
 #include "shell/SettingsKeys.h"
 
+#include "shell/SecretStore.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -32,7 +34,7 @@ const std::vector<SettingKey>& settingKeys() {
     static const std::vector<SettingKey> table = {
         {"mp.tarv.username", SettingKind::Text, ""},
         // Kept in the secret store, never in the settings file.
-        {kRememberedPasswordKey, SettingKind::Text, "", 0, 0, "secret store"},
+        {kRememberedPasswordSecret, SettingKind::Text, "", 0, 0, "secret store"},
         {"mp.tarv.remember", SettingKind::Flag, "true"},
         {"tarv.sfx", SettingKind::Flag, "true"},
         {"tarv.mfx", SettingKind::Flag, "true"},

@@ -33,8 +33,4 @@ const SettingKey* findSettingKey(const std::string& key);
 // differ (guns, items) are answered per member. Empty for an unknown key.
 std::string settingDefault(const std::string& key);
 
-// Keys of the session record that must never be written to the settings store.
-// The remembered password lives in the secret store instead.
-constexpr const char* kRememberedPasswordKey = "mp.tarv.passwords";
-
 }  // namespace shell
