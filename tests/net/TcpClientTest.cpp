@@ -1,0 +1,558 @@
+// TcpClient (Part 2.3): the decoding of received bytes however they are cut,
+// both modes, the receive buffer's cost and cap, and the connection's life
+// over a real loopback socket (127.0.0.1 only).
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "NetTestSupport.h"
+#include "net/TcpClient.h"
+
+using nettest::Bytes;
+using nettest::concat;
+using nettest::encode;
+using nettest::hex;
+using nettest::LoopbackServer;
+using nettest::waitUntil;
+
+namespace {
+
+// A message of the type with one parameter of `size` bytes (tag 288).
+Bytes messageBytes(long type, size_t size) {
+    std::string body(size, '\0');
+    for (size_t i = 0; i < size; ++i) body[i] = static_cast<char>('a' + (i * 7 + type) % 26);
+    return encode(nettest::messageWith(type, {{288, body}}).get());
+}
+
+// A message whose encoding is exactly `total` bytes.
+Bytes messageOfLength(long type, size_t total) {
+    for (size_t body = total > 64 ? total - 64 : 0; body < total; ++body) {
+        Bytes wire = messageBytes(type, body);
+        if (wire.size() == total) return wire;
+    }
+    return {};
+}
+
+long typeOf(MsgHeader* msg) {
+    return msg ? msg->msgType : -1;
+}
+
+std::vector<long> drainTypes(TcpClient& client) {
+    std::vector<long> types;
+    MsgHeader* msg = nullptr;
+    while (client.getMsgAutoResponse(msg)) {
+        types.push_back(msg->msgType);
+        FreeMsg(msg);
+    }
+    return types;
+}
+
+size_t countOf(const std::string& text, const std::string& word) {
+    size_t count = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++count;
+    return count;
+}
+
+std::string captured(const std::function<void()>& action) {
+    testing::internal::CaptureStdout();
+    action();
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+void feed(TcpClient& client, const Bytes& bytes) {
+    client.processData(bytes.data(), bytes.size());
+}
+
+// Cuts the bytes into pieces of 1 to maxPiece bytes.
+std::vector<Bytes> randomChunks(const Bytes& bytes, size_t maxPiece, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<size_t> size(1, maxPiece);
+    std::vector<Bytes> chunks;
+    for (size_t at = 0; at < bytes.size();) {
+        const size_t n = std::min(size(random), bytes.size() - at);
+        chunks.emplace_back(bytes.begin() + at, bytes.begin() + at + n);
+        at += n;
+    }
+    return chunks;
+}
+
+}  // namespace
+
+// The start of a well-formed message of about 8 MB: a parameter whose
+// octet string is still being received, so the decoder wants more for as
+// long as bytes come.
+const Bytes kNeverEnding = hex("30 83 7F FF FF 02 01 50 30 83 7F FF F8 30 83 7F FF F0 02 01 05 04 83 7F FF E0");
+
+// ---- Decoding, without a socket -------------------------------------------
+
+TEST(TcpClientDecoding, TwoMessagesInOneChunkAreBothQueuedInOrder) {
+    TcpClient client;
+    client.startListener();
+    feed(client, concat(messageBytes(228, 20), messageBytes(235, 30)));
+    EXPECT_EQ(client.getMsgSize(), 2u);
+    EXPECT_EQ(drainTypes(client), (std::vector<long>{228, 235}));
+}
+
+TEST(TcpClientDecoding, RequestModeHandsOutTheSecondMessageWithoutMoreBytes) {
+    TcpClient client;
+    feed(client, concat(messageBytes(3, 20), messageBytes(9, 30)));
+    net::MsgPtr first(client.getMsgResponse());
+    net::MsgPtr second(client.getMsgResponse());
+    EXPECT_EQ(typeOf(first.get()), 3);
+    EXPECT_EQ(typeOf(second.get()), 9);
+    // Nothing more is buffered and there is no socket to read from.
+    EXPECT_EQ(client.getMsgResponse(), nullptr);
+}
+
+TEST(TcpClientDecoding, LargeMessageInAnyChunksDecodesAtItsLastByteWithTheNextOne) {
+    const Bytes large = messageOfLength(231, 3000);
+    ASSERT_EQ(large.size(), 3000u);
+    const Bytes next = messageBytes(228, 12);
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        TcpClient client;
+        client.setDiagnostics(false);
+        client.startListener();
+        // Every chunk but the last ends inside the large message; the last
+        // one carries its final bytes and the whole next message.
+        std::vector<Bytes> chunks = randomChunks(Bytes(large.begin(), large.end() - 1), 1 + seed * 37, seed);
+        for (const Bytes& chunk : chunks) {
+            feed(client, chunk);
+            ASSERT_EQ(client.getMsgSize(), 0u) << "seed " << seed;
+        }
+        feed(client, concat(Bytes(large.end() - 1, large.end()), next));
+        ASSERT_EQ(drainTypes(client), (std::vector<long>{231, 228})) << "seed " << seed;
+        EXPECT_EQ(client.bufferedBytes(), 0u);
+    }
+}
+
+TEST(TcpClientDecoding, IndefiniteLengthMessageDecodesAtItsLastByte) {
+    const Bytes ber = hex("30 80 02 01 50 30 80 30 80 02 02 01 0F 24 80 04 01 01 04 02 02 03 00 00 00 00 00 00 00 00");
+    TcpClient client;
+    client.setDiagnostics(false);
+    client.startListener();
+    for (size_t i = 0; i + 1 < ber.size(); ++i) {
+        client.processData(&ber[i], 1);
+        ASSERT_EQ(client.getMsgSize(), 0u) << "after byte " << i;
+    }
+    client.processData(&ber.back(), 1);
+    EXPECT_EQ(drainTypes(client), (std::vector<long>{80}));
+}
+
+TEST(TcpClientDecoding, GarbageByteInFrontCostsOneFailStep) {
+    TcpClient client;
+    client.startListener();
+    const std::string out = captured([&] { feed(client, concat(hex("FF"), messageBytes(228, 16))); });
+    EXPECT_EQ(countOf(out, "RC_FAIL"), 1u) << out;
+    EXPECT_NE(out.find("Buffer remain"), std::string::npos) << out;
+    EXPECT_EQ(countOf(out, "RC_OK"), 1u) << out;
+    EXPECT_EQ(drainTypes(client), (std::vector<long>{228}));
+}
+
+TEST(TcpClientDecoding, FiveBytesAloneAreNeverDecoded) {
+    const Bytes wire = messageBytes(228, 16);
+    TcpClient client;
+    client.startListener();
+    const std::string five = captured([&] { feed(client, Bytes(wire.begin(), wire.begin() + 5)); });
+    EXPECT_EQ(five, "");
+    EXPECT_EQ(client.bufferedBytes(), 5u);
+    const std::string seven = captured([&] { feed(client, Bytes(wire.begin() + 5, wire.begin() + 7)); });
+    EXPECT_NE(seven.find("RC_MORE with consumed"), std::string::npos) << seven;
+    feed(client, Bytes(wire.begin() + 7, wire.end()));
+    EXPECT_EQ(drainTypes(client), (std::vector<long>{228}));
+}
+
+TEST(TcpClientDecoding, EmptyQueueLeavesTheOutPointerUnchanged) {
+    TcpClient client;
+    client.startListener();
+    MsgHeader sentinel{};
+    MsgHeader* out = &sentinel;
+    EXPECT_FALSE(client.getMsgAutoResponse(out));
+    EXPECT_EQ(out, &sentinel);
+}
+
+TEST(TcpClientDecoding, CloseOnANeverConnectedClientDoesNothing) {
+    TcpClient client;
+    client.setReasonKill("");
+    client.close();
+    EXPECT_FALSE(client.connected);
+    EXPECT_EQ(client.getReasonKill(), "");
+    EXPECT_EQ(client.idleCountdown, 30);
+    EXPECT_EQ(client.bufferCapacity(), 1024u);
+}
+
+TEST(TcpClientDecoding, LargeMessageByteByByteRunsTheDecoderOnlyAFewTimes) {
+    // Decoding from the start on every byte would be quadratic; the frame
+    // scan lets the decoder run only as the kept bytes double.
+    const Bytes large = messageBytes(231, 30000);
+    TcpClient client;
+    client.startListener();
+    const std::string out = captured([&] {
+        for (uint8_t byte : large) client.processData(&byte, 1);
+    });
+    EXPECT_EQ(client.getMsgSize(), 1u);
+    EXPECT_LE(countOf(out, "RC_MORE"), 16u);
+    EXPECT_LE(client.bufferCapacity(), 2 * large.size());
+}
+
+TEST(TcpClientDecoding, BurstOfSmallMessagesKeepsTheBufferSmall) {
+    Bytes burst;
+    const Bytes one = messageBytes(228, 25);
+    for (int i = 0; i < 5000; ++i) burst.insert(burst.end(), one.begin(), one.end());
+    for (size_t chunk : {size_t{1024}, size_t{7}, burst.size()}) {
+        TcpClient client;
+        client.setDiagnostics(false);
+        client.startListener();
+        for (size_t at = 0; at < burst.size(); at += chunk) {
+            client.processData(burst.data() + at, std::min(chunk, burst.size() - at));
+        }
+        EXPECT_EQ(client.getMsgSize(), 5000u) << "chunk " << chunk;
+        EXPECT_EQ(client.bufferedBytes(), 0u);
+        // A huge single call is taken in slices, so the buffer never holds it whole.
+        EXPECT_LE(client.bufferCapacity(), 128u * 1024u) << "chunk " << chunk;
+    }
+}
+
+TEST(TcpClientDecoding, StreamThatNeverDecodesIsGivenUpAsAServerFailure) {
+    TcpClient client;
+    client.setDiagnostics(false);
+    client.startListener();
+    const std::string out = captured([&] {
+        feed(client, kNeverEnding);
+        const Bytes zeros(1024, 0);
+        for (int i = 0; i < 1100 && client.getReasonKill().empty(); ++i) feed(client, zeros);
+    });
+    EXPECT_EQ(client.getReasonKill(), "kill_by_sever");
+    EXPECT_NE(out.find("Receive buffer passed"), std::string::npos) << out;
+    EXPECT_EQ(client.bufferedBytes(), 0u);
+    EXPECT_LE(client.bufferCapacity(), 1024u);
+    // Nothing more is taken in.
+    feed(client, messageBytes(228, 10));
+    EXPECT_EQ(client.getMsgSize(), 0u);
+}
+
+TEST(TcpClientDecoding, ReasonSetBeforeAGiveUpIsKept) {
+    TcpClient client;
+    client.setDiagnostics(false);
+    client.startListener();
+    client.setReasonKill("kill_by_client");
+    const Bytes rest(TcpClient::kMaxBufferedBytes, 0x30);
+    const std::string out = captured([&] { feed(client, concat(kNeverEnding, rest)); });
+    EXPECT_NE(out.find("Receive buffer passed"), std::string::npos);
+    EXPECT_EQ(client.getReasonKill(), "kill_by_client");
+}
+
+// ---- Over a loopback socket -----------------------------------------------
+
+namespace {
+
+// Runs the client's receive loop on a thread of its own.
+class Listener {
+public:
+    explicit Listener(TcpClient& client) : client_(client) {
+        client_.startListener();
+        thread_ = std::thread([this] {
+            client_.receiveMessageHandler();
+            done_ = true;
+        });
+    }
+    ~Listener() {
+        client_.close();
+        if (thread_.joinable()) thread_.join();
+    }
+    bool done() const { return done_; }
+    void join() { thread_.join(); }
+
+private:
+    TcpClient& client_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+}  // namespace
+
+TEST(TcpClientSocket, ListeningClientQueuesTwoMessagesFromOneChunk) {
+    LoopbackServer server([](int fd) {
+        nettest::sendAll(fd, concat(messageBytes(228, 20), messageBytes(235, 30)));
+        char ignored;
+        ::recv(fd, &ignored, 1, 0);  // until the client closes
+    });
+    TcpClient client;
+    ASSERT_EQ(client.connectToServer("127.0.0.1", server.port()), 0);
+    EXPECT_TRUE(client.connected);
+    Listener listener(client);
+    ASSERT_TRUE(waitUntil([&] { return client.getMsgSize() == 2; }));
+    EXPECT_EQ(drainTypes(client), (std::vector<long>{228, 235}));
+}
+
+TEST(TcpClientSocket, RequestModeReturnsBothMessagesOfOneChunk) {
+    std::atomic<bool> release{false};
+    LoopbackServer server([&](int fd) {
+        nettest::sendAll(fd, concat(messageBytes(3, 20), messageBytes(9, 30)));
+        waitUntil([&] { return release.load(); });
+    });
+    TcpClient client;
+    ASSERT_EQ(client.connectToServer("127.0.0.1", server.port()), 0);
+    net::MsgPtr first(client.getMsgResponse());
+    net::MsgPtr second(client.getMsgResponse());
+    // The server is still holding the connection open: the second message
+    // came from the bytes already buffered.
+    EXPECT_FALSE(server.finished());
+    release = true;
+    EXPECT_EQ(typeOf(first.get()), 3);
+    EXPECT_EQ(typeOf(second.get()), 9);
+}
+
+TEST(TcpClientSocket, LargeMessageInRandomChunksIsDecodedWithTheMessageAfterIt) {
+    const Bytes large = messageOfLength(231, 3000);
+    const Bytes next = messageBytes(228, 12);
+    LoopbackServer server([&](int fd) {
+        const int one = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+        std::vector<Bytes> chunks = randomChunks(Bytes(large.begin(), large.end() - 3), 700, 7);
+        for (const Bytes& chunk : chunks) {
+            nettest::sendAll(fd, chunk);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // pacing, so chunks arrive apart
+        }
+        nettest::sendAll(fd, concat(Bytes(large.end() - 3, large.end()), next));
+        char ignored;
+        ::recv(fd, &ignored, 1, 0);
+    });
+    TcpClient client;
+    client.setDiagnostics(false);
+    ASSERT_EQ(client.connectToServer("127.0.0.1", server.port()), 0);
+    Listener listener(client);
+    ASSERT_TRUE(waitUntil([&] { return client.getMsgSize() == 2; }));
+    EXPECT_EQ(drainTypes(client), (std::vector<long>{231, 228}));
+}
+
+TEST(TcpClientSocket, GarbageByteInFrontOfAMessage) {
+    LoopbackServer server([](int fd) {
+        nettest::sendAll(fd, concat(hex("FF"), messageBytes(21, 8)));
+        char ignored;
+        ::recv(fd, &ignored, 1, 0);
+    });
+    TcpClient client;
+    ASSERT_EQ(client.connectToServer("127.0.0.1", server.port()), 0);
+    std::string out;
+    net::MsgPtr msg;
+    out = captured([&] { msg.reset(client.getMsgResponse()); });
+    EXPECT_EQ(typeOf(msg.get()), 21);
+    EXPECT_EQ(countOf(out, "RC_FAIL"), 1u) << out;
+}
+
+TEST(TcpClientSocket, FiveByteChunkAloneIsNotDecoded) {
+    const Bytes wire = messageBytes(21, 8);
+    LoopbackServer server([&](int fd) {
+        nettest::sendAll(fd, Bytes(wire.begin(), wire.begin() + 5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // pacing: the 5 bytes arrive alone
+        nettest::sendAll(fd, Bytes(wire.begin() + 5, wire.end()));
+        char ignored;
+        ::recv(fd, &ignored, 1, 0);
+    });
+    TcpClient client;
+    ASSERT_EQ(client.connectToServer("127.0.0.1", server.port()), 0);
+    net::MsgPtr msg;
+    const std::string out = captured([&] { msg.reset(client.getMsgResponse()); });
+    EXPECT_EQ(typeOf(msg.get()), 21);
+    // No decode was tried on the five bytes: the only decoder line is the success.
+    EXPECT_EQ(out, "RC_OK\n");
+}
+
+TEST(TcpClientSocket, EmptyQueueOfAListeningClient) {
+    LoopbackServer server([](int fd) {
+        char ignored;
+        ::recv(fd, &ignored, 1, 0);
+    });
+    TcpClient client;
+    ASSERT_EQ(client.connectToServer("127.0.0.1", server.port()), 0);
+    Listener listener(client);
+    MsgHeader* out = nullptr;
+    EXPECT_FALSE(client.getMsgAutoResponse(out));
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(client.getMsgSize(), 0u);
+}
+
+TEST(TcpClientSocket, CloseFromAnotherThreadEndsTheLoopWithTheReasonSetFirst) {
+    LoopbackServer server([](int fd) {
+        char ignored;
+        ::recv(fd, &ignored, 1, 0);
+    });
+    TcpClient client;
+    ASSERT_EQ(client.connectToServer("127.0.0.1", server.port()), 0);
+    client.start();
+    Listener listener(client);
+    std::thread closer([&] {
+        client.setReasonKill("kill_by_client");
+        client.close();
+    });
+    closer.join();
+    ASSERT_TRUE(waitUntil([&] { return listener.done(); }));
+    EXPECT_EQ(client.getReasonKill(), "kill_by_client");
+    EXPECT_FALSE(client.connected);
+    EXPECT_FALSE(client.started);
+}
+
+TEST(TcpClientSocket, PeerThatClosesEndsTheLoopAsAServerFailure) {
+    LoopbackServer server([](int) {});
+    TcpClient client;
+    ASSERT_EQ(client.connectToServer("127.0.0.1", server.port()), 0);
+    Listener listener(client);
+    ASSERT_TRUE(waitUntil([&] { return listener.done(); }));
+    EXPECT_EQ(client.getReasonKill(), "kill_by_sever");
+}
+
+TEST(TcpClientSocket, PeerThatClosesEndsTheWaitForAResponse) {
+    LoopbackServer server([](int fd) { nettest::sendAll(fd, hex("30 0E 02 01")); });
+    TcpClient client;
+    ASSERT_EQ(client.connectToServer("127.0.0.1", server.port()), 0);
+    EXPECT_EQ(client.getMsgResponse(), nullptr);
+}
+
+TEST(TcpClientSocket, StreamThatNeverDecodesEndsTheConnection) {
+    LoopbackServer server([](int fd) {
+        nettest::sendAll(fd, kNeverEnding);
+        const Bytes zeros(64 * 1024, 0);
+        for (int i = 0; i < 40 && nettest::sendAll(fd, zeros); ++i) {
+        }
+    });
+    TcpClient client;
+    client.setDiagnostics(false);
+    ASSERT_EQ(client.connectToServer("127.0.0.1", server.port()), 0);
+    std::string out = captured([&] {
+        Listener listener(client);
+        waitUntil([&] { return listener.done(); });
+    });
+    EXPECT_EQ(client.getReasonKill(), "kill_by_sever");
+    EXPECT_NE(out.find("Receive buffer passed"), std::string::npos);
+}
+
+TEST(TcpClientSocket, ConnectPrintsTheAddressAndFailsOnAClosedPort) {
+    int port;
+    {
+        LoopbackServer server([](int) {});
+        port = server.port();
+        TcpClient client;
+        const std::string out = captured([&] { EXPECT_EQ(client.connectToServer("localhost", port), 0); });
+        EXPECT_NE(out.find("\tIP Address #1: 127.0.0.1\n"), std::string::npos) << out;
+    }
+    TcpClient refused;
+    EXPECT_EQ(refused.connectToServer("127.0.0.1", port), -1);
+    EXPECT_FALSE(refused.connected);
+    EXPECT_EQ(refused.connectToServer("127.0.0.1", 70000), -1);
+    EXPECT_EQ(refused.connectToServer("no-such-host.invalid", 80), -1);
+}
+
+TEST(TcpClientSocket, ConnectGivesUpAtItsTimeLimit) {
+    // A listener whose accept queue is full drops new connection requests,
+    // so a connect to it hangs until the time limit.
+    const int full = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(full, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(full, 0), 0);
+    socklen_t length = sizeof(address);
+    ::getsockname(full, reinterpret_cast<sockaddr*>(&address), &length);
+    const int port = ntohs(address.sin_port);
+    std::vector<std::unique_ptr<TcpClient>> fillers;
+    for (int i = 0; i < 3; ++i) {
+        fillers.push_back(std::make_unique<TcpClient>());
+        fillers.back()->setConnectTimeout(std::chrono::milliseconds(200));
+        fillers.back()->setDiagnostics(false);
+        fillers.back()->connectToServer("127.0.0.1", port);
+    }
+    TcpClient client;
+    client.setDiagnostics(false);
+    client.setConnectTimeout(std::chrono::milliseconds(300));
+    EXPECT_EQ(client.connectTimeout(), std::chrono::milliseconds(300));
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_EQ(client.connectToServer("127.0.0.1", port), -1);
+    const auto took = std::chrono::steady_clock::now() - began;
+    // Refused at once would be a different failure: this one is the time limit.
+    EXPECT_GE(took, std::chrono::milliseconds(250));
+    EXPECT_LT(took, std::chrono::seconds(3));
+    ::close(full);
+}
+
+TEST(TcpClientSocket, DefaultConnectTimeLimitIsTenSeconds) {
+    TcpClient client;
+    EXPECT_EQ(client.connectTimeout(), std::chrono::seconds(10));
+}
+
+TEST(TcpClientSocket, SendWritesEveryByteOfALargeMessage) {
+    const Bytes wire = messageOfLength(212, 20000);
+    std::atomic<bool> matched{false};
+    LoopbackServer server([&](int fd) {
+        Bytes got;
+        char chunk[4096];
+        while (got.size() < wire.size()) {
+            const ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
+            if (n <= 0) break;
+            got.insert(got.end(), chunk, chunk + n);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));  // a slow reader
+        }
+        matched = got == wire;
+    });
+    TcpClient client;
+    client.setDiagnostics(false);
+    ASSERT_EQ(client.connectToServer("127.0.0.1", server.port()), 0);
+    asn_dec_rval_t rval;
+    net::MsgPtr msg(getMessage(wire.data(), wire.size(), &rval));
+    ASSERT_TRUE(msg);
+    EXPECT_TRUE(client.sendMsg(msg.get()));
+    ASSERT_TRUE(waitUntil([&] { return server.finished(); }));
+    EXPECT_TRUE(matched);
+}
+
+TEST(TcpClientSocket, MessageTooLargeToEncodeIsNotSent) {
+    std::atomic<long> firstType{-1};
+    LoopbackServer server([&](int fd) {
+        TcpClient reader;  // decodes what arrives with the same rules
+        reader.setDiagnostics(false);
+        char chunk[1024];
+        for (;;) {
+            const ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
+            if (n <= 0) break;
+            reader.processData(chunk, static_cast<size_t>(n));
+            if (MsgHeader* msg = reader.getMsgResponse()) {
+                firstType = msg->msgType;
+                FreeMsg(msg);
+                break;
+            }
+        }
+    });
+    TcpClient client;
+    client.setDiagnostics(false);
+    ASSERT_EQ(client.connectToServer("127.0.0.1", server.port()), 0);
+    net::MsgPtr big = nettest::messageWith(50, {{288, std::string(net::kMaxEncodedSize, 'b')}});
+    EXPECT_FALSE(client.sendMsg(big.get()));
+    EXPECT_FALSE(client.sendMsg(nullptr));
+    net::MsgPtr small = nettest::messageWith(51, {{288, "s"}});
+    EXPECT_TRUE(client.sendMsg(small.get()));
+    ASSERT_TRUE(waitUntil([&] { return server.finished(); }));
+    EXPECT_EQ(firstType, 51);
+}
+
+TEST(TcpClientSocket, SendingToAClosedPeerRaisesNoSignal) {
+    LoopbackServer server([](int) {});
+    TcpClient client;
+    client.setDiagnostics(false);
+    ASSERT_EQ(client.connectToServer("127.0.0.1", server.port()), 0);
+    ASSERT_TRUE(waitUntil([&] { return server.finished(); }));
+    const Bytes block(16 * 1024, 0x42);
+    long last = 0;
+    for (int i = 0; i < 50 && last >= 0; ++i) last = client.sendData(block.data(), block.size());
+    EXPECT_EQ(last, -1);  // the process is still here: no SIGPIPE
+    TcpClient unconnected;
+    EXPECT_EQ(unconnected.sendData(block.data(), 1), -1);
+    EXPECT_EQ(unconnected.receiveData(nullptr, 0), -1);
+}
