@@ -9,6 +9,8 @@
 #include <mutex>
 #include <string>
 
+#include "shell/ConnectionRegistry.h"
+
 namespace shell {
 
 // The fields of the session that a login fills, as one value.
@@ -75,6 +77,9 @@ public:
     // Only while it is set does the ping run; the main menu sets it, the login
     // and table screens clear it.
     std::atomic<bool> online{false};
+
+    // The connection supervisor's registry, with its own lock.
+    shell::ConnectionRegistry clients;
 
 private:
     mutable std::mutex lock;

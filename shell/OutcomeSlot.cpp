@@ -16,6 +16,10 @@ bool SlotTicket::post(std::string code, std::unique_ptr<WorkerResult> result) co
     return slot_->post(kind_, serial_, std::move(code), std::move(result));
 }
 
+bool SlotTicket::post(std::string code) const {
+    return post(std::move(code), nullptr);
+}
+
 bool SlotTicket::current() const {
     return slot_ != nullptr && slot_->isCurrent(kind_, serial_);
 }

@@ -32,7 +32,8 @@ class OutcomeSlot;
 class SlotTicket {
 public:
     SlotTicket() = default;
-    bool post(std::string code, std::unique_ptr<WorkerResult> result = {}) const;
+    bool post(std::string code) const;
+    bool post(std::string code, std::unique_ptr<WorkerResult> result) const;
     bool current() const;
     OutcomeSlot* slot() const { return slot_; }
 

@@ -1,0 +1,100 @@
+// One row of the worker table: everything that tells one kind of background
+// request from another. The mechanism in RequestWorkers.cpp reads these rows;
+// WorkerKinds.cpp holds them. Private to the request workers and their tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shell/GameInfo.h"
+#include "shell/RequestWorkers.h"
+#include "shell/WireHelpers.h"
+
+namespace shell {
+
+struct WorkerResult;
+
+enum class Port { Game, Register };
+
+enum class Wait {
+    Reply,      // the first message that arrives is the reply
+    UntilType,  // messages of other types are discarded until one of `replyType`
+    OnlyType,   // a first message of another type than `replyType` counts as none
+    None,       // sent, and the connection dropped at once
+};
+
+enum class Errors {
+    Decimal,  // a non-zero code is the outcome, in decimal
+    Loose,    // six decimal characters ending in "256" mean no connection; other codes are ignored
+    Login,    // 102263 goes on like a success; a non-zero code keeps the reply's error text
+    Account,  // any non-zero code means the account does not exist
+};
+
+// Where a request parameter's value comes from.
+enum class Source {
+    Constant,
+    Username,
+    PasswordHash,
+    DeviceId,
+    Cpid,
+    Email,
+    Player,
+    Text,
+    Telco,
+    Country,
+    ProductCode,
+    ItemId,
+    Count,
+    ItemType,
+    ExpireType,
+    GameLevel,
+    GameId,
+    PlayerType,
+    Answer,
+    SessionRechargeId,
+};
+
+struct ParamSpec {
+    int tag;
+    Form form;
+    Source source;
+    const char* constant = "";
+};
+
+enum class Token { None, First, Last };
+
+// A request as data: its type, where the session token goes, its parameters in wire order.
+struct RequestSpec {
+    int type = 0;
+    Token token = Token::Last;
+    std::vector<ParamSpec> params;
+};
+
+struct WorkerKind {
+    WorkerId id;
+    const char* name;
+    OutcomeSlot* slot;  // null: the kind reports nothing
+    Port port;
+    Wait wait;
+    int replyType;
+    const char* noReply;  // the outcome when no reply arrives
+    Errors errors;
+    Family family;        // how the reply carries its error code
+    const char* success;  // null: nothing is reported on success
+    RequestSpec request;
+    // A request that is more than its parameters (the login); null for most.
+    MsgPtr (*build)(const WorkerKind& kind, const WorkerArgs& args, const SessionData& session);
+    // Stores the reply's data in the result or the session. Returns the
+    // outcome code, or null for `success`. Runs only while the ticket is current.
+    const char* (*store)(const MsgHeader& reply, const WorkerArgs& args, WorkerResult& result);
+    // True when this request is sent without waiting for its reply.
+    bool (*sendOnly)(const WorkerArgs& args, const SessionData& session);
+};
+
+const WorkerKind& workerKind(WorkerId id);
+
+// The request of `kind` with its parameters filled from `args` and `session`.
+MsgPtr buildRequest(const WorkerKind& kind, const WorkerArgs& args, const SessionData& session);
+
+}  // namespace shell

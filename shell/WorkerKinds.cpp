@@ -1,0 +1,692 @@
+// The worker table: one row per kind of background request, and the few
+// reply readers the rows name.
+#include <cstdio>
+
+#include "shell/Digest.h"
+#include "shell/RuntimeHooks.h"
+#include "shell/WorkerKind.h"
+#include "shell/WorkerResult.h"
+
+namespace shell {
+
+namespace {
+
+// ---- Building requests -------------------------------------------------------
+
+std::string textFrom(Source source, const WorkerArgs& a) {
+    switch (source) {
+        case Source::Username:
+            return a.username;
+        case Source::PasswordHash:
+            return a.passwordHash;
+        case Source::DeviceId:
+            return a.deviceId;
+        case Source::Cpid:
+            return a.cpid;
+        case Source::Email:
+            return a.email;
+        case Source::Player:
+            return a.player;
+        case Source::Text:
+            return a.text;
+        case Source::Telco:
+            return a.telco;
+        case Source::Country:
+            return a.country;
+        case Source::ProductCode:
+            return a.productCode;
+        default:
+            return "";
+    }
+}
+
+std::uint32_t numberFrom(Source source, const WorkerArgs& a, const SessionData& session) {
+    switch (source) {
+        case Source::ItemId:
+            return a.itemId;
+        case Source::Count:
+            return a.count;
+        case Source::ItemType:
+            return a.itemType;
+        case Source::ExpireType:
+            return a.expireType;
+        case Source::GameLevel:
+            return a.gameLevel;
+        case Source::GameId:
+            return a.gameId;
+        case Source::PlayerType:
+            return a.playerType;
+        case Source::Answer:
+            return a.answer;
+        case Source::SessionRechargeId:
+            return session.rechargeId;
+        default:
+            return 0;
+    }
+}
+
+void addToken(MsgHeader& m, const SessionData& session) {
+    addValue(m, kTagToken, Form::Text, session.tokenId, 0);
+}
+
+// The login and the room screen's re-login: the guest form travels as type 24
+// and proves itself with the device id instead of the account name.
+MsgPtr buildLogin(const WorkerKind&, const WorkerArgs& a, const SessionData&) {
+    MsgPtr m(makeMessage(a.guest ? 24 : 2));
+    if (!m) return nullptr;
+    const std::string name = a.guest ? std::string() : a.username;
+    const std::string hash = a.guest ? std::string() : a.passwordHash;
+    addValue(*m, 257, Form::Text, name, 0);
+    addValue(*m, 258, Form::Text, hash, 0);
+    addValue(*m, 259, Form::Text, a.deviceId, 0);
+    addValue(*m, 261, Form::Text, a.cpid, 0);
+    addValue(*m, 262, Form::Text, "2.0", 0);
+    addValue(*m, 263, Form::Text, "ruko", 0);
+    addValue(*m, 259, Form::Text, a.deviceId, 0);
+    addValue(*m, 334, Form::Text, "a", 0);
+    addValue(*m, 343, Form::Text, loginKey(a.guest ? a.deviceId : a.username, serverEndpoints().clientKey), 0);
+    return m;
+}
+
+// ---- Reading replies ---------------------------------------------------------
+
+std::uint32_t legacyNumber(const MsgHeader& m, int tag) {
+    return decimalOf(textOf(m, tag));
+}
+
+AccountFields accountOf(const MsgHeader& reply, const WorkerArgs& a) {
+    AccountFields f;
+    f.fullname = textOf(reply, 264);
+    f.username = lowerAscii(f.fullname);
+    f.email = textOf(reply, 260);
+    f.birthday = legacyNumber(reply, 265);
+    f.balance = legacyNumber(reply, 267);
+    f.gender = legacyNumber(reply, 269);
+    f.level = legacyNumber(reply, 268);
+    f.tokenId = textOf(reply, kTagToken);
+    f.avatarId = legacyNumber(reply, 270);
+    f.cpid = a.cpid;
+    f.deviceId = a.deviceId;
+    f.rechargeId = a.rechargeId;
+    return f;
+}
+
+// A login that names a table the player still sits at: a record to rejoin it
+// with, whose connection is made but not yet connected.
+std::unique_ptr<roomStruct> rejoinRecordOf(const MsgHeader& reply) {
+    const std::string host = textOf(reply, 294);
+    if (host.empty()) return nullptr;
+    std::uint16_t port = 0, gameId = 0;
+    std::uint8_t level = 0, tableId = 0, roomId = 0;
+    u16Of(reply, 295, port);
+    u16Of(reply, 299, gameId);
+    u8Of(reply, 300, level);
+    u8Of(reply, 314, tableId);
+    u8Of(reply, 301, roomId);
+    auto record = std::make_unique<roomStruct>();
+    record->host = host;
+    record->port = port;
+    record->gameId = gameId;
+    record->level = std::to_string(level);
+    record->tableId = tableId;
+    record->roomId = roomId;
+    return record;
+}
+
+const char* storeLogin(const MsgHeader& reply, const WorkerArgs& a, WorkerResult& result) {
+    GameInfo::mUserInfo.setAccount(accountOf(reply, a));
+    if (auto record = rejoinRecordOf(reply)) {
+        result.data = JoinRecord{std::move(record)};
+        return "RECONECT";
+    }
+    return errorCodeOf(reply, Family::Legacy) == 102263 ? "102263" : "success_login";
+}
+
+// The room screen logs in again after a pause; it keeps the name it was given.
+const char* storeRelogin(const MsgHeader& reply, const WorkerArgs& a, WorkerResult&) {
+    AccountFields f = accountOf(reply, a);
+    f.username = lowerAscii(a.username);
+    GameInfo::mUserInfo.setAccount(f);
+    return nullptr;
+}
+
+const char* storeBalance(const MsgHeader& reply, const WorkerArgs&, WorkerResult&) {
+    std::uint32_t balance = 0;
+    if (u32Of(reply, 267, balance)) GameInfo::mUserInfo.setBalance(balance);
+    return nullptr;
+}
+
+// Tags 368 and 369 come as 16-bit from some servers and 32-bit from others.
+std::int32_t figureOf(const MsgHeader& reply, int tag) {
+    std::string bytes;
+    if (!paramOf(reply, tag, bytes)) return 0;
+    std::uint32_t v = 0;
+    if (bytes.size() >= 4) {
+        u32Of(reply, tag, v);
+        return static_cast<std::int32_t>(v);
+    }
+    std::uint16_t s = 0;
+    if (u16Of(reply, tag, s)) return static_cast<std::int16_t>(s);
+    return 0;
+}
+
+const char* storePlayerDetails(const MsgHeader& reply, const WorkerArgs&, WorkerResult& result) {
+    PlayerDetails d;
+    ClientPlayerInfoEX_s& p = d.player;
+    p.name = textOf(reply, 257);
+    u32Of(reply, 267, p.money);
+    u8Of(reply, 270, p.avatarId);
+    u8Of(reply, 268, p.level);
+    u32Of(reply, 367, p.infoNumber3);
+    p.infoNumber1 = figureOf(reply, 368);
+    p.infoNumber2 = figureOf(reply, 369);
+    u8Of(reply, 370, p.achievement0);
+    u8Of(reply, 371, p.achievement1);
+    u8Of(reply, 372, p.achievement2);
+    std::uint8_t isFriend = 0;
+    u8Of(reply, 373, isFriend);
+    p.isFriend = isFriend != 0;
+    result.data = std::move(d);
+    return nullptr;
+}
+
+const char* storeLucky(const MsgHeader& reply, const WorkerArgs&, WorkerResult& result) {
+    std::uint8_t outcome = 0;
+    u8Of(reply, 323, outcome);
+    if (outcome == 1) return "checklucky_fall";
+    LuckyDraw draw;
+    u16Of(reply, 344, draw.percentage);
+    result.data = draw;
+    return nullptr;
+}
+
+// Room states travel run-length coded: 128 + n stands for n rooms of state 0.
+const char* storeRoomList(const MsgHeader& reply, const WorkerArgs&, WorkerResult& result) {
+    RoomList list;
+    std::string bytes;
+    paramOf(reply, 293, bytes);
+    for (char c : bytes) {
+        const auto b = static_cast<std::uint8_t>(c);
+        if (b < 128) {
+            list.states.push_back(b);
+        } else {
+            list.states.insert(list.states.end(), b - 128u, 0);
+        }
+    }
+    bytes.clear();
+    paramOf(reply, 304, bytes);
+    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+        std::uint32_t v = 0;
+        for (std::size_t k = 0; k < 4; ++k) v = (v << 8) | static_cast<std::uint8_t>(bytes[i + k]);
+        list.bets.push_back(v);
+    }
+    result.data = std::move(list);
+    return nullptr;
+}
+
+// A play-now answer names the table to join, or none (an empty host).
+const char* storePlayNow(const MsgHeader& reply, const WorkerArgs& a, WorkerResult& result) {
+    auto record = rejoinRecordOf(reply);
+    if (!record) return nullptr;
+    record->gameId = static_cast<int>(a.gameId);
+    result.data = JoinRecord{std::move(record)};
+    return nullptr;
+}
+
+// The friend list keeps six texts per friend: avatar, name, balance, level,
+// online flag and status.
+const char* storeFriends(const MsgHeader& reply, const WorkerArgs&, WorkerResult& result) {
+    constexpr std::size_t kFriendFields = 6;
+    TextRecords records;
+    records.rows = listsOf(reply, 278);
+    for (auto& row : records.rows) {
+        if (row.size() > kFriendFields) row.resize(kFriendFields);
+    }
+    result.data = std::move(records);
+    return nullptr;
+}
+
+const char* storeInventory(const MsgHeader& reply, const WorkerArgs&, WorkerResult& result) {
+    result.data = TextRecords{listsOf(reply, 273)};
+    return nullptr;
+}
+
+bool ownAccount(const WorkerArgs& a, const SessionData& session) {
+    return lowerAscii(a.username) == session.username;
+}
+
+// ---- The table ---------------------------------------------------------------
+
+using S = Source;
+using F = Form;
+
+const ParamSpec kPlayerName{257, F::LowerText, S::Player};
+
+const RequestSpec kPurchaseInfo{12,
+                                Token::Last,
+                                {{329, F::Byte, S::SessionRechargeId},
+                                 {335, F::Text, S::Country},
+                                 {334, F::Text, S::Constant, "a"},
+                                 {363, F::Text, S::ProductCode}}};
+
+const std::vector<WorkerKind>& table() {
+    static const std::vector<WorkerKind> rows = {
+        {WorkerId::Login,
+         "pthread_login",
+         &mErrorCode_HomeScene,
+         Port::Game,
+         Wait::UntilType,
+         3,
+         "timeout",
+         Errors::Login,
+         Family::Legacy,
+         "success_login",
+         {},
+         buildLogin,
+         storeLogin,
+         nullptr},
+        {WorkerId::Register,
+         "pthread_register",
+         &mErrorCode_HomeScene,
+         Port::Register,
+         Wait::Reply,
+         0,
+         "timeout",
+         Errors::Decimal,
+         Family::Legacy,
+         "success_register",
+         {0,
+          Token::None,
+          {{257, F::Text, S::Username},
+           {258, F::Text, S::PasswordHash},
+           {259, F::Text, S::DeviceId},
+           {261, F::Text, S::Cpid},
+           {260, F::Text, S::Email}}},
+         nullptr,
+         nullptr,
+         nullptr},
+        {WorkerId::ReloginChooseScene,
+         "pthread_reconect_chooseScene",
+         &mErrorCode_ChooseRoom,
+         Port::Game,
+         Wait::UntilType,
+         3,
+         "timeout",
+         Errors::Login,
+         Family::Legacy,
+         "success_login",
+         {},
+         buildLogin,
+         storeRelogin,
+         nullptr},
+        {WorkerId::GetBalance,
+         "pthread_getBalance",
+         &mErrorCode_MainScene,
+         Port::Game,
+         Wait::Reply,
+         0,
+         "timeout",
+         Errors::Decimal,
+         Family::Binary,
+         "balance",
+         {20, Token::Last, {}},
+         nullptr,
+         storeBalance,
+         nullptr},
+        {WorkerId::GetInfoMyself,
+         "pthread_getInfoMyself",
+         &mErrorCode_MainScene,
+         Port::Game,
+         Wait::Reply,
+         0,
+         "no_connection",
+         Errors::Decimal,
+         Family::Binary,
+         "text_getinfo_success",
+         {8, Token::Last, {kPlayerName}},
+         nullptr,
+         storePlayerDetails,
+         nullptr},
+        {WorkerId::UpdateAccount,
+         "pthread_updateAccount",
+         &mErrorCode_MainScene,
+         Port::Game,
+         Wait::Reply,
+         0,
+         "no_connection",
+         Errors::Decimal,
+         Family::Binary,
+         "text_change_account_info_success",
+         {5, Token::First, {{257, F::Text, S::Username}, {258, F::Text, S::PasswordHash}}},
+         nullptr,
+         nullptr,
+         nullptr},
+        {WorkerId::SendGiftCode,
+         "pthread_sendGiftCode",
+         &mErrorCode_MainScene,
+         Port::Game,
+         Wait::Reply,
+         0,
+         "timeout",
+         Errors::Decimal,
+         Family::Binary,
+         "text_giftcode_success",
+         {181, Token::Last, {{332, F::Text, S::Text}}},
+         nullptr,
+         storeBalance,
+         nullptr},
+        {WorkerId::GetInfoSMS, "pthread_getInfoSMS", &mErrorCode_MainScene, Port::Game, Wait::Reply, 0, "timeout",
+         Errors::Decimal, Family::Binary, "success_getinfosms", kPurchaseInfo, nullptr, nullptr, nullptr},
+        {WorkerId::Recharge,
+         "pthread_recharge",
+         &mErrorCode_MainScene,
+         Port::Game,
+         Wait::Reply,
+         0,
+         "timeout",
+         Errors::Account,
+         Family::Binary,
+         nullptr,
+         {160,
+          Token::Last,
+          {{329, F::Byte, S::SessionRechargeId},
+           {283, F::Text, S::Telco},
+           {284, F::Text, S::Text},
+           {258, F::Text, S::PasswordHash},
+           {257, F::Text, S::Username}}},
+         nullptr,
+         nullptr,
+         ownAccount},
+        {WorkerId::GetInfoSMSGame, "pthread_getInfoSMS_Game", &mErrorCode_Game_New, Port::Game, Wait::Reply, 0,
+         "timeout", Errors::Decimal, Family::Binary, "success_getinfosms", kPurchaseInfo, nullptr, nullptr, nullptr},
+        {WorkerId::GetInfo,
+         "pthread_getInfo",
+         &mErrorCode_Game,
+         Port::Game,
+         Wait::Reply,
+         0,
+         "no_connection",
+         Errors::Decimal,
+         Family::Binary,
+         "text_getinfo_success",
+         {8, Token::Last, {kPlayerName}},
+         nullptr,
+         storePlayerDetails,
+         nullptr},
+        {WorkerId::GetInfoFriend,
+         "pthread_getInfoFriend",
+         &mErrorCode_FriendScene,
+         Port::Game,
+         Wait::Reply,
+         0,
+         "no_connection",
+         Errors::Decimal,
+         Family::Binary,
+         "text_getinfo_success",
+         {8, Token::Last, {kPlayerName}},
+         nullptr,
+         storePlayerDetails,
+         nullptr},
+        {WorkerId::GetInfoTop,
+         "pthread_getInfoTop",
+         &mErrorCode_TopScene,
+         Port::Game,
+         Wait::Reply,
+         0,
+         "no_connection",
+         Errors::Decimal,
+         Family::Binary,
+         "text_getinfo_success",
+         {8, Token::Last, {kPlayerName}},
+         nullptr,
+         storePlayerDetails,
+         nullptr},
+        {WorkerId::LoadTop,
+         "pthread_loadTop",
+         &mErrorCode_TopScene,
+         Port::Game,
+         Wait::Reply,
+         0,
+         "no_connection",
+         Errors::Loose,
+         Family::Binary,
+         "success_loadtop",
+         {80, Token::Last, {{271, F::Byte, S::ItemType}}},
+         nullptr,
+         nullptr,
+         nullptr},
+        {WorkerId::LoadFriend,
+         "pthread_loadFriend",
+         &mErrorCode_FriendScene,
+         Port::Game,
+         Wait::Reply,
+         0,
+         "timeout",
+         Errors::Decimal,
+         Family::Legacy,
+         "success_loadfriend",
+         {64,
+          Token::First,
+          {{257, F::Text, S::Constant, ""}, {272, F::Text, S::Constant, "0"}, {296, F::Text, S::Constant, "0"}}},
+         nullptr,
+         storeFriends,
+         nullptr},
+        {WorkerId::AddFriend,
+         "pthread_addFriend",
+         &mErrorCode_FriendScene,
+         Port::Game,
+         Wait::Reply,
+         0,
+         "no_connection",
+         Errors::Decimal,
+         Family::Legacy,
+         "success_addfriend",
+         {66, Token::First, {{257, F::Text, S::Player}}},
+         nullptr,
+         nullptr,
+         nullptr},
+        {WorkerId::LoadInventory,
+         "pthread_LoadInventory",
+         &mErrorCode_InventoryScene,
+         Port::Game,
+         Wait::Reply,
+         0,
+         "no_connection",
+         Errors::Decimal,
+         Family::Legacy,
+         "success_loadinventory",
+         {16, Token::First, {{271, F::Decimal, S::ItemType}}},
+         nullptr,
+         storeInventory,
+         nullptr},
+        {WorkerId::OnBuy,
+         "pthread_onBuy",
+         &mErrorcode_ObjItemDetails,
+         Port::Game,
+         Wait::Reply,
+         0,
+         "timeout",
+         Errors::Decimal,
+         Family::Binary,
+         "success_buyitem",
+         {34,
+          Token::Last,
+          {{275, F::ByteInTwo, S::ItemId},
+           {276, F::ByteInTwo, S::Count},
+           {271, F::ByteInTwo, S::ItemType},
+           {319, F::ByteInTwo, S::ExpireType}}},
+         nullptr,
+         nullptr,
+         nullptr},
+        {WorkerId::CheckLucky,
+         "pthread_checkLucky",
+         &mErrorCode_LuckyBonusScene,
+         Port::Game,
+         Wait::Reply,
+         0,
+         "no_connection",
+         Errors::Loose,
+         Family::Binary,
+         "checklucky_ok",
+         {178, Token::Last, {{259, F::Text, S::DeviceId}}},
+         nullptr,
+         storeLucky,
+         nullptr},
+        {WorkerId::LoadInvite,
+         "pthread_loadInvite",
+         &mErrorCode_LoadInvite,
+         Port::Game,
+         Wait::Reply,
+         0,
+         "timeout",
+         Errors::Decimal,
+         Family::Binary,
+         "success_loadtop",
+         {22, Token::Last, {{374, F::Byte, S::PlayerType}, {300, F::Byte, S::GameLevel}, {299, F::U16, S::GameId}}},
+         nullptr,
+         nullptr,
+         nullptr},
+        {WorkerId::LoadRoom,
+         "pthread_loadRoom",
+         &mErrorCode_ChooseRoom,
+         Port::Game,
+         Wait::Reply,
+         0,
+         "no_connection",
+         Errors::Decimal,
+         Family::Binary,
+         "success_loadroom",
+         {197, Token::Last, {{300, F::Byte, S::GameLevel}, {299, F::U16, S::GameId}}},
+         nullptr,
+         storeRoomList,
+         nullptr},
+        {WorkerId::PlayNow,
+         "pthread_playNow",
+         &mErrorCode_ChooseRoom,
+         Port::Game,
+         Wait::OnlyType,
+         184,
+         "no_connection",
+         Errors::Decimal,
+         Family::Binary,
+         "text_success_playnow",
+         {183, Token::Last, {{299, F::U16, S::GameId}}},
+         nullptr,
+         storePlayNow,
+         nullptr},
+        {WorkerId::OnSale,
+         "pthread_onSale",
+         &mErrorcode_ObjItemDetails,
+         Port::Game,
+         Wait::None,
+         0,
+         nullptr,
+         Errors::Decimal,
+         Family::Legacy,
+         nullptr,
+         {36,
+          Token::First,
+          {{275, F::Decimal, S::ItemId}, {276, F::Decimal, S::Count}, {271, F::Decimal, S::ItemType}}},
+         nullptr,
+         nullptr,
+         nullptr},
+        {WorkerId::LeaveRoom,
+         "leave_room",
+         nullptr,
+         Port::Game,
+         Wait::None,
+         0,
+         nullptr,
+         Errors::Decimal,
+         Family::Binary,
+         nullptr,
+         {199, Token::Last, {{299, F::U16, S::GameId}}},
+         nullptr,
+         nullptr,
+         nullptr},
+        {WorkerId::EquipItem,
+         "equip_item",
+         nullptr,
+         Port::Game,
+         Wait::None,
+         0,
+         nullptr,
+         Errors::Decimal,
+         Family::Binary,
+         nullptr,
+         {38, Token::Last, {{275, F::ByteInTwo, S::ItemId}, {271, F::ByteInTwo, S::ItemType}}},
+         nullptr,
+         nullptr,
+         nullptr},
+        {WorkerId::ReportPurchase,
+         "report_purchase",
+         nullptr,
+         Port::Game,
+         Wait::None,
+         0,
+         nullptr,
+         Errors::Decimal,
+         Family::Binary,
+         nullptr,
+         {14,
+          Token::None,
+          {{334, F::Text, S::Constant, "a"},
+           {257, F::Text, S::Username},
+           {259, F::Text, S::DeviceId},
+           {363, F::Text, S::ProductCode},
+           {366, F::Text, S::Text}}},
+         nullptr,
+         nullptr,
+         nullptr},
+        {WorkerId::AnswerFriend,
+         "answer_friend",
+         nullptr,
+         Port::Game,
+         Wait::None,
+         0,
+         nullptr,
+         Errors::Decimal,
+         Family::Legacy,
+         nullptr,
+         {69, Token::First, {{257, F::Text, S::Player}, {287, F::Decimal, S::Answer}}},
+         nullptr,
+         nullptr,
+         nullptr},
+        {WorkerId::AddFriendFromTable,
+         "add_friend_from_table",
+         nullptr,
+         Port::Game,
+         Wait::None,
+         0,
+         nullptr,
+         Errors::Decimal,
+         Family::Legacy,
+         nullptr,
+         {66, Token::First, {{257, F::Text, S::Player}}},
+         nullptr,
+         nullptr,
+         nullptr},
+    };
+    return rows;
+}
+
+}  // namespace
+
+const WorkerKind& workerKind(WorkerId id) {
+    return table()[static_cast<std::size_t>(id)];
+}
+
+MsgPtr buildRequest(const WorkerKind& kind, const WorkerArgs& args, const SessionData& session) {
+    if (kind.build != nullptr) return kind.build(kind, args, session);
+    MsgPtr m(makeMessage(kind.request.type));
+    if (!m) return nullptr;
+    if (kind.request.token == Token::First) addToken(*m, session);
+    for (const ParamSpec& p : kind.request.params) {
+        const std::string text = p.source == Source::Constant ? std::string(p.constant) : textFrom(p.source, args);
+        addValue(*m, p.tag, p.form, text, numberFrom(p.source, args, session));
+    }
+    if (kind.request.token == Token::Last) addToken(*m, session);
+    return m;
+}
+
+}  // namespace shell
