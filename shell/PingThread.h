@@ -19,6 +19,9 @@ public:
     static constexpr std::chrono::milliseconds kPeriod{5000};
 
     explicit PingThread(UserInfo& session) : session_(session) {}
+    ~PingThread() { stop(); }
+    PingThread(const PingThread&) = delete;
+    PingThread& operator=(const PingThread&) = delete;
     void start(std::chrono::milliseconds period = kPeriod);
     // Closes a ping that waits for its reply, then joins.
     void stop();
@@ -29,9 +32,9 @@ public:
 
 private:
     UserInfo& session_;
-    PeriodicThread thread_;
     std::mutex lock_;
-    ClientRef current_;  // guarded by lock_: the ping in flight, for `stop`
+    ClientRef current_;      // guarded by lock_: the ping in flight, for `stop`
+    PeriodicThread thread_;  // last, so that it has stopped before the fields above go
 };
 
 }  // namespace shell

@@ -80,14 +80,13 @@ TEST_F(Ping, NoConnectionAtAllWhileOffline) {
 TEST_F(Ping, ThreadPingsEveryPeriodWhileOnlineAndStopsWhileAPingWaits) {
     GameInfo::mUserInfo.online = true;
     server.on(18, {derMessage(19, {})});
+    server.onConnection(2, 18, {});  // the third ping waits for its reply until the stop closes it
     ping.start(std::chrono::milliseconds(5));
-    ASSERT_TRUE(server.waitForRequests(2));
-    server.hold();  // the next ping waits for its reply until the stop closes it
     ASSERT_TRUE(server.waitForRequests(3));
     const auto before = std::chrono::steady_clock::now();
     ping.stop();
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
-    server.release();
+    EXPECT_EQ(server.connections(), 3);
 }
 
 TEST_F(Ping, UnreachableServerIsSkippedQuietly) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/Digest.h"
+#include "shell/Supervisor.h"
 #include "shell/WorkerResult.h"
 #include "tests/shell/RuntimeFixture.h"
 
@@ -115,4 +116,248 @@ TEST_F(RequestWorkers, EveryKindReportsItsNoReplyCodeWhenTheServerClosesSilently
         server.on(c.request, {}, ScriptedServer::After::Close);
         EXPECT_EQ(run(c), c.noReply) << shell::nameOf(c.id);
     }
+}
+
+namespace {
+
+std::vector<DerParam> paramsNamed(const std::vector<DerParam>& all, int tag) {
+    std::vector<DerParam> out;
+    for (const auto& p : all) {
+        if (p.tag == tag) out.push_back(p);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(RequestWorkers, LoginDiscardsOtherMessagesUntilTheLoginReplyAndFillsTheSession) {
+    server.on(2, {derMessage(98, {{288, "notice"}}), derMessage(21, {{267, be32(1)}}),
+                  derMessage(3, {{417, "0"},
+                                 {256, "tok-9"},
+                                 {264, "BobSmith"},
+                                 {260, "b@x"},
+                                 {267, "1500"},
+                                 {268, "7"},
+                                 {270, "3"},
+                                 {269, "1"},
+                                 {265, "19900101"}})});
+    WorkerArgs a = argsFor(WorkerId::Login);
+    a.cpid = "cp";
+    a.rechargeId = 9;
+    shell::startWorker(WorkerId::Login, a);
+    ASSERT_TRUE(workersDone());
+    EXPECT_EQ(shell::mErrorCode_HomeScene.take().code, "success_login");
+    const auto s = GameInfo::mUserInfo.read();
+    EXPECT_EQ(s.username, "bobsmith");
+    EXPECT_EQ(s.fullname, "BobSmith");
+    EXPECT_EQ(s.tokenId, "tok-9");
+    EXPECT_EQ(s.balance, 1500u);
+    EXPECT_EQ(s.level, 7u);
+    EXPECT_EQ(s.avatarId, 3u);
+    EXPECT_EQ(s.birthday, 19900101u);
+    EXPECT_EQ(s.cpid, "cp");
+    EXPECT_EQ(s.rechargeId, 9);
+}
+
+TEST_F(RequestWorkers, LoginRequestCarriesTheDeviceTwiceAndTheKeyOfTheName) {
+    server.on(2, {derMessage(3, {{417, "0"}})});
+    server.on(24, {derMessage(3, {{417, "0"}})});
+    WorkerArgs a = argsFor(WorkerId::Login);
+    shell::startWorker(WorkerId::Login, a);
+    ASSERT_TRUE(workersDone());
+    a.guest = true;
+    shell::startWorker(WorkerId::Login, a);
+    ASSERT_TRUE(workersDone());
+    const auto got = server.received();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].type, 2);
+    EXPECT_EQ(got[1].type, 24);
+    const auto named = derParams(got[0].bytes);
+    const auto guest = derParams(got[1].bytes);
+    EXPECT_EQ(paramsNamed(named, 259).size(), 2u);
+    EXPECT_EQ(paramsNamed(named, 257)[0].bytes, "Someone");
+    EXPECT_EQ(paramsNamed(named, 258)[0].bytes, shell::md5Hex("secret1"));
+    EXPECT_EQ(paramsNamed(named, 343)[0].bytes, shell::md5Hex(std::string("someone") + kClientKey));
+    EXPECT_EQ(paramsNamed(guest, 257)[0].bytes, "");
+    EXPECT_EQ(paramsNamed(guest, 258)[0].bytes, "");
+    EXPECT_EQ(paramsNamed(guest, 343)[0].bytes, shell::md5Hex(std::string("dev-1") + kClientKey));
+    EXPECT_TRUE(paramsNamed(named, 256).empty());
+}
+
+TEST_F(RequestWorkers, LoginNamingATableReportsReconnectWithAnUnconnectedJoinRecord) {
+    server.on(2, {derMessage(3, {{417, "102263"},
+                                 {418, "http://example.org/x"},
+                                 {294, "10.0.0.9"},
+                                 {295, be16(4100)},
+                                 {299, be16(1)},
+                                 {300, byte1(3)},
+                                 {314, byte1(5)},
+                                 {301, byte1(2)}})});
+    shell::startWorker(WorkerId::Login, argsFor(WorkerId::Login));
+    ASSERT_TRUE(workersDone());
+    shell::Outcome out = shell::mErrorCode_HomeScene.take();
+    EXPECT_EQ(out.code, "RECONECT");
+    ASSERT_NE(out.result, nullptr);
+    auto* join = std::get_if<shell::JoinRecord>(&out.result->data);
+    ASSERT_NE(join, nullptr);
+    ASSERT_NE(join->record, nullptr);
+    EXPECT_EQ(join->record->host, "10.0.0.9");
+    EXPECT_EQ(join->record->port, 4100);
+    EXPECT_EQ(join->record->gameId, 1);
+    EXPECT_EQ(join->record->level, "3");
+    EXPECT_EQ(join->record->tableId, 5);
+    EXPECT_EQ(join->record->roomId, 2);
+    EXPECT_EQ(GameInfo::mUserInfo.read().lastErrorInfo, "http://example.org/x");
+}
+
+TEST_F(RequestWorkers, UnfinishedGameWithoutATableReportsItsCode) {
+    server.on(2, {derMessage(3, {{417, "102263"}, {256, "tok-5"}})});
+    shell::startWorker(WorkerId::Login, argsFor(WorkerId::Login));
+    ASSERT_TRUE(workersDone());
+    EXPECT_EQ(shell::mErrorCode_HomeScene.take().code, "102263");
+    EXPECT_EQ(GameInfo::mUserInfo.tokenId(), "tok-5");
+}
+
+TEST_F(RequestWorkers, LeaderboardAndLuckyDrawReadTheirErrorCodeLoosely) {
+    struct Loose {
+        WorkerId id;
+        int request, reply;
+        std::vector<DerParam> params;
+        const char* expected;
+    } cases[] = {
+        {WorkerId::LoadTop, 80, 81, {{417, be32(306256)}}, "no_connection"},
+        {WorkerId::LoadTop, 80, 81, {{417, be32(256)}}, "success_loadtop"},
+        {WorkerId::CheckLucky, 178, 179, {{417, be32(102256)}}, "no_connection"},
+        {WorkerId::CheckLucky, 178, 179, {{417, be32(0)}, {323, byte1(1)}, {344, be16(40)}}, "checklucky_fall"},
+        {WorkerId::CheckLucky, 178, 179, {{417, be32(9)}, {323, byte1(0)}, {344, be16(40)}}, "checklucky_ok"},
+        {WorkerId::GetBalance, 20, 21, {{417, be32(306256)}}, "306256"},
+    };
+    for (const auto& c : cases) {
+        server.on(c.request, {derMessage(c.reply, c.params)});
+        shell::startWorker(c.id, argsFor(c.id));
+        ASSERT_TRUE(workersDone());
+        shell::Outcome out = shell::slotOf(c.id)->take();
+        EXPECT_EQ(out.code, c.expected) << shell::nameOf(c.id);
+        if (out.code == "checklucky_ok") {
+            ASSERT_NE(out.result, nullptr);
+            EXPECT_EQ(std::get<shell::LuckyDraw>(out.result->data).percentage, 40);
+        }
+    }
+}
+
+TEST_F(RequestWorkers, PlayNowAcceptsOnlyItsOwnReplyType) {
+    server.on(183, {derMessage(21, {{417, be32(0)}})});
+    shell::startWorker(WorkerId::PlayNow, argsFor(WorkerId::PlayNow));
+    ASSERT_TRUE(workersDone());
+    EXPECT_EQ(shell::mErrorCode_ChooseRoom.take().code, "no_connection");
+
+    server.on(183, {derMessage(184, {{417, be32(0)}, {294, ""}})});
+    shell::startWorker(WorkerId::PlayNow, argsFor(WorkerId::PlayNow));
+    ASSERT_TRUE(workersDone());
+    shell::Outcome none = shell::mErrorCode_ChooseRoom.take();
+    EXPECT_EQ(none.code, "text_success_playnow");
+    EXPECT_EQ(none.result, nullptr);
+
+    server.on(
+        183,
+        {derMessage(184, {{294, "t.example"}, {295, be16(7001)}, {300, byte1(4)}, {314, byte1(1)}, {301, byte1(6)}})});
+    shell::startWorker(WorkerId::PlayNow, argsFor(WorkerId::PlayNow));
+    ASSERT_TRUE(workersDone());
+    shell::Outcome table = shell::mErrorCode_ChooseRoom.take();
+    EXPECT_EQ(table.code, "text_success_playnow");
+    ASSERT_NE(table.result, nullptr);
+    const auto& record = std::get<shell::JoinRecord>(table.result->data).record;
+    EXPECT_EQ(record->host, "t.example");
+    EXPECT_EQ(record->gameId, 1);  // the game id asked for
+    EXPECT_EQ(record->level, "4");
+}
+
+TEST_F(RequestWorkers, CardTopUpForTheOwnAccountIsSentAndNotAwaited) {
+    WorkerArgs a = argsFor(WorkerId::Recharge);
+    a.username = "ALICE";
+    shell::startWorker(WorkerId::Recharge, a);
+    ASSERT_TRUE(workersDone());
+    ASSERT_TRUE(server.waitForRequests(1));
+    EXPECT_EQ(server.receivedTypes(), std::vector<int>{160});
+    EXPECT_TRUE(shell::mErrorCode_MainScene.empty());
+}
+
+TEST_F(RequestWorkers, RegistrationGoesToTheRegistrationPort) {
+    ScriptedServer registration;
+    registration.on(0, {derMessage(1, {{417, "0"}})});
+    shell::ServerEndpoints at = shell::serverEndpoints();
+    at.registerPort = registration.port();
+    at.gamePort = ScriptedServer::unusedPort();
+    shell::setServerEndpoints(at);
+    shell::startWorker(WorkerId::Register, argsFor(WorkerId::Register));
+    ASSERT_TRUE(workersDone());
+    EXPECT_EQ(shell::mErrorCode_HomeScene.take().code, "success_register");
+}
+
+TEST_F(RequestWorkers, SilentServerTimesOutThroughTheSupervisor) {
+    GameInfo::mUserInfo.clients.setIdleLimit(2);
+    shell::Supervisor supervisor(GameInfo::mUserInfo.clients);
+    supervisor.start(std::chrono::milliseconds(5));
+    shell::startWorker(WorkerId::GetBalance, argsFor(WorkerId::GetBalance));
+    shell::startWorker(WorkerId::GetInfoTop, argsFor(WorkerId::GetInfoTop));
+    ASSERT_TRUE(workersDone());
+    supervisor.stop();
+    EXPECT_EQ(shell::mErrorCode_MainScene.take().code, "timeout");
+    EXPECT_EQ(shell::mErrorCode_TopScene.take().code, "no_connection");
+}
+
+// The older of two requests of one kind ends last: its outcome is dropped.
+TEST_F(RequestWorkers, OutcomeOfASupersededRequestIsDropped) {
+    server.onConnection(1, 20, {derMessage(21, {{267, be32(111)}})});
+    shell::startWorker(WorkerId::GetBalance, argsFor(WorkerId::GetBalance));
+    ASSERT_TRUE(server.waitForRequests(1));
+    shell::startWorker(WorkerId::GetBalance, argsFor(WorkerId::GetBalance));
+    ASSERT_TRUE(waitUntil([] { return !shell::mErrorCode_MainScene.empty(); }));
+    EXPECT_EQ(shell::mErrorCode_MainScene.take().code, "balance");
+    // The older one now ends without a reply, which would report "timeout".
+    shell::WorkerThreads::shared().closeAll(GameInfo::mUserInfo.clients, "kill_by_time_out");
+    ASSERT_TRUE(workersDone());
+    EXPECT_TRUE(shell::mErrorCode_MainScene.empty());
+    EXPECT_EQ(GameInfo::mUserInfo.balance(), 111u);
+}
+
+TEST_F(RequestWorkers, ResultForAScreenThatHasGoneIsDropped) {
+    server.hold();
+    server.on(8, {derMessage(9, {{257, "bob"}, {267, be32(5)}})});
+    shell::startWorker(WorkerId::GetInfoFriend, argsFor(WorkerId::GetInfoFriend));
+    ASSERT_TRUE(server.waitForRequests(1));
+    shell::mErrorCode_FriendScene.abandon();
+    server.release();
+    ASSERT_TRUE(workersDone());
+    EXPECT_TRUE(shell::mErrorCode_FriendScene.empty());
+}
+
+TEST_F(RequestWorkers, PlayerDetailsAreHandedOverWithTheSuccessCode) {
+    server.on(8, {derMessage(9, {{257, "bob"},
+                                 {267, be32(5000)},
+                                 {270, byte1(4)},
+                                 {268, byte1(12)},
+                                 {367, be32(77)},
+                                 {368, be16(0xFFFE)},
+                                 {369, be32(123456)},
+                                 {370, byte1(3)},
+                                 {373, byte1(1)}})});
+    shell::startWorker(WorkerId::GetInfo, argsFor(WorkerId::GetInfo));
+    ASSERT_TRUE(workersDone());
+    shell::Outcome out = shell::mErrorCode_Game.take();
+    ASSERT_EQ(out.code, "text_getinfo_success");
+    ASSERT_NE(out.result, nullptr);
+    const ClientPlayerInfoEX_s& p = std::get<shell::PlayerDetails>(out.result->data).player;
+    EXPECT_EQ(p.name, "bob");
+    EXPECT_EQ(p.money, 5000u);
+    EXPECT_EQ(p.avatarId, 4);
+    EXPECT_EQ(p.level, 12);
+    EXPECT_EQ(p.infoNumber3, 77u);
+    EXPECT_EQ(p.infoNumber1, -2);
+    EXPECT_EQ(p.infoNumber2, 123456);
+    EXPECT_EQ(p.achievement0, 3);
+    EXPECT_EQ(p.achievement1, 1);
+    EXPECT_TRUE(p.isFriend);
+    const auto sent = derParams(server.received().at(0).bytes);
+    EXPECT_EQ(paramsNamed(sent, 257).at(0).bytes, "bob");  // asked for in lower case
 }

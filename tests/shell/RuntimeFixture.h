@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <thread>
 
 #include "shell/GameInfo.h"
 #include "shell/OutcomeSlot.h"
@@ -70,6 +72,17 @@ protected:
 
     // Until every worker has ended; the outcome is in its slot by then.
     static bool workersDone() { return shell::WorkerThreads::shared().waitIdle(std::chrono::seconds(5)); }
+
+    // A bounded wait for a state that another thread reaches.
+    static bool waitUntil(const std::function<bool()>& done,
+                          std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
 
     ScriptedServer server;
 };

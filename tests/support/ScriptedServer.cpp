@@ -91,6 +91,11 @@ void ScriptedServer::on(int requestType, std::vector<Bytes> replies, After after
     rules_[requestType] = Rule{std::move(replies), after};
 }
 
+void ScriptedServer::onConnection(int connection, int requestType, std::vector<Bytes> replies, After after) {
+    std::lock_guard<std::mutex> hold(lock_);
+    connectionRules_[{connection, requestType}] = Rule{std::move(replies), after};
+}
+
 void ScriptedServer::acceptLoop() {
     for (;;) {
         const int fd = ::accept(listenFd_, nullptr, nullptr);
@@ -133,7 +138,7 @@ void ScriptedServer::serve(int fd, int index) {
                 received_.push_back({type, std::move(message), index});
                 changed_.notify_all();
             }
-            keep = answer(fd, type);
+            keep = answer(fd, index, type);
         }
         if (!keep) break;
     }
@@ -152,15 +157,21 @@ void ScriptedServer::release() {
     changed_.notify_all();
 }
 
-bool ScriptedServer::answer(int fd, int type) {
+bool ScriptedServer::answer(int fd, int index, int type) {
     Rule rule;
     {
         std::unique_lock<std::mutex> hold(lock_);
         changed_.wait(hold, [this] { return !held_ || stopping_; });
         if (stopping_) return false;
+        auto own = connectionRules_.find({index, type});
         auto it = rules_.find(type);
-        if (it == rules_.end()) return true;
-        rule = it->second;
+        if (own != connectionRules_.end()) {
+            rule = own->second;
+        } else if (it != rules_.end()) {
+            rule = it->second;
+        } else {
+            return true;
+        }
     }
     for (const Bytes& reply : rule.replies) {
         if (!sendAll(fd, reply)) return false;

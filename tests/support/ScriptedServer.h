@@ -40,6 +40,10 @@ public:
     // order, as separate writes, then keep or close the connection. A type
     // without a rule gets no answer and the connection stays open.
     void on(int requestType, std::vector<Bytes> replies, After after = After::Keep);
+    // The same for one connection only (0 for the first accepted); it comes
+    // before the rule for every connection. An empty list without Close keeps
+    // that connection silent.
+    void onConnection(int connection, int requestType, std::vector<Bytes> replies, After after = After::Keep);
 
     // While held, arrived messages are recorded but answered only after
     // `release` (or not at all, if the server goes first).
@@ -70,7 +74,7 @@ private:
     };
     void acceptLoop();
     void serve(int fd, int index);
-    bool answer(int fd, int type);
+    bool answer(int fd, int index, int type);
     void markClosed(int index);
 
     int listenFd_ = -1;
@@ -83,6 +87,7 @@ private:
     bool stopping_ = false;
     bool held_ = false;
     std::map<int, Rule> rules_;
+    std::map<std::pair<int, int>, Rule> connectionRules_;  // (connection, type)
     std::vector<Received> received_;
     std::vector<Peer> peers_;
     std::vector<std::thread> servers_;
