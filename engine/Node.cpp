@@ -39,7 +39,14 @@ Node* Node::create() {
 
 Node::Node() : arrival_(nextArrival()) {}
 
+namespace {
+Node::DestroyObserver destroyObserver = nullptr;
+}  // namespace
+
+void Node::setDestroyObserver(DestroyObserver observer) { destroyObserver = observer; }
+
 Node::~Node() {
+    if (destroyObserver) destroyObserver(this);
     // The managers must not keep pointers to a node that is gone.
     scheduler().unscheduleAll(this);
     actions().removeAllActionsFromTarget(this);

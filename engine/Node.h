@@ -189,6 +189,11 @@ public:
     // first). Reuses `out`'s storage.
     static void collectInDrawingOrder(Node& root, std::vector<Node*>& out);
 
+    // Told about every node as it is destroyed (the input dispatcher drops
+    // the node's listeners). One observer; null removes it.
+    using DestroyObserver = void (*)(const Node*);
+    static void setDestroyObserver(DestroyObserver observer);
+
 private:
     void insertChild(Node* child, int localZOrder);
     void detachChild(std::size_t index, bool cleanup);

@@ -1,0 +1,241 @@
+#include "engine/CompositeActions.h"
+
+namespace engine {
+
+namespace {
+
+template <class List>
+std::vector<RefPtr<FiniteTimeAction>> retainAll(const List& actions) {
+    std::vector<RefPtr<FiniteTimeAction>> kept;
+    for (FiniteTimeAction* a : actions) {
+        if (a) kept.emplace_back(a);
+    }
+    return kept;
+}
+
+template <class List>
+std::vector<FiniteTimeAction*> clones(const List& actions) {
+    std::vector<FiniteTimeAction*> copies;
+    for (const auto& a : actions) copies.push_back(a->clone());
+    return copies;
+}
+
+double sumOf(const std::vector<FiniteTimeAction*>& actions) {
+    double sum = 0.0;
+    for (FiniteTimeAction* a : actions) sum += a ? a->getDuration() : 0.0;
+    return sum;
+}
+
+double longestOf(const std::vector<FiniteTimeAction*>& actions) {
+    double longest = 0.0;
+    for (FiniteTimeAction* a : actions) {
+        if (a && a->getDuration() > longest) longest = a->getDuration();
+    }
+    return longest;
+}
+
+}  // namespace
+
+// --- Sequence ---------------------------------------------------------------
+
+Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions)
+    : FiniteTimeAction(sumOf(actions)), actions_(retainAll(actions)) {}
+
+Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
+    return create(std::vector<FiniteTimeAction*>(actions));
+}
+
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+    auto* sequence = new Sequence(actions);
+    sequence->autorelease();
+    return sequence;
+}
+
+Sequence* Sequence::clone() const {
+    return create(clones(actions_));
+}
+
+void Sequence::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    index_ = 0;
+    currentStarted_ = false;
+    done_ = actions_.empty();
+}
+
+double Sequence::step(double dt) {
+    if (done_) return dt;
+    double left = dt;
+    while (index_ < actions_.size()) {
+        FiniteTimeAction* current = actions_[index_].get();
+        if (!currentStarted_) {
+            current->startWithTarget(target_);
+            currentStarted_ = true;
+        }
+        left = current->step(left);
+        if (!target_) return 0.0;  // stopped from inside the part
+        if (!current->isDone()) return 0.0;
+        current->stop();
+        currentStarted_ = false;
+        ++index_;
+    }
+    done_ = true;
+    return left;
+}
+
+void Sequence::stop() {
+    if (currentStarted_ && index_ < actions_.size()) actions_[index_]->stop();
+    currentStarted_ = false;
+    Action::stop();
+}
+
+// --- Spawn ------------------------------------------------------------------
+
+Spawn::Spawn(const std::vector<FiniteTimeAction*>& actions)
+    : FiniteTimeAction(longestOf(actions)), actions_(retainAll(actions)), finished_(actions_.size(), 0) {}
+
+Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
+    return create(std::vector<FiniteTimeAction*>(actions));
+}
+
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+    auto* spawn = new Spawn(actions);
+    spawn->autorelease();
+    return spawn;
+}
+
+Spawn* Spawn::clone() const {
+    return create(clones(actions_));
+}
+
+void Spawn::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    elapsed_ = 0.0;
+    done_ = actions_.empty();
+    for (std::size_t i = 0; i < actions_.size(); ++i) {
+        finished_[i] = 0;
+        actions_[i]->startWithTarget(target);
+    }
+}
+
+double Spawn::step(double dt) {
+    if (done_) return dt;
+    elapsed_ += dt;
+    bool all = true;
+    for (std::size_t i = 0; i < actions_.size(); ++i) {
+        if (finished_[i]) continue;
+        actions_[i]->step(dt);
+        if (!target_) return 0.0;
+        if (actions_[i]->isDone()) {
+            actions_[i]->stop();
+            finished_[i] = 1;
+        } else {
+            all = false;
+        }
+    }
+    if (!all) return 0.0;
+    done_ = true;
+    const double left = elapsed_ - duration_;
+    return left > 0.0 ? left : 0.0;
+}
+
+void Spawn::stop() {
+    for (std::size_t i = 0; i < actions_.size(); ++i) {
+        if (!finished_[i]) actions_[i]->stop();
+    }
+    Action::stop();
+}
+
+// --- Repeat -----------------------------------------------------------------
+
+Repeat::Repeat(FiniteTimeAction* action, unsigned times)
+    : FiniteTimeAction(action ? action->getDuration() * times : 0.0), inner_(action), times_(action ? times : 0) {}
+
+Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
+    auto* repeat = new Repeat(action, times);
+    repeat->autorelease();
+    return repeat;
+}
+
+Repeat* Repeat::clone() const {
+    return create(inner_ ? inner_->clone() : nullptr, times_);
+}
+
+void Repeat::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    count_ = 0;
+    done_ = times_ == 0;
+    if (!done_) inner_->startWithTarget(target);
+}
+
+double Repeat::step(double dt) {
+    if (done_) return dt;
+    double left = dt;
+    for (;;) {
+        left = inner_->step(left);
+        if (!target_) return 0.0;
+        if (!inner_->isDone()) return 0.0;
+        inner_->stop();
+        if (++count_ >= times_) {
+            done_ = true;
+            return left;
+        }
+        inner_->startWithTarget(target_);
+    }
+}
+
+void Repeat::stop() {
+    if (!done_ && inner_) inner_->stop();
+    Action::stop();
+}
+
+// --- RepeatForever ----------------------------------------------------------
+
+RepeatForever::RepeatForever(FiniteTimeAction* action) : inner_(action) {}
+
+RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
+    auto* repeat = new RepeatForever(action);
+    repeat->autorelease();
+    return repeat;
+}
+
+RepeatForever* RepeatForever::clone() const {
+    return create(inner_ ? inner_->clone() : nullptr);
+}
+
+void RepeatForever::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    if (inner_) inner_->startWithTarget(target);
+}
+
+double RepeatForever::step(double dt) {
+    if (!inner_) return 0.0;
+    double left = dt;
+    for (;;) {
+        left = inner_->step(left);
+        if (!target_) return 0.0;
+        if (!inner_->isDone()) return 0.0;
+        inner_->stop();
+        inner_->startWithTarget(target_);
+        // Without a duration the loop would never end within one frame.
+        if (inner_->getDuration() <= 0.0 || left <= 0.0) return 0.0;
+    }
+}
+
+void RepeatForever::stop() {
+    if (inner_) inner_->stop();
+    Action::stop();
+}
+
+// --- DelayTime --------------------------------------------------------------
+
+DelayTime* DelayTime::create(float seconds) {
+    auto* delay = new DelayTime(seconds);
+    delay->autorelease();
+    return delay;
+}
+
+DelayTime* DelayTime::clone() const {
+    return create(static_cast<float>(duration_));
+}
+
+}  // namespace engine

@@ -1,0 +1,187 @@
+#include "engine/SoftwareRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/MediaBackend.h"
+#include "engine/Texture.h"
+#include "engine/Utf8.h"
+
+namespace engine {
+namespace {
+
+Color4 modulate(const Color4& a, const Color4& b) {
+    auto m = [](std::uint8_t x, std::uint8_t y) { return static_cast<std::uint8_t>((x * y + 127) / 255); };
+    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
+}
+
+PixelView viewOf(const Texture* texture) {
+    if (!texture || !texture->hasPixels()) return {};
+    return {texture->pixels().data(), texture->pixelsWide(), texture->pixelsHigh()};
+}
+
+constexpr float kNameSize = 12.f;
+
+}  // namespace
+
+SoftwareRenderer::SoftwareRenderer(int pixelsWide, int pixelsHigh) : canvas_(pixelsWide, pixelsHigh) {}
+
+Color4 SoftwareRenderer::placeholderColor(const std::string& name) {
+    // FNV-1a: a stable hash, unlike std::hash, across runs and libraries.
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : name) h = (h ^ c) * 16777619u;
+    // Kept in the middle range so the name stays readable on it.
+    return {static_cast<std::uint8_t>(64 + (h & 0x7F)), static_cast<std::uint8_t>(64 + ((h >> 8) & 0x7F)),
+            static_cast<std::uint8_t>(64 + ((h >> 16) & 0x7F)), 255};
+}
+
+void SoftwareRenderer::beginFrame(const Size& designSize) {
+    if (!designSize.empty()) design_ = designSize;
+    sx_ = canvas_.width() / design_.width;
+    sy_ = canvas_.height() / design_.height;
+    clips_.clear();
+    canvas_.clearClip();
+    if (clearOnBegin_) canvas_.clear(clearColor_);
+}
+
+PixelCanvas::Vertex SoftwareRenderer::toPixel(const Transform& world, const Point& p, float u, float v,
+                                              const Color4& c) const {
+    const Point w = world.apply(p);
+    return {w.x * sx_, (design_.height - w.y) * sy_, u, v, c};
+}
+
+void SoftwareRenderer::fillQuad(const Rect& r, const Transform& world, const Color4& color) {
+    const auto a = toPixel(world, {r.minX(), r.minY()}, 0, 0, color);
+    const auto b = toPixel(world, {r.maxX(), r.minY()}, 0, 0, color);
+    const auto c = toPixel(world, {r.maxX(), r.maxY()}, 0, 0, color);
+    const auto d = toPixel(world, {r.minX(), r.maxY()}, 0, 0, color);
+    canvas_.drawTriangle(a, b, c, static_cast<const PixelView*>(nullptr));
+    canvas_.drawTriangle(a, c, d, static_cast<const PixelView*>(nullptr));
+}
+
+void SoftwareRenderer::drawSolidRect(const Rect& rect, const Transform& world, const Color4& color) {
+    canvas_.setAdditive(false);
+    fillQuad(rect, world, color);
+}
+
+void SoftwareRenderer::drawTexturedQuad(const TexturedQuad& q, const Transform& world, const Color4& color,
+                                        BlendMode blend) {
+    const PixelView view = viewOf(q.texture);
+    if (view.empty()) {
+        drawPlaceholder(q.texture ? q.texture->name() : std::string(), q.quad, world, color);
+        return;
+    }
+    const float tw = static_cast<float>(view.width), th = static_cast<float>(view.height);
+    // Where the picture's corners lie in the texture, as (u, v) from the top-left.
+    auto at = [&](float s, float t) {
+        if (!q.rotated)
+            return Point((q.source.origin.x + s * q.source.size.width) / tw,
+                         (q.source.origin.y + t * q.source.size.height) / th);
+        // Stored turned clockwise: the picture's top-left is the region's top-right.
+        return Point((q.source.origin.x + (1.f - t) * q.source.size.height) / tw,
+                     (q.source.origin.y + s * q.source.size.width) / th);
+    };
+    const Rect& r = q.quad;
+    const Point tl = at(0, 0), tr = at(1, 0), bl = at(0, 1), br = at(1, 1);
+    const auto a = toPixel(world, {r.minX(), r.minY()}, bl.x, bl.y, color);
+    const auto b = toPixel(world, {r.maxX(), r.minY()}, br.x, br.y, color);
+    const auto c = toPixel(world, {r.maxX(), r.maxY()}, tr.x, tr.y, color);
+    const auto d = toPixel(world, {r.minX(), r.maxY()}, tl.x, tl.y, color);
+    canvas_.setAdditive(blend == BlendMode::Additive);
+    canvas_.drawTriangle(a, b, c, &view);
+    canvas_.drawTriangle(a, c, d, &view);
+    canvas_.setAdditive(false);
+}
+
+void SoftwareRenderer::drawPlaceholder(const std::string& name, const Rect& quad, const Transform& world,
+                                       const Color4& color) {
+    canvas_.setAdditive(false);
+    const Color4 base = modulate(placeholderColor(name), color);
+    fillQuad(quad, world, base);
+    // A darker frame shows where one placeholder ends and the next begins.
+    const Color4 edge{static_cast<std::uint8_t>(base.r / 2), static_cast<std::uint8_t>(base.g / 2),
+                      static_cast<std::uint8_t>(base.b / 2), base.a};
+    const float t = std::min({2.f, quad.size.width / 2.f, quad.size.height / 2.f});
+    fillQuad({quad.minX(), quad.minY(), quad.size.width, t}, world, edge);
+    fillQuad({quad.minX(), quad.maxY() - t, quad.size.width, t}, world, edge);
+    fillQuad({quad.minX(), quad.minY(), t, quad.size.height}, world, edge);
+    fillQuad({quad.maxX() - t, quad.minY(), t, quad.size.height}, world, edge);
+    drawName(name, quad, world);
+}
+
+void SoftwareRenderer::drawName(const std::string& name, const Rect& quad, const Transform& world) {
+    MediaBackend* media = mediaBackend();
+    TrueTypeFace* face = media ? media->fallbackFace(kNameSize) : nullptr;
+    if (!face || name.empty() || quad.size.width < kNameSize || quad.size.height < kNameSize) return;
+    pushClip(quad, world);
+    float x = quad.minX() + 3.f;
+    const float bottom = quad.maxY() - 3.f - face->lineHeight();
+    const Color4 ink{255, 255, 255, 230};
+    for (char32_t cp : utf8::decode(name)) {
+        if (x > quad.maxX()) break;
+        if (const Image* g = face->glyph(cp)) {
+            const PixelView view = g->view();
+            const Rect r(x, bottom, static_cast<float>(g->width), static_cast<float>(g->height));
+            const auto a = toPixel(world, {r.minX(), r.minY()}, 0, 1, ink);
+            const auto b = toPixel(world, {r.maxX(), r.minY()}, 1, 1, ink);
+            const auto c = toPixel(world, {r.maxX(), r.maxY()}, 1, 0, ink);
+            const auto d = toPixel(world, {r.minX(), r.maxY()}, 0, 0, ink);
+            canvas_.drawTriangle(a, b, c, &view);
+            canvas_.drawTriangle(a, c, d, &view);
+        }
+        x += face->advance(cp);
+    }
+    popClip();
+}
+
+void SoftwareRenderer::drawTriangleStrip(const Texture* texture, const MeshVertex* v, std::size_t count,
+                                         const Transform& world, const Color4& color, BlendMode blend) {
+    if (!v || count < 3) return;
+    const PixelView view = viewOf(texture);
+    const bool textured = !view.empty();
+    // A mesh over a picture without pixels shows the picture's placeholder colour.
+    const Color4 tint = textured || !texture ? color : modulate(placeholderColor(texture->name()), color);
+    canvas_.setAdditive(blend == BlendMode::Additive);
+    for (std::size_t i = 0; i + 2 < count; ++i) {
+        const auto a = toPixel(world, v[i].position, v[i].texCoord.x, v[i].texCoord.y, modulate(v[i].color, tint));
+        const auto b =
+            toPixel(world, v[i + 1].position, v[i + 1].texCoord.x, v[i + 1].texCoord.y, modulate(v[i + 1].color, tint));
+        const auto c =
+            toPixel(world, v[i + 2].position, v[i + 2].texCoord.x, v[i + 2].texCoord.y, modulate(v[i + 2].color, tint));
+        canvas_.drawTriangle(a, b, c, textured ? &view : nullptr);
+    }
+    canvas_.setAdditive(false);
+}
+
+void SoftwareRenderer::pushClip(const Rect& rect, const Transform& world) {
+    const Rect w = world.applyToRect(rect);
+    const int x0 = static_cast<int>(std::floor(w.minX() * sx_ + 0.5f));
+    const int x1 = static_cast<int>(std::floor(w.maxX() * sx_ + 0.5f));
+    const int y0 = static_cast<int>(std::floor((design_.height - w.maxY()) * sy_ + 0.5f));
+    const int y1 = static_cast<int>(std::floor((design_.height - w.minY()) * sy_ + 0.5f));
+    PixelRect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    if (!clips_.empty()) {
+        // Clips nest: the new one lies inside the one around it.
+        const PixelRect& o = clips_.back();
+        const int nx0 = std::max(r.x, o.x), ny0 = std::max(r.y, o.y);
+        const int nx1 = std::min(r.x + r.width, o.x + o.width), ny1 = std::min(r.y + r.height, o.y + o.height);
+        r = {nx0, ny0, std::max(0, nx1 - nx0), std::max(0, ny1 - ny0)};
+    }
+    clips_.push_back(r);
+    applyClip();
+}
+
+void SoftwareRenderer::popClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    applyClip();
+}
+
+void SoftwareRenderer::applyClip() {
+    if (clips_.empty()) {
+        canvas_.clearClip();
+    } else {
+        canvas_.setClip(clips_.back());
+    }
+}
+
+}  // namespace engine

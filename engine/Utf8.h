@@ -1,0 +1,27 @@
+// UTF-8 helpers for text that reaches the screen: labels lay out code points,
+// and edit boxes count their length limit in code points rather than bytes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace engine::utf8 {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Decodes the whole text; a malformed or truncated sequence becomes one
+// U+FFFD per offending byte so that no input can stall or over-read.
+std::u32string decode(std::string_view text);
+
+// Appends the encoding of one code point; surrogates and values past
+// U+10FFFF are written as U+FFFD.
+void append(std::string& out, char32_t cp);
+std::string encode(std::u32string_view text);
+
+std::size_t length(std::string_view text);
+
+// The longest prefix holding at most maxCodePoints code points.
+std::string truncate(std::string_view text, std::size_t maxCodePoints);
+
+}  // namespace engine::utf8

@@ -1,0 +1,71 @@
+#include "engine/sdl/SdlHost.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
+#include "engine/MediaBackend.h"
+#include "engine/SoftwareRenderer.h"
+#include "engine/TextureCache.h"
+#include "engine/sdl/SdlAudio.h"
+#include "engine/sdl/SdlMedia.h"
+#include "engine/sdl/SdlWindow.h"
+
+namespace engine::sdl {
+
+void installBackends(bool withSound) {
+    if (!mediaBackend()) installMediaBackend(createMediaBackend());
+    TextureCache::instance().setDecoder([](const std::string& fullPath, Texture& texture) {
+        MediaBackend* media = mediaBackend();
+        std::optional<Image> image = media ? media->decodeImage(fullPath) : std::nullopt;
+        if (!image) return false;
+        return texture.setPixels(image->width, image->height, std::move(image->pixels));
+    });
+    if (withSound)
+        AudioEngine::shared().setBackend(createAudioBackend(
+            [](const std::string& name) { return FileUtils::instance().fullPathForFilename(name); }));
+}
+
+bool runWindow(const WindowOptions& options) {
+    Window::Options w;
+    w.title = options.title;
+    w.width = options.width;
+    w.height = options.height;
+    Director& director = Director::instance();
+    w.designSize = director.getWinSize();
+    const auto window = Window::open(w);
+    if (!window) return false;
+    SoftwareRenderer renderer(static_cast<int>(w.designSize.width), static_cast<int>(w.designSize.height));
+    EventDispatcher& input = EventDispatcher::instance();
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    for (int frame = 0; options.maxFrames <= 0 || frame < options.maxFrames; ++frame) {
+        if (!window->pumpEvents(input)) break;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double dt = static_cast<double>(now - last) / static_cast<double>(frequency);
+        last = now;
+        director.step(static_cast<float>(dt));
+        director.render(renderer);
+        window->present(renderer.image());
+        // Sleep off what is left of the frame interval (vsync may have done it).
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
+        const double left = director.getAnimationInterval() - spent;
+        if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+    }
+    return true;
+}
+
+bool saveSnapshot(const std::string& path, int width, int height) {
+    MediaBackend* media = mediaBackend();
+    if (!media) return false;
+    SoftwareRenderer renderer(std::max(1, width), std::max(1, height));
+    Director::instance().render(renderer);
+    return media->writePng(renderer.image(), path);
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,76 @@
+#include "kit/BoxNotice.h"
+
+#include "engine/NineSliceSprite.h"
+
+namespace {
+
+const engine::Color4 kShade{0, 0, 0, 200};
+constexpr float kScreenWidth = 800.f;
+constexpr float kScreenHeight = 480.f;
+constexpr float kInputWidth = 312.f;
+constexpr float kInputHeight = 53.f;
+constexpr float kMessageMargin = 100.f;
+constexpr float kButtonBottom = 20.f;
+constexpr float kInputGap = 20.f;
+
+}  // namespace
+
+BoxNotice* BoxNotice::create() {
+    auto* box = new BoxNotice();
+    box->initBox();
+    box->autorelease();
+    return box;
+}
+
+bool BoxNotice::initBox() {
+    initWithSpriteFrameName(kBoxFrame);
+    const engine::Size& size = getContentSize();
+    const float w = size.width;
+    const float h = size.height;
+
+    dimLayer = engine::ColorLayer::create(kShade, kScreenWidth, kScreenHeight);
+    dimLayer->setPosition({w / 2.f - kScreenWidth / 2.f, h / 2.f - kScreenHeight / 2.f});
+    addChild(dimLayer, -1);
+
+    titleLabel = engine::Label::createWithBitmapFont(kFont, "", engine::TextAlign::Left);
+    titleLabel->setColor(engine::colors::kBlack);
+    addChild(titleLabel);
+
+    const float messageWidth = static_cast<float>(static_cast<int>(w - kMessageMargin));
+    messageLabel = engine::Label::createWithBitmapFont(kFont, "", engine::TextAlign::Center, messageWidth);
+    messageLabel->setColor(engine::colors::kBlack);
+    addChild(messageLabel);
+
+    leftButton = addButton(w / 4.f);
+    middleButton = addButton(w / 2.f);
+    rightButton = addButton(3.f * w / 4.f);
+
+    inputBox = engine::EditBox::create({kInputWidth, kInputHeight},
+                                       engine::NineSliceSprite::createWithSpriteFrameName(kEditFrame));
+    inputBox->setFont(kInputFont, kInputFontSize);
+    inputBox->setInputMode(engine::InputMode::Sensitive);
+    inputBox->setFontColor(engine::colors::kWhite);
+    inputBox->setPlaceholderFontColor({128, 128, 128});
+    inputBox->setMaxLength(kInputMaxLength);
+    inputBox->setReturnType(engine::ReturnKey::Done);
+    const float buttonTop = leftButton->getPositionY2();
+    inputBox->setPosition({w / 2.f, buttonTop + kInputHeight / 2.f + kInputGap});
+    inputBox->setVisible(false);
+    addChild(inputBox);
+
+    setVisible(false);
+    registerTouch(true);
+    return true;
+}
+
+VornButtonSprite* BoxNotice::addButton(float x) {
+    VornButtonSprite* button = VornButtonSprite::createWithSpriteFrameName(kButtonFrame, DARKEN);
+    button->setPosition({x, button->getContentSize().height / 2.f + kButtonBottom});
+    button->setVisible(false);
+    addChild(button);
+    return button;
+}
+
+bool BoxNotice::touchBegan(const engine::Touch& /*touch*/) {
+    return isVisible();
+}

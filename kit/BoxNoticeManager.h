@@ -1,0 +1,38 @@
+// Fills a screen's BoxNotice for one of its three uses: a notice with one
+// button, a confirmation with two, a text input with two. None of them shows
+// the box: callers call setVisible(true) afterwards. Button texts come from
+// the text resources ("close", "accept", "skip"). A notice whose message is
+// the "timeout" text sends the player back to the login screen on close.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class BoxNotice;
+
+class BoxNoticeManager {
+public:
+    using Callback = std::function<void()>;
+    static constexpr float kLoginFadeSeconds = 0.5f;
+    static constexpr const char* kButtonFont = "fonts/arial.ttf";
+    static constexpr int kButtonFontSize = 20;
+
+    BoxNoticeManager() = delete;
+
+    static void getBoxNotice(BoxNotice* box, const std::string& title, const std::string& message);
+    // onClose must hide the box itself when wanted.
+    static void getBoxNotice(BoxNotice* box, const std::string& title, const std::string& message, Callback onClose);
+    // Skip hides the box; accept leaves it to the callback.
+    static void getBoxConfirm(BoxNotice* box, const std::string& title, const std::string& message, Callback onAccept);
+    static void getBoxConfirm(BoxNotice* box, const std::string& title, const std::string& message, Callback onAccept,
+                              Callback onSkip);
+    // onAccept reads the input box's text; close hides the box.
+    static void getBoxInput(BoxNotice* box, const std::string& title, const std::string& message,
+                            const std::string& placeholder, const std::string& text, const std::string& acceptLabel,
+                            Callback onAccept);
+
+private:
+    static void notice(BoxNotice* box, const std::string& title, const std::string& message, Callback onClose);
+    static void confirm(BoxNotice* box, const std::string& title, const std::string& message, Callback onAccept,
+                        Callback onSkip);
+};

@@ -1,0 +1,240 @@
+#include "kit/VornButtonSprite.h"
+
+#include "engine/Label.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Tween.h"
+#include "kit/VornSupport.h"
+
+namespace {
+
+template <class Init, class Arg>
+VornButtonSprite* build(Init init, Arg&& arg) {
+    auto* button = new VornButtonSprite();
+    (button->*init)(std::forward<Arg>(arg));
+    button->autorelease();
+    return button;
+}
+
+template <class Init, class Arg>
+VornButtonSprite* buildTyped(Init init, Arg&& arg, VornButtonType type) {
+    VornButtonSprite* button = build(init, std::forward<Arg>(arg));
+    button->setButtonType(type);
+    return button;
+}
+
+template <class Init, class Arg, class Second>
+VornButtonSprite* buildSwapping(Init init, Arg&& arg, Second second) {
+    VornButtonSprite* button = buildTyped(init, std::forward<Arg>(arg), SWAP_FRAME);
+    button->setFrameTwo(second);
+    return button;
+}
+
+}  // namespace
+
+VornButtonSprite* VornButtonSprite::createWithFile(const std::string& file) {
+    return build(&VornButtonSprite::initWithFile, file);
+}
+VornButtonSprite* VornButtonSprite::createWithSpriteFrameName(const std::string& name) {
+    return build(&VornButtonSprite::initWithSpriteFrameName, name);
+}
+VornButtonSprite* VornButtonSprite::createWithTexture(engine::Texture* texture) {
+    return build(&VornButtonSprite::initWithTexture, texture);
+}
+VornButtonSprite* VornButtonSprite::createWithSpriteFrame(engine::SpriteFrame* frame) {
+    return build(&VornButtonSprite::initWithSpriteFrame, frame);
+}
+
+VornButtonSprite* VornButtonSprite::createWithFile(const std::string& file, VornButtonType type) {
+    return buildTyped(&VornButtonSprite::initWithFile, file, type);
+}
+VornButtonSprite* VornButtonSprite::createWithSpriteFrameName(const std::string& name, VornButtonType type) {
+    return buildTyped(&VornButtonSprite::initWithSpriteFrameName, name, type);
+}
+VornButtonSprite* VornButtonSprite::createWithTexture(engine::Texture* texture, VornButtonType type) {
+    return buildTyped(&VornButtonSprite::initWithTexture, texture, type);
+}
+VornButtonSprite* VornButtonSprite::createWithSpriteFrame(engine::SpriteFrame* frame, VornButtonType type) {
+    return buildTyped(&VornButtonSprite::initWithSpriteFrame, frame, type);
+}
+
+VornButtonSprite* VornButtonSprite::createWithFile(const std::string& file, const std::string& file2) {
+    return buildSwapping(&VornButtonSprite::initWithFile, file, file2);
+}
+VornButtonSprite* VornButtonSprite::createWithSpriteFrameName(const std::string& name, const std::string& name2) {
+    return buildSwapping(&VornButtonSprite::initWithSpriteFrameName, name, name2);
+}
+VornButtonSprite* VornButtonSprite::createWithTexture(engine::Texture* texture, engine::Texture* texture2) {
+    return buildSwapping(&VornButtonSprite::initWithTexture, texture, texture2);
+}
+VornButtonSprite* VornButtonSprite::createWithSpriteFrame(engine::SpriteFrame* frame, engine::SpriteFrame* frame2) {
+    return buildSwapping(&VornButtonSprite::initWithSpriteFrame, frame, frame2);
+}
+
+bool VornButtonSprite::initWithFile(const std::string& name) {
+    VornSprite::initWithFile(name);
+    firstFile_ = name;
+    setUpButton(kButtonFile);
+    return true;
+}
+
+bool VornButtonSprite::initWithSpriteFrameName(const std::string& name) {
+    VornSprite::initWithSpriteFrameName(name);
+    setUpButton(kButtonFrameName);
+    return true;
+}
+
+bool VornButtonSprite::initWithTexture(engine::Texture* texture) {
+    VornSprite::initWithTexture(texture);
+    firstTexture_ = texture;
+    setUpButton(kButtonTexture);
+    return true;
+}
+
+bool VornButtonSprite::initWithSpriteFrame(engine::SpriteFrame* frame) {
+    VornSprite::initWithSpriteFrame(frame);
+    firstFrame_ = frame;
+    setUpButton(kButtonFrame);
+    return true;
+}
+
+void VornButtonSprite::setUpButton(ButtonSource source) {
+    buttonSource_ = source;
+    registerTouch(true);
+    pressed_ = true;
+    requireGrandparentVisible_ = true;
+    normalColor_ = getColor();
+}
+
+void VornButtonSprite::setButtonType(VornButtonType type) {
+    type_ = type;
+    if (type != DARKEN_SCROLLABLE) return;
+    // The table view under the row must see the touch too, to scroll.
+    unregisterTouch();
+    registerTouch(false);
+}
+
+void VornButtonSprite::setFrameTwo(const std::string& name) {
+    secondName_ = name;
+}
+void VornButtonSprite::setFrameTwo(engine::Texture* texture) {
+    secondTexture_ = texture;
+}
+void VornButtonSprite::setFrameTwo(engine::SpriteFrame* frame) {
+    secondFrame_ = frame;
+}
+
+void VornButtonSprite::registerTouch(bool swallow) {
+    if (isRegisteredTouch()) return;
+    engine::TouchListener listener = baseListener(swallow);
+    listener.onMoved = [this](const engine::Touch& touch) { touchMoved(touch); };
+    listener.onEnded = [this](const engine::Touch& touch) { touchEnded(touch); };
+    addListener(std::move(listener));
+}
+
+bool VornButtonSprite::touchBegan(const engine::Touch& touch) {
+    if (!containsTouchLocation(touch)) return false;
+    if (!ancestorsAllowTouch(requireGrandparentVisible_)) return false;
+    pressed_ = true;
+    switch (type_) {
+        case CLICK_ON_PRESS:
+            performClick();
+            break;
+        case DARKEN:
+        case DARKEN_SCROLLABLE:
+            showPressedLook();
+            break;
+        case SWAP_FRAME:
+            showSecondPicture();
+            break;
+        case SHRINK:
+            scaleTo(kShrinkScale);
+            break;
+    }
+    if (!isPassThrough() || type_ == CLICK_ON_PRESS) return true;
+    performClick();
+    return false;
+}
+
+void VornButtonSprite::touchMoved(const engine::Touch& touch) {
+    if (type_ != DARKEN_SCROLLABLE || !pressed_) return;
+    if (VornSupport::countDistance(touch.startLocation, touch.location) <= kScrollCancelDistance) return;
+    pressed_ = false;
+    showNormalLook();
+}
+
+void VornButtonSprite::touchEnded(const engine::Touch& touch) {
+    if (!pressed_) return;
+    switch (type_) {
+        case CLICK_ON_PRESS:
+            break;
+        case DARKEN:
+        case DARKEN_SCROLLABLE:
+            showNormalLook();
+            break;
+        case SWAP_FRAME:
+            showFirstPicture();
+            break;
+        case SHRINK:
+            scaleTo(1.f);
+            break;
+    }
+    if (type_ != CLICK_ON_PRESS && containsTouchLocation(touch)) performClick();
+    performUp();
+}
+
+void VornButtonSprite::showPressedLook() {
+    setColor({static_cast<std::uint8_t>(normalColor_.r >> 1), static_cast<std::uint8_t>(normalColor_.g >> 1),
+              static_cast<std::uint8_t>(normalColor_.b >> 1)});
+}
+
+void VornButtonSprite::showNormalLook() {
+    setColor(normalColor_);
+}
+
+void VornButtonSprite::showSecondPicture() {
+    switch (buttonSource_) {
+        case kButtonFile:
+            VornSprite::setTexture(secondName_);
+            break;
+        case kButtonTexture:
+            engine::Sprite::setTexture(secondTexture_.get());
+            break;
+        case kButtonFrame:
+            setSpriteFrame(secondFrame_.get());
+            break;
+        case kButtonFrameName:
+            setSpriteFrameByName(secondName_);
+            break;
+    }
+}
+
+void VornButtonSprite::showFirstPicture() {
+    switch (buttonSource_) {
+        case kButtonFile:
+            VornSprite::setTexture(firstFile_);
+            break;
+        case kButtonTexture:
+            engine::Sprite::setTexture(firstTexture_.get());
+            break;
+        case kButtonFrame:
+            setSpriteFrame(firstFrame_.get());
+            break;
+        case kButtonFrameName:
+            setSpriteFrameByName(getFileName());
+            break;
+    }
+}
+
+void VornButtonSprite::scaleTo(float scale) {
+    stopAllActions();
+    runAction(engine::ScaleTo::create(kShrinkSeconds, scale));
+}
+
+void VornButtonSprite::setText(const std::string& text, const std::string& fontFile, int fontSize) {
+    removeAllChildren(true);
+    engine::Label* label =
+        engine::Label::createWithTrueType(text, fontFile, static_cast<float>(fontSize), engine::TextAlign::Center);
+    const engine::Size& size = getContentSize();
+    label->setPosition({size.width / 2.f, size.height / 2.f});
+    addChild(label);
+}

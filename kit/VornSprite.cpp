@@ -1,0 +1,242 @@
+#include "kit/VornSprite.h"
+
+#include "engine/Director.h"
+#include "engine/InstantActions.h"
+#include "engine/SpriteFrameCache.h"
+#include "kit/VornSupport.h"
+
+namespace {
+
+constexpr float kTagGap = -1.f;
+
+template <class T, class Init, class Arg>
+T* build(Init init, Arg&& arg) {
+    T* sprite = new T();
+    (sprite->*init)(std::forward<Arg>(arg));
+    sprite->autorelease();
+    return sprite;
+}
+
+}  // namespace
+
+VornSprite* VornSprite::createWithFile(const std::string& file) {
+    return build<VornSprite>(&VornSprite::initWithFile, file);
+}
+
+VornSprite* VornSprite::createWithSpriteFrameName(const std::string& name) {
+    return build<VornSprite>(&VornSprite::initWithSpriteFrameName, name);
+}
+
+VornSprite* VornSprite::createWithTexture(engine::Texture* texture) {
+    return build<VornSprite>(&VornSprite::initWithTexture, texture);
+}
+
+VornSprite* VornSprite::createWithSpriteFrame(engine::SpriteFrame* frame) {
+    return build<VornSprite>(&VornSprite::initWithSpriteFrame, frame);
+}
+
+bool VornSprite::initWithFile(const std::string& name) {
+    engine::Sprite::initWithFile(name);
+    fileName_ = name;
+    sourceKind_ = kFromFile;
+    prepare();
+    return true;
+}
+
+bool VornSprite::initWithSpriteFrameName(const std::string& name) {
+    engine::Sprite::initWithSpriteFrameName(name);
+    fileName_ = name;
+    sourceKind_ = kFromFrameName;
+    prepare();
+    return true;
+}
+
+bool VornSprite::initWithTexture(engine::Texture* texture) {
+    engine::Sprite::initWithTexture(texture);
+    fileName_.clear();
+    sourceKind_ = kFromTexture;
+    prepare();
+    return true;
+}
+
+bool VornSprite::initWithSpriteFrame(engine::SpriteFrame* frame) {
+    engine::Sprite::initWithSpriteFrame(frame);
+    fileName_.clear();
+    sourceKind_ = kFromFrame;
+    prepare();
+    return true;
+}
+
+// `registered` starts false at construction and is not reset here: the file
+// and frame-name paths pass through initWithTexture/initWithSpriteFrame too,
+// and a button registers there already.
+void VornSprite::prepare() {
+    storedRect_ = rect();
+    bindingRect_ = true;
+    autoRotate_ = false;
+    passThrough_ = false;
+}
+
+// --- touches -------------------------------------------------------------
+
+engine::TouchListener VornSprite::baseListener(bool swallow) {
+    engine::TouchListener listener;
+    listener.onBegan = [this](const engine::Touch& touch) { return touchBegan(touch); };
+    listener.swallowTouches = swallow;
+    return listener;
+}
+
+void VornSprite::addListener(engine::TouchListener listener) {
+    engine::EventDispatcher::instance().addTouchListener(std::move(listener), this);
+    registered_ = true;
+}
+
+void VornSprite::registerTouch(bool swallow) {
+    if (registered_) return;
+    addListener(baseListener(swallow));
+}
+
+void VornSprite::unregisterTouch() {
+    if (!registered_) return;
+    engine::EventDispatcher::instance().removeListenersForNode(this);
+    registered_ = false;
+}
+
+bool VornSprite::ancestorsAllowTouch(bool requireGrandparent) const {
+    const engine::Node* parent = getParent();
+    if (!isVisible() || parent == nullptr || !parent->isVisible()) return false;
+    const engine::Node* grandparent = parent->getParent();
+    if (grandparent == nullptr) return false;
+    return !requireGrandparent || grandparent->isVisible();
+}
+
+bool VornSprite::touchBegan(const engine::Touch& touch) {
+    if (bindingRect_ && !containsTouchLocation(touch)) return false;
+    if (!ancestorsAllowTouch(true)) return false;
+    performClick();
+    return !passThrough_;
+}
+
+void VornSprite::runCallback(const Callback& callback) {
+    if (!callback) return;
+    // The action keeps its own copy: the callback may replace or clear ours.
+    runAction(engine::CallFunc::create(callback));
+}
+
+void VornSprite::performClick() {
+    runCallback(onTouch_);
+}
+
+void VornSprite::performUp() {
+    runCallback(onUp_);
+}
+
+engine::Rect VornSprite::rect() const {
+    const engine::Size& size = getContentSize();
+    const engine::Point& anchor = getAnchorPoint();
+    const float w = size.width * getScaleX();
+    const float h = size.height * getScaleY();
+    return engine::Rect(-w * anchor.x, -h * anchor.y, w, h);
+}
+
+bool VornSprite::containsTouchLocation(const engine::Touch& touch) const {
+    return rect().contains(convertToNodeSpaceAR(touch.location));
+}
+
+// --- pictures ------------------------------------------------------------
+
+void VornSprite::setTexture(engine::Texture* texture) {
+    engine::Sprite::setTexture(texture);
+}
+
+void VornSprite::setTexture(const std::string& name) {
+    fileName_ = name;
+    if (sourceKind_ == kFromFile) {
+        engine::Sprite::setTexture(name);
+    } else if (sourceKind_ == kFromFrameName) {
+        setSpriteFrameByName(name);
+    }
+    setBlendFunc(engine::BlendMode::Normal);
+}
+
+// --- tags ----------------------------------------------------------------
+
+void VornSprite::setTags(int index, float value) {
+    if (index < 0) return;
+    const auto at = static_cast<std::size_t>(index);
+    if (at >= tags_.size()) {
+        tags_.resize(at, kTagGap);
+        tags_.push_back(value);
+        return;
+    }
+    tags_.insert(tags_.begin() + index, value);
+}
+
+float VornSprite::getTags(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= tags_.size()) return kTagGap;
+    return tags_[static_cast<std::size_t>(index)];
+}
+
+// --- geometry ------------------------------------------------------------
+
+void VornSprite::setPosition(const engine::Point& position) {
+    if (autoRotate_) {
+        const engine::Point& now = getPosition();
+        setRotation(VornSupport::getDirectionByRotate(now.x, now.y, position.x, position.y));
+    }
+    engine::Sprite::setPosition(position);
+}
+
+float VornSprite::getPositionX1() const {
+    return getPositionX() - getContentSize().width * getAnchorPoint().x;
+}
+
+float VornSprite::getPositionX2() const {
+    return getPositionX() + getContentSize().width * (1.f - getAnchorPoint().x);
+}
+
+float VornSprite::getPositionY1() const {
+    return getPositionY() - getContentSize().height * getAnchorPoint().y;
+}
+
+float VornSprite::getPositionY2() const {
+    return getPositionY() + getContentSize().height * (1.f - getAnchorPoint().y);
+}
+
+engine::Point VornSprite::getBasePosition() const {
+    // A sprite without a parent is its own base: there is nothing to add.
+    engine::Point base = getPosition();
+    for (const engine::Node* node = getParent(); node != nullptr; node = node->getParent()) {
+        const engine::Size& size = node->getContentSize();
+        const engine::Point& anchor = node->getAnchorPoint();
+        base += node->getPosition() - engine::Point(size.width * anchor.x, size.height * anchor.y);
+    }
+    return base;
+}
+
+namespace {
+
+// One edge strictly inside the other's span; enclosing both edges is not enough.
+bool overlapsOnAxis(float centre, float size, float otherCentre, float otherSize) {
+    const float low = centre - size / 2.f;
+    const float high = centre + size / 2.f;
+    const float otherLow = otherCentre - otherSize / 2.f;
+    const float otherHigh = otherCentre + otherSize / 2.f;
+    if (high > otherLow && high < otherHigh) return true;
+    return low > otherLow && low < otherHigh;
+}
+
+}  // namespace
+
+bool VornSprite::colliWith(const VornSprite* other) const {
+    if (other == nullptr) return false;
+    const engine::Size& mine = storedRect_.size;
+    const engine::Size& theirs = other->storedRect_.size;
+    return overlapsOnAxis(getPositionX(), mine.width, other->getPositionX(), theirs.width) &&
+           overlapsOnAxis(getPositionY(), mine.height, other->getPositionY(), theirs.height);
+}
+
+void VornSprite::performRelease() {
+    removeAllChildren(true);
+    removeFromParent(true);
+}

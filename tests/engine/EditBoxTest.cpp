@@ -1,0 +1,139 @@
+#include "engine/EditBox.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/FrameDriver.h"
+
+namespace {
+
+using engine::EditBox;
+using engine::EventDispatcher;
+using engine::InputMode;
+
+class Recorder : public engine::EditBoxDelegate {
+public:
+    void editBoxEditingDidBegin(engine::TextField&) override { log.push_back("began"); }
+    void editBoxTextChanged(engine::TextField&, const std::string& text) override { log.push_back("changed:" + text); }
+    void editBoxReturn(engine::TextField& f) override { log.push_back("return:" + f.getText()); }
+    void editBoxEditingDidEnd(engine::TextField&) override { log.push_back("ended"); }
+    std::vector<std::string> log;
+};
+
+class EditBoxes : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        d().reset();
+    }
+    void TearDown() override {
+        d().reset();
+        EngineTest::TearDown();
+    }
+    static EventDispatcher& d() { return EventDispatcher::instance(); }
+    // A 312 x 53 box centred at (400, 240), as the notice box's input.
+    EditBox* make() {
+        EditBox* box = EditBox::create({312, 53}, engine::NineSliceSprite::createWithSpriteFrameName("edittext.png"));
+        box->setFont("fonts/arial.ttf", 20);
+        box->setPosition({400, 240});
+        box->setDelegate(&recorder);
+        scene()->addChild(box);
+        return box;
+    }
+    void tap(engine::Point p) {
+        d().touchDown(1, p);
+        d().touchUp(1, p);
+    }
+    Recorder recorder;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(EditBoxes, TapGivesFocusAndTypingStopsAtTheLimitInCodePoints) {
+    EditBox* box = make();
+    box->setMaxLength(12);
+    d().textInput("ignored before the focus");
+    tap({400, 240});
+    ASSERT_TRUE(box->isEditing());
+    d().textInput("\xC3\xA9t\xC3\xA9");
+    d().textInput("0123456789");
+    d().textInput("x");
+    EXPECT_EQ(box->getText(),
+              "\xC3\xA9t\xC3\xA9"
+              "012345678");
+    EXPECT_EQ(recorder.log, (Log{"began", "changed:\xC3\xA9t\xC3\xA9",
+                                 "changed:\xC3\xA9t\xC3\xA9"
+                                 "012345678"}));
+}
+
+TEST_F(EditBoxes, ModesFilterAndPasswordShowsDots) {
+    EditBox* box = make();
+    box->setInputMode(InputMode::Numeric);
+    box->beginEditing();
+    d().textInput("4a2");
+    EXPECT_EQ(box->getText(), "42");
+    box->setPasswordInput(true);
+    EXPECT_EQ(box->getLabel()->getString(),
+              std::string(engine::EditText::kPasswordDot) + engine::EditText::kPasswordDot);
+    d().keyPressed(engine::KeyCode::Backspace);
+    EXPECT_EQ(box->getText(), "4");
+}
+
+TEST_F(EditBoxes, ReturnTellsTheDelegateAndEndsEditing) {
+    EditBox* box = make();
+    box->setReturnType(engine::ReturnKey::Done);
+    box->beginEditing();
+    d().textInput("bet");
+    d().keyPressed(engine::KeyCode::Enter);
+    EXPECT_FALSE(box->isEditing());
+    d().textInput("more");
+    EXPECT_EQ(box->getText(), "bet");
+    EXPECT_EQ(recorder.log, (Log{"began", "changed:bet", "return:bet", "ended"}));
+}
+
+TEST_F(EditBoxes, AnotherBoxOrATouchElsewhereEndsEditing) {
+    EditBox* first = make();
+    EditBox* second = make();
+    second->setPosition({400, 100});
+    first->beginEditing();
+    second->beginEditing();
+    EXPECT_FALSE(first->isEditing());
+    EXPECT_TRUE(second->isEditing());
+    d().textInput("b");
+    EXPECT_EQ(second->getText(), "b");
+    EXPECT_EQ(first->getText(), "");
+    tap({50, 450});
+    EXPECT_FALSE(second->isEditing());
+    EXPECT_EQ(d().textFocus(), nullptr);
+}
+
+TEST_F(EditBoxes, PlaceholderShowsInItsColourUntilThereIsText) {
+    EditBox* box = make();
+    box->setPlaceholder("name");
+    box->setPlaceholderFontColor({128, 128, 128});
+    box->setFontColor({255, 255, 255});
+    EXPECT_EQ(box->getLabel()->getString(), "name");
+    EXPECT_EQ(box->getLabel()->getColor(), (engine::Color3{128, 128, 128}));
+    box->setText("hi");
+    EXPECT_EQ(box->getLabel()->getString(), "hi");
+    EXPECT_EQ(box->getLabel()->getColor(), (engine::Color3{255, 255, 255}));
+    // Text set from code obeys the limit too.
+    box->setMaxLength(3);
+    box->setText("abcdef");
+    EXPECT_EQ(box->getText(), "abc");
+}
+
+TEST_F(EditBoxes, PlainTextFieldWorksTheSameWay) {
+    engine::TextField* field = engine::TextField::create("type here", "fonts/missing.ttf", 20);
+    field->setPosition({200, 200});
+    scene()->addChild(field);
+    tap({200, 200});
+    d().textInput("ok");
+    EXPECT_EQ(field->getText(), "ok");
+    field->removeFromParent();
+    EXPECT_EQ(d().textFocus(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include "engine/Label.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/FileUtils.h"
+#include "tests/support/FrameDriver.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using engine::Label;
+using engine::Size;
+using engine::TextAlign;
+
+class Labels : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        dir.write("digits.fnt",
+                  "info face=\"Digits\" size=24\n"
+                  "common lineHeight=30 base=24 scaleW=64 scaleH=64 pages=1\n"
+                  "page id=0 file=\"digits.png\"\n"
+                  "char id=49 x=0 y=0 width=8 height=20 xoffset=1 yoffset=4 xadvance=10 page=0\n"
+                  "char id=50 x=10 y=0 width=12 height=20 xoffset=0 yoffset=4 xadvance=14 page=0\n"
+                  "char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=6 page=0\n"
+                  "kerning first=49 second=50 amount=-2\n");
+        engine::FileUtils::instance().addSearchPath(dir.path(), true);
+    }
+    testsupport::TempDir dir;
+};
+
+TEST_F(Labels, MissingFontsMeasureWithTheFixedMetric) {
+    // Bitmap fallback: size 20, so 10 units a letter and 20 a line.
+    Label* bitmap = Label::createWithBitmapFont("no-such-font.fnt", "Score 12");
+    EXPECT_FALSE(bitmap->hasFont());
+    EXPECT_EQ(bitmap->getContentSize(), Size(80, 20));
+    // TrueType: half the point size per code point, the point size per line.
+    Label* ttf = Label::createWithTrueType("\xC3\xA9t\xC3\xA9", "fonts/missing.ttf", 30);
+    EXPECT_FALSE(ttf->hasFont());
+    EXPECT_EQ(ttf->getContentSize(), Size(45, 30));
+    EXPECT_EQ(ttf->getAnchorPoint(), engine::Point(0.5f, 0.5f));
+}
+
+TEST_F(Labels, MaximumLineWidthWrapsWordsAndGrowsTheHeight) {
+    Label* label = Label::createWithBitmapFont("no-such-font.fnt", "one two three", TextAlign::Center, 80.f);
+    EXPECT_EQ(label->getLineCount(), 2u);
+    EXPECT_EQ(label->getContentSize(), Size(70, 40));  // "one two" and "three"
+    // "three" is centred under "one two": (70 - 50) / 2 from the left.
+    EXPECT_FLOAT_EQ(label->getLetter(8)->getPositionX(), 10.f);
+    EXPECT_FLOAT_EQ(label->getLetter(8)->getPositionY(), 0.f);
+    EXPECT_FLOAT_EQ(label->getLetter(0)->getPositionY(), 20.f);
+    label->setAlignment(TextAlign::Right);
+    EXPECT_FLOAT_EQ(label->getLetter(8)->getPositionX(), 20.f);
+    label->setMaxLineWidth(0.f);
+    EXPECT_EQ(label->getContentSize(), Size(130, 20));
+    label->setString("a\nbc");
+    EXPECT_EQ(label->getContentSize(), Size(20, 40));
+    EXPECT_EQ(label->getLetterCount(), 4u);
+    EXPECT_EQ(label->getLetter(4), nullptr);
+}
+
+TEST_F(Labels, BitmapFontAdvancesKerningAndGlyphPlacementShapeTheText) {
+    Label* label = Label::createWithBitmapFont("digits.fnt", "12 1", TextAlign::Left);
+    ASSERT_TRUE(label->hasFont());
+    // 10 + (14 - 2) + 6 + 10.
+    EXPECT_EQ(label->getContentSize(), Size(38, 30));
+    engine::Sprite* two = label->getLetter(1);
+    // Pen 10, kerning -2, xoffset 0; top of the line 30, yoffset 4, height 20.
+    EXPECT_FLOAT_EQ(two->getPositionX(), 8.f);
+    EXPECT_FLOAT_EQ(two->getPositionY(), 6.f);
+    EXPECT_FLOAT_EQ(label->getLetter(0)->getPositionX(), 1.f);
+}
+
+TEST_F(Labels, LettersAreSpritesThatTakeTheirOwnColourUnderTheLabels) {
+    Label* label = Label::createWithBitmapFont("no-such-font.fnt", "gold: 500");
+    scene()->addChild(label);
+    label->setColor({255, 255, 0});
+    for (std::size_t i = 6; i < label->getLetterCount(); ++i) label->getLetter(i)->setColor({255, 0, 0});
+    EXPECT_EQ(label->getLetter(0)->getDisplayedColor(), (engine::Color3{255, 255, 0}));
+    EXPECT_EQ(label->getLetter(7)->getDisplayedColor(), (engine::Color3{255, 0, 0}));
+    label->setOpacity(100);
+    EXPECT_EQ(label->getLetter(7)->getDisplayedOpacity(), 100);
+    // Same length: the letters, and the colours given to them, stay.
+    label->setString("gold: 900");
+    EXPECT_EQ(label->getLetter(7)->getDisplayedColor(), (engine::Color3{255, 0, 0}));
+    EXPECT_EQ(label->getChildrenCount(), 9u);
+    label->setString("ok");
+    EXPECT_EQ(label->getChildrenCount(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// Callbacks that change the tree, the schedules or the scene under the code
+// that is calling them: the object stays alive until its callback returns and
+// nothing is skipped or visited twice.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/CompositeActions.h"
+#include "engine/Director.h"
+#include "engine/InstantActions.h"
+#include "engine/Scene.h"
+#include "engine/Tween.h"
+#include "tests/support/FrameDriver.h"
+
+namespace {
+
+using namespace engine;
+
+// Notes its destruction and what it saw.
+class Probe : public Node {
+public:
+    static Probe* make(std::vector<std::string>* log, const std::string& name) {
+        auto* p = createNode<Probe>();
+        p->log = log;
+        p->name = name;
+        return p;
+    }
+    ~Probe() override { log->push_back(name + " gone"); }
+    void onEnter() override {
+        Node::onEnter();
+        log->push_back(name + " enter");
+        if (onEnterDo) onEnterDo();
+    }
+    void onExit() override {
+        if (!isRunning()) return;
+        Node::onExit();
+        log->push_back(name + " exit");
+        if (onExitDo) onExitDo();
+    }
+    void update(float) override {
+        log->push_back(name + " update");
+        if (onUpdate) onUpdate();
+    }
+    std::vector<std::string>* log = nullptr;
+    std::string name;
+    std::function<void()> onEnterDo, onExitDo, onUpdate;
+};
+
+class SafeMutation : public testsupport::EngineTest {
+protected:
+    std::vector<std::string> log;
+};
+
+TEST_F(SafeMutation, NodeRemovingItselfInItsOwnCallActionLivesUntilTheCallReturns) {
+    Probe* p = Probe::make(&log, "p");
+    scene()->addChild(p);
+    bool after = false;
+    p->runAction(Sequence::create({CallFunc::create([&] {
+                                       p->removeFromParent();
+                                       log.push_back(p->name + " still here");
+                                   }),
+                                   CallFunc::create([&] { after = true; })}));
+    driver.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"p enter", "p exit", "p still here", "p gone"}));
+    EXPECT_FALSE(after);
+}
+
+TEST_F(SafeMutation, NodeRemovingItsParentInItsOwnCallActionFreesBothAfterwards) {
+    Probe* parent = Probe::make(&log, "parent");
+    Probe* child = Probe::make(&log, "child");
+    parent->addChild(child);
+    scene()->addChild(parent);
+    child->runAction(CallFunc::create([&] {
+        parent->removeFromParent();
+        child->setPosition({1, 1});
+    }));
+    driver.step();
+    EXPECT_EQ(scene()->getChildrenCount(), 0u);
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "parent gone");
+    EXPECT_EQ(log.back(), "child gone");
+}
+
+TEST_F(SafeMutation, NodeDestroyingItselfInItsOwnUpdateFinishesTheUpdate) {
+    Probe* a = Probe::make(&log, "a");
+    Probe* b = Probe::make(&log, "b");
+    scene()->addChild(a);
+    scene()->addChild(b);
+    driver.step();  // the release pool lets go of both
+    a->scheduleUpdate();
+    b->scheduleUpdate();
+    a->onUpdate = [&] {
+        a->removeFromParent();
+        log.push_back(a->name + " returns");
+    };
+    driver.step(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a enter", "b enter", "a update", "a exit", "a returns", "a gone",
+                                             "b update", "b update"}));
+}
+
+TEST_F(SafeMutation, UpdateRemovingALaterNodeSkipsItAndAddingOneWaitsForTheNextStep) {
+    Probe* a = Probe::make(&log, "a");
+    Probe* b = Probe::make(&log, "b");
+    scene()->addChild(a);
+    scene()->addChild(b);
+    driver.step();  // the release pool lets go of both
+    a->scheduleUpdate();
+    b->scheduleUpdate();
+    bool once = false;
+    a->onUpdate = [&] {
+        if (std::exchange(once, true)) return;
+        b->removeFromParent();
+        Probe* c = Probe::make(&log, "c");
+        scene()->addChild(c);
+        c->scheduleUpdate();
+    };
+    driver.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"a enter", "b enter", "a update", "b exit", "b gone", "c enter"}));
+    log.clear();
+    driver.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"a update", "c update"}));
+}
+
+TEST_F(SafeMutation, OnExitRemovingASiblingDuringRemoveAllChildrenVisitsEachOnce) {
+    Probe* a = Probe::make(&log, "a");
+    Probe* b = Probe::make(&log, "b");
+    Probe* c = Probe::make(&log, "c");
+    for (Probe* p : {a, b, c}) scene()->addChild(p);
+    c->onExitDo = [&] { a->removeFromParent(); };
+    driver.step();  // the release pool lets go of all three
+    log.clear();
+    scene()->removeAllChildren();
+    EXPECT_EQ(log, (std::vector<std::string>{"c exit", "a exit", "a gone", "c gone", "b exit", "b gone"}));
+    EXPECT_EQ(scene()->getChildrenCount(), 0u);
+}
+
+TEST_F(SafeMutation, OnEnterRemovingALaterSiblingDoesNotEnterIt) {
+    RefPtr<Node> holder(Node::create());
+    Probe* a = Probe::make(&log, "a");
+    Probe* b = Probe::make(&log, "b");
+    holder->addChild(a);
+    holder->addChild(b);
+    driver.step();  // the release pool lets go of both
+    a->onEnterDo = [&] { b->removeFromParent(); };
+    scene()->addChild(holder.get());
+    EXPECT_EQ(log, (std::vector<std::string>{"a enter", "b gone"}));
+}
+
+TEST_F(SafeMutation, SceneReplacingItselfFromAnActionOrATimerSwapsAtTheEndOfTheStep) {
+    Probe* first = Probe::make(&log, "first");
+    auto* sceneA = Scene::create();
+    sceneA->addChild(first);
+    Director::instance().replaceScene(sceneA);
+    driver.step();
+    first->runAction(CallFunc::create([&] {
+        Director::instance().replaceScene(Scene::create());
+        log.push_back("action returns");
+    }));
+    driver.step();
+    EXPECT_NE(Director::instance().getRunningScene(), sceneA);
+    EXPECT_EQ(log, (std::vector<std::string>{"first enter", "action returns", "first exit", "first gone"}));
+
+    log.clear();
+    Probe* second = Probe::make(&log, "second");
+    Director::instance().getRunningScene()->addChild(second);
+    second->scheduleOnce(
+        "go",
+        [&](float) {
+            Director::instance().replaceScene(Scene::create(), 0.2f);
+            log.push_back("timer returns");
+        },
+        0);
+    driver.step(20);
+    EXPECT_EQ(log, (std::vector<std::string>{"second enter", "timer returns", "second exit", "second gone"}));
+    EXPECT_FALSE(Director::instance().isInTransition());
+}
+
+TEST_F(SafeMutation, ActionStoppingAnotherNodesActionsThatComeLaterInTheFrameSkipsThem) {
+    Node* a = Node::create();
+    Node* b = Node::create();
+    scene()->addChild(a);
+    scene()->addChild(b);
+    a->runAction(CallFunc::create([&] { b->stopAllActions(); }));
+    b->runAction(MoveBy::create(1, {60, 0}));
+    driver.step(3);
+    EXPECT_EQ(b->getPositionX(), 0);
+}
+
+TEST_F(SafeMutation, ActionDestroyingAnotherActionsNodeBeforeItsTurnIsSafe) {
+    Node* a = Node::create();
+    Probe* b = Probe::make(&log, "b");
+    scene()->addChild(a);
+    scene()->addChild(b);
+    a->runAction(CallFunc::create([&] { b->removeFromParent(); }));
+    b->runAction(RepeatForever::create(MoveBy::create(0.1f, {1, 0})));
+    driver.step(3);
+    EXPECT_EQ(log.back(), "b gone");
+}
+
+}  // namespace
