@@ -51,6 +51,13 @@ void UserInfo::setPurchaseEnabled(bool enabled) {
     data.purchaseEnabled = enabled ? 1 : 0;
 }
 
+void UserInfo::setPurchaseOptions(std::vector<RechargeInfo_s> sms, std::vector<RechargeVISAInfo_s> iap, bool enabled) {
+    std::lock_guard<std::mutex> hold(lock);
+    data.smsOptions = std::move(sms);
+    data.iapOptions = std::move(iap);
+    data.purchaseEnabled = enabled ? 1 : 0;
+}
+
 void UserInfo::setLastErrorInfo(const std::string& text) {
     std::lock_guard<std::mutex> hold(lock);
     data.lastErrorInfo = text;

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
+#include "net/messages/Records.h"
 #include "shell/ConnectionRegistry.h"
 
 namespace shell {
@@ -48,6 +50,8 @@ struct SessionData {
     std::string extraText1;  // the two texts every login clears
     std::string extraText2;
     std::uint8_t rechargeId = 0;
+    std::vector<RechargeInfo_s> smsOptions;
+    std::vector<RechargeVISAInfo_s> iapOptions;
     std::uint8_t purchaseEnabled = 0;
     std::string lastErrorInfo;
 };
@@ -70,6 +74,8 @@ public:
     void setAvatarId(std::uint32_t avatarId);
     void setRoomFlags(std::uint8_t a, std::uint8_t b);
     void setPurchaseEnabled(bool enabled);
+    // The purchase-info reply: the top-up options and whether purchases are on.
+    void setPurchaseOptions(std::vector<RechargeInfo_s> sms, std::vector<RechargeVISAInfo_s> iap, bool enabled);
     void setLastErrorInfo(const std::string& text);
     std::uint32_t balance() const;
     std::string tokenId() const;

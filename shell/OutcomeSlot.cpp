@@ -62,6 +62,7 @@ bool OutcomeSlot::post(int kind, std::uint64_t serial, std::string code, std::un
         Outcome fresh;
         fresh.code = std::move(code);
         fresh.result = std::move(result);
+        fresh.kind = kind;
         if (w == waiting_.end()) {
             waiting_.push_back({kind, std::move(fresh)});
         } else {

@@ -22,6 +22,7 @@ struct Outcome {
 
     std::string code;
     std::unique_ptr<WorkerResult> result;  // null when the code carries no data
+    int kind = -1;                         // the request kind that posted it; -1 for the screen's own
 };
 
 class OutcomeSlot;

@@ -1,8 +1,5 @@
 #include "shell/RequestWorkers.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "net/TcpClient.h"
 #include "shell/GameInfo.h"
 #include "shell/RuntimeHooks.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "net/messages/Records.h"
 #include "shell/ConnectionRegistry.h"
 #include "shell/GameInfo.h"
 
@@ -31,9 +32,20 @@ struct roomStruct {
     int hostTime = 0;
     std::uint8_t flagByte = 0;
     std::vector<ClientPlayerInfoEX_s> players;
+    std::vector<ClientItemInfo_s> items;
     std::vector<std::uint32_t> betLevels;
     std::vector<std::uint16_t> fishPrices;
     // Where the table server is, from the reply that named it.
     std::string host;
     int port = 0;
 };
+
+namespace shell {
+
+// A seated player as a join answer lists it: money taken twice, `score` (the
+// join answer's score list at the player's index), gun 101 when the record
+// has none, and ready when the ready-list entry for the same seat says so.
+ClientPlayerInfoEX_s seatedPlayerOf(const ClientPlayerInfo_s& info, std::uint32_t score,
+                                    const std::vector<ReadyPlayer_s>& readyList);
+
+}  // namespace shell

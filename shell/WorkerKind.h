@@ -10,6 +10,7 @@
 #include "shell/GameInfo.h"
 #include "shell/RequestWorkers.h"
 #include "shell/WireHelpers.h"
+#include "shell/WorkerCaches.h"
 
 namespace shell {
 
@@ -90,6 +91,8 @@ struct WorkerKind {
     const char* (*store)(const MsgHeader& reply, const WorkerArgs& args, WorkerResult& result);
     // True when this request is sent without waiting for its reply.
     bool (*sendOnly)(const WorkerArgs& args, const SessionData& session);
+    // Where the result lands when the screen takes the outcome.
+    Cache cache = Cache::None;
 };
 
 const WorkerKind& workerKind(WorkerId id);

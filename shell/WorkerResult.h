@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "net/messages/Records.h"
 #include "shell/GameInfo.h"
 #include "shell/RoomStruct.h"
 
@@ -21,9 +22,21 @@ struct PlayerDetails {
     ClientPlayerInfoEX_s player;
 };
 
-// The friend list or the inventory: one list of texts per entry, by position.
+// One leaderboard page (`mCacheTop` and the cache of its type).
+struct TopRows {
+    std::uint8_t type = 0;
+    std::vector<TopInfo_s> rows;
+};
+
+// Players that can be invited (`mCacheInvite`).
+struct InviteRows {
+    std::vector<TopInfo_s> rows;
+};
+
+// The friend list or one kind of owned goods: one list of texts per entry, by position.
 struct TextRecords {
     std::vector<std::vector<std::string>> rows;
+    std::uint32_t kind = 0;  // owned goods: 0 avatars, 1 guns, 2 items
 };
 
 // The rooms of a level: their states and bets.
@@ -42,7 +55,7 @@ struct JoinRecord {
 };
 
 struct WorkerResult {
-    std::variant<std::monostate, PlayerDetails, TextRecords, RoomList, LuckyDraw, JoinRecord> data;
+    std::variant<std::monostate, PlayerDetails, TopRows, InviteRows, TextRecords, RoomList, LuckyDraw, JoinRecord> data;
 };
 
 }  // namespace shell

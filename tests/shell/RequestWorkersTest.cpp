@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/Digest.h"
+#include "net/LoginDigest.h"
 #include "shell/Supervisor.h"
 #include "shell/WorkerResult.h"
 #include "tests/shell/RuntimeFixture.h"
@@ -63,7 +63,7 @@ WorkerArgs argsFor(WorkerId id) {
     WorkerArgs a;
     // A card top-up for another account than the session's waits for its answer.
     a.username = id == WorkerId::Recharge ? "Another" : "Someone";
-    a.passwordHash = shell::md5Hex("secret1");
+    a.passwordHash = net::md5Hex("secret1");
     a.deviceId = "dev-1";
     a.player = "Bob";
     a.text = "ABCDEFGHIJ";
@@ -176,11 +176,11 @@ TEST_F(RequestWorkers, LoginRequestCarriesTheDeviceTwiceAndTheKeyOfTheName) {
     const auto guest = derParams(got[1].bytes);
     EXPECT_EQ(paramsNamed(named, 259).size(), 2u);
     EXPECT_EQ(paramsNamed(named, 257)[0].bytes, "Someone");
-    EXPECT_EQ(paramsNamed(named, 258)[0].bytes, shell::md5Hex("secret1"));
-    EXPECT_EQ(paramsNamed(named, 343)[0].bytes, shell::md5Hex(std::string("someone") + kClientKey));
+    EXPECT_EQ(paramsNamed(named, 258)[0].bytes, net::md5Hex("secret1"));
+    EXPECT_EQ(paramsNamed(named, 343)[0].bytes, net::md5Hex(std::string("someone") + kClientKey));
     EXPECT_EQ(paramsNamed(guest, 257)[0].bytes, "");
     EXPECT_EQ(paramsNamed(guest, 258)[0].bytes, "");
-    EXPECT_EQ(paramsNamed(guest, 343)[0].bytes, shell::md5Hex(std::string("dev-1") + kClientKey));
+    EXPECT_EQ(paramsNamed(guest, 343)[0].bytes, net::md5Hex(std::string("dev-1") + kClientKey));
     EXPECT_TRUE(paramsNamed(named, 256).empty());
 }
 

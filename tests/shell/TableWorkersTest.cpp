@@ -142,6 +142,7 @@ TEST_F(TableWorkers, LeavingSendsTheLeaveRequestThenClosesQuietly) {
     GameInfo::mUserInfo.clients.makePersistent(client);
     shell::startLeaveTable(client);
     ASSERT_TRUE(workersDone());
+    ASSERT_TRUE(server.waitForRequests(2));
     EXPECT_EQ(server.receivedTypes(), (std::vector<int>{206, 208}));
     EXPECT_EQ(client->getReasonKill(), "kill_by_client");
     EXPECT_TRUE(shell::mErrorCode_JoinRoom1.empty());
