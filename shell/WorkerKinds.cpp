@@ -2,6 +2,7 @@
 // reply readers the rows name.
 
 #include "net/LoginDigest.h"
+#include "net/TcpClient.h"
 #include "shell/RuntimeHooks.h"
 #include "shell/WorkerKind.h"
 #include "shell/WorkerResult.h"
@@ -70,11 +71,13 @@ void addToken(MsgHeader& m, const SessionData& session) {
 
 // The login and the room screen's re-login: the guest form travels as type 24
 // and proves itself with the device id instead of the account name.
-MsgPtr buildLogin(const WorkerKind&, const WorkerArgs& a, const SessionData&) {
-    MsgPtr m(makeMessage(a.guest ? 24 : 2));
+MsgPtr buildLogin(const WorkerKind& kind, const WorkerArgs& a, const SessionData& session) {
+    // The room screen logs in again as a guest when the session has no password.
+    const bool guest = a.guest || (kind.id == WorkerId::ReloginChooseScene && session.password.empty());
+    MsgPtr m(makeMessage(guest ? 24 : 2));
     if (!m) return nullptr;
-    const std::string name = a.guest ? std::string() : a.username;
-    const std::string hash = a.guest ? std::string() : a.passwordHash;
+    const std::string name = guest ? std::string() : a.username;
+    const std::string hash = guest ? std::string() : a.passwordHash;
     addValue(*m, 257, Form::Text, name, 0);
     addValue(*m, 258, Form::Text, hash, 0);
     addValue(*m, 259, Form::Text, a.deviceId, 0);
@@ -83,7 +86,7 @@ MsgPtr buildLogin(const WorkerKind&, const WorkerArgs& a, const SessionData&) {
     addValue(*m, 263, Form::Text, "ruko", 0);
     addValue(*m, 259, Form::Text, a.deviceId, 0);
     addValue(*m, 334, Form::Text, "a", 0);
-    addValue(*m, 343, Form::Text, net::loginKey(a.guest ? a.deviceId : a.username, serverEndpoints().clientKey), 0);
+    addValue(*m, 343, Form::Text, net::loginKey(guest ? a.deviceId : a.username, serverEndpoints().clientKey), 0);
     return m;
 }
 
@@ -129,6 +132,9 @@ std::unique_ptr<roomStruct> rejoinRecordOf(const MsgHeader& reply) {
     record->level = std::to_string(level);
     record->tableId = tableId;
     record->roomId = roomId;
+    // The table connection, made now and connected by the join worker.
+    record->client = std::make_shared<TcpClient>();
+    record->client->saveAdress(host, port);
     return record;
 }
 

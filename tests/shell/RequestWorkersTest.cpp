@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "net/LoginDigest.h"
+#include "net/TcpClient.h"
 #include "shell/Supervisor.h"
 #include "shell/WorkerResult.h"
 #include "tests/shell/RuntimeFixture.h"
@@ -207,7 +208,25 @@ TEST_F(RequestWorkers, LoginNamingATableReportsReconnectWithAnUnconnectedJoinRec
     EXPECT_EQ(join->record->level, "3");
     EXPECT_EQ(join->record->tableId, 5);
     EXPECT_EQ(join->record->roomId, 2);
+    ASSERT_NE(join->record->client, nullptr);
+    EXPECT_FALSE(join->record->client->connected);
+    EXPECT_EQ(join->record->client->savedPort, 4100);
     EXPECT_EQ(GameInfo::mUserInfo.read().lastErrorInfo, "http://example.org/x");
+}
+
+TEST_F(RequestWorkers, RoomScreenLogsInAgainAsAGuestWhenTheSessionHasNoPassword) {
+    server.on(2, {derMessage(3, {{417, "0"}})});
+    server.on(24, {derMessage(3, {{417, "0"}, {256, "tok-7"}})});
+    WorkerArgs a = argsFor(WorkerId::ReloginChooseScene);
+    GameInfo::mUserInfo.setPassword("");
+    shell::startWorker(WorkerId::ReloginChooseScene, a);
+    ASSERT_TRUE(workersDone());
+    GameInfo::mUserInfo.setPassword("secret1");
+    shell::startWorker(WorkerId::ReloginChooseScene, a);
+    ASSERT_TRUE(workersDone());
+    EXPECT_EQ(server.receivedTypes(), (std::vector<int>{24, 2}));
+    EXPECT_EQ(shell::mErrorCode_ChooseRoom.take().code, "success_login");
+    EXPECT_EQ(GameInfo::mUserInfo.read().username, "someone");  // the name it was given, lowered
 }
 
 TEST_F(RequestWorkers, UnfinishedGameWithoutATableReportsItsCode) {

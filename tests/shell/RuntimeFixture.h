@@ -43,7 +43,7 @@ protected:
         account.tokenId = "tok-1";
         GameInfo::mUserInfo.setAccount(account);
         GameInfo::mUserInfo.setBalance(0);
-        GameInfo::mUserInfo.setPassword("");
+        GameInfo::mUserInfo.setPassword("secret1");
         GameInfo::mUserInfo.online = false;
         GameInfo::mUserInfo.clients.setIdleLimit(shell::ConnectionRegistry::kIdleLimit);
     }
