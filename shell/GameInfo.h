@@ -1,5 +1,6 @@
-// The session record shared by the whole game (`GameInfo::mUserInfo`) and the
-// record of a seated player (`ClientPlayerInfoEX_s`). Workers write the record
+// The session record shared by the whole game (`GameInfo::mUserInfo`); the
+// record of a seated player (`ClientPlayerInfoEX_s`) comes with the protocol,
+// whose player-details reply fills one. Workers write the record
 // from their replies and the engine thread reads it, always through the locked
 // calls below, so no screen touches a field unguarded.
 #pragma once
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "net/messages/PlayerInfo.h"
 #include "net/messages/Records.h"
 #include "shell/ConnectionRegistry.h"
 
@@ -95,27 +97,4 @@ private:
 class GameInfo {
 public:
     static UserInfo mUserInfo;
-};
-
-// A seated player as the table keeps it; one per seat, the player's own included.
-struct ClientPlayerInfoEX_s {
-    std::uint32_t money = 0;
-    std::uint32_t startMoney = 0;
-    std::uint32_t score = 0;
-    std::int32_t infoNumber1 = 0;
-    std::int32_t infoNumber2 = 0;
-    std::uint32_t infoNumber3 = 987634;  // the offline table shows this figure as it stands
-    std::uint8_t isHost = 0;
-    std::uint8_t playerByte1 = 0;
-    std::uint8_t position = 0;
-    std::uint8_t level = 0;
-    std::uint8_t gunId = 0;
-    std::uint8_t avatarId = 0;
-    std::uint8_t achievement0 = 1;
-    std::uint8_t achievement1 = 1;
-    std::uint8_t achievement2 = 1;
-    std::string name;
-    bool ready = false;
-    bool isFriend = false;
-    float countdown = 0.f;
 };

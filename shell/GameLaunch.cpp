@@ -53,7 +53,11 @@ AppDelegate::Collaborators gameCollaborators(HostView& view) {
                 if (auto* vorn = dynamic_cast<VornScene*>(&scene)) vorn->resumeGame();
             },
             []() -> engine::Scene* {
-                if (!kit::SceneRegistry::has(kit::scenes::kLogo)) return nullptr;
+                // Until the host registers the logo screen, a plain screen stands in under its name.
+                if (!kit::SceneRegistry::has(kit::scenes::kLogo)) {
+                    kit::SceneRegistry::add(kit::scenes::kLogo,
+                                            [](const std::any&) -> VornScene* { return VornScene::create(); });
+                }
                 return kit::SceneRegistry::create(kit::scenes::kLogo);
             },
             std::move(handlers)};

@@ -3,6 +3,7 @@
 
 #include "net/LoginDigest.h"
 #include "net/TcpClient.h"
+#include "net/messages/MpMessages.h"
 #include "shell/RuntimeHooks.h"
 #include "shell/WorkerKind.h"
 #include "shell/WorkerResult.h"
@@ -161,37 +162,8 @@ const char* storeBalance(const MsgHeader& reply, const WorkerArgs&, WorkerResult
     return nullptr;
 }
 
-// Tags 368 and 369 come as 16-bit from some servers and 32-bit from others.
-std::int32_t figureOf(const MsgHeader& reply, int tag) {
-    std::string bytes;
-    if (!paramOf(reply, tag, bytes)) return 0;
-    std::uint32_t v = 0;
-    if (bytes.size() >= 4) {
-        u32Of(reply, tag, v);
-        return static_cast<std::int32_t>(v);
-    }
-    std::uint16_t s = 0;
-    if (u16Of(reply, tag, s)) return static_cast<std::int16_t>(s);
-    return 0;
-}
-
 const char* storePlayerDetails(const MsgHeader& reply, const WorkerArgs&, WorkerResult& result) {
-    PlayerDetails d;
-    ClientPlayerInfoEX_s& p = d.player;
-    p.name = textOf(reply, 257);
-    u32Of(reply, 267, p.money);
-    u8Of(reply, 270, p.avatarId);
-    u8Of(reply, 268, p.level);
-    u32Of(reply, 367, p.infoNumber3);
-    p.infoNumber1 = figureOf(reply, 368);
-    p.infoNumber2 = figureOf(reply, 369);
-    u8Of(reply, 370, p.achievement0);
-    u8Of(reply, 371, p.achievement1);
-    u8Of(reply, 372, p.achievement2);
-    std::uint8_t isFriend = 0;
-    u8Of(reply, 373, isFriend);
-    p.isFriend = isFriend != 0;
-    result.data = std::move(d);
+    result.data = PlayerDetails{MpGetInfoPlayerGameResponse(&reply).getPlayerInfo()};
     return nullptr;
 }
 

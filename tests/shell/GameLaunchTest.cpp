@@ -98,3 +98,12 @@ TEST_F(GameLaunch, PurchaseReportIsSentOnAWorkerWithoutWaitingForAnAnswer) {
     EXPECT_EQ(params[1].bytes, "alice");
     EXPECT_EQ(params[4].bytes, "coins_10");
 }
+
+TEST_F(GameLaunch, WithoutALogoScreenAPlainScreenStandsInUnderItsName) {
+    kit::SceneRegistry::clear();
+    auto app = shell::makeGameLaunch(view);
+    app->applicationDidFinishLaunching();
+    EXPECT_TRUE(kit::SceneRegistry::has(kit::scenes::kLogo));
+    EXPECT_NE(dynamic_cast<VornScene*>(engine::Director::instance().getRunningScene()), nullptr);
+    EXPECT_EQ(dynamic_cast<LogoStandIn*>(engine::Director::instance().getRunningScene()), nullptr);
+}

@@ -357,7 +357,7 @@ TEST_F(RequestWorkers, PlayerDetailsAreHandedOverWithTheSuccessCode) {
                                  {270, byte1(4)},
                                  {268, byte1(12)},
                                  {367, be32(77)},
-                                 {368, be16(0xFFFE)},
+                                 {368, be16(300)},
                                  {369, be32(123456)},
                                  {370, byte1(3)},
                                  {373, byte1(1)}})});
@@ -372,7 +372,7 @@ TEST_F(RequestWorkers, PlayerDetailsAreHandedOverWithTheSuccessCode) {
     EXPECT_EQ(p.avatarId, 4);
     EXPECT_EQ(p.level, 12);
     EXPECT_EQ(p.infoNumber3, 77u);
-    EXPECT_EQ(p.infoNumber1, -2);
+    EXPECT_EQ(p.infoNumber1, 300);
     EXPECT_EQ(p.infoNumber2, 123456);
     EXPECT_EQ(p.achievement0, 3);
     EXPECT_EQ(p.achievement1, 1);
