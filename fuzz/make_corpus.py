@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets (fuzz/corpus/<target>/) from
+the test vectors of Parts 2.1 and 2.2. Run it again after changing a vector;
+the files it writes are committed."""
+import os
+import shutil
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
+
+
+def length(n):
+    if n < 128:
+        return bytes([n])
+    body = n.to_bytes((n.bit_length() + 7) // 8, "big")
+    return bytes([0x80 | len(body)]) + body
+
+
+def tlv(tag, content):
+    return bytes([tag]) + length(len(content)) + content
+
+
+def integer(v):
+    body = v.to_bytes(max(1, (v.bit_length() + 8) // 8), "big", signed=True)
+    return tlv(0x02, body)
+
+
+def message(msg_type, params):
+    items = b"".join(tlv(0x30, integer(tag) + tlv(0x04, data)) for tag, data in params)
+    return tlv(0x30, integer(msg_type) + tlv(0x30, items))
+
+
+def u16(v):
+    return v.to_bytes(2, "big")
+
+
+def u32(v):
+    return v.to_bytes(4, "big")
+
+
+def h(text):
+    return bytes.fromhex(text)
+
+
+FIRE = message(212, [(315, u16(200) + u16(300)), (316, b"\x03"), (299, u16(1)), (300, b"\x02"),
+                     (314, b"\x05"), (301, b"\x01"), (256, b"token")])
+PLAYERS = b"host\x00" + b"\x05" + u32(1000) + b"\x00\x01\x67\x00" + b"guest\x00" + b"\x03" + u32(500) + b"\x01\x00\x00\x00"
+JOIN_REPLY = message(195, [(417, u32(0)), (350, b"\x00\x01\x01\x00"), (290, PLAYERS), (273, u32(7) + u32(3)),
+                           (345, u16(1) + u16(2)), (348, u32(100)), (325, u32(5) + u32(6))])
+LOGIN_REPLY = message(3, [(417, b"0"), (256, b"tok"), (264, b"Dora"), (267, b"123456"), (294, b"127.0.0.1"),
+                          (295, u16(8080)), (278, b"\x05\x01a\x02bc\x02\x01d")])
+EXAMPLE = h("30 0E 02 01 50 30 09 30 07 02 02 01 0F 04 01 01")
+
+GET_MESSAGE = {
+    "example": EXAMPLE,
+    "type212": message(212, [(417, b"\x00")]),
+    "empty_param": message(80, [(5, b"")]),
+    "no_params": h("30 05 02 01 50 30 00"),
+    "indefinite": h("30 80 02 01 50 30 80 30 80 02 02 01 0F 04 01 01 00 00 00 00 00 00"),
+    "long_lengths": h("30 84 00 00 00 18 02 81 01 50 30 82 00 10 30 83 00 00 0B 02 02 01 0F 04 84 00 00 00 01 01"),
+    "constructed": h("30 80 02 01 50 30 80 30 80 02 02 01 0F 24 80 04 01 01 24 80 04 01 02 00 00 "
+                     "24 03 04 01 03 00 00 00 00 00 00 00 00"),
+    "absent_data": h("30 0B 02 01 50 30 06 30 04 02 02 01 0F"),
+    "fire": FIRE,
+    "join_reply": JOIN_REPLY,
+    "login_reply": LOGIN_REPLY,
+    "swap": message(251, [(257, b"alfredo\x02bettina\x00")]),
+    "rooms": message(198, [(293, h("03 83 01")), (304, u32(100) + u32(200))]),
+}
+
+# fuzz_process_data: mode and cut seed, largest chunk (1 + 5 * byte), stream.
+PROCESS_DATA = {
+    "two_listening": b"\x01\xff" + EXAMPLE + FIRE,
+    "two_request": b"\x00\xff" + EXAMPLE + FIRE,
+    "garbage_first": b"\x03\x02\xff" + EXAMPLE,
+    "indefinite_bytewise": b"\x01\x00" + GET_MESSAGE["indefinite"] + EXAMPLE,
+    "large_random_cuts": b"\x05\x8c" + message(231, [(318, bytes(range(256)) * 12)]) + EXAMPLE,
+    "five_then_more": b"\x07\x01" + FIRE,
+}
+
+# fuzz_records: a selector byte (the reader), then the parameter bytes.
+RECORDS = {
+    "ready": b"\x00" + h("00 01 01 00"),
+    "players": b"\x01" + PLAYERS,
+    "items": b"\x02" + u32(7) + u32(3),
+    "tables": b"\x03" + h("04 02 00 00 C3 50 1E 01"),
+    "fish": b"\x04" + h("01 02 03 02 05 06 07 08"),
+    "top": b"\x05" + b"bob\x00" + u32(3) + u32(9000) + b"\x14\x01",
+    "results": b"\x06" + b"winner\x00" + u32(5000) + b"\x1e",
+    "recharge": b"\x07" + b"KEY\x008776\x00" + u32(1) + u32(2) + u32(3),
+    "visa": b"\x08" + b"com.example\x00" + u32(1) + u32(2) + u32(3),
+    "point": b"\x09" + h("00 C8 01 2C"),
+    "swap": b"\x0a" + b"alfredo\x02bettina\x00",
+    "waiting": b"\x0b" + b"roberto\x00" + u32(3) + u32(9000) + b"\x14\x01",
+    "rooms": b"\x0c" + h("03 83 01"),
+    "strings": b"\x0d" + h("02 61 62 01 63 00"),
+    "lists": b"\x0e" + h("05 01 61 02 62 63 02 01 64 00"),
+    "number": b"\x0f" + b"102263",
+    "info": b"\x10" + h("01 02"),
+    "depth": b"\x11" + GET_MESSAGE["constructed"],
+    "frame": b"\x12" + GET_MESSAGE["indefinite"],
+}
+
+
+def write(target, seeds):
+    folder = os.path.join(ROOT, target)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    for name, data in seeds.items():
+        with open(os.path.join(folder, name), "wb") as out:
+            out.write(data)
+
+
+if __name__ == "__main__":
+    assert EXAMPLE == message(80, [(271, b"\x01")])
+    write("fuzz_get_message", GET_MESSAGE)
+    write("fuzz_process_data", PROCESS_DATA)
+    write("fuzz_records", RECORDS)
