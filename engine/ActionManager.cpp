@@ -30,14 +30,14 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         element = &elements_.back();
     }
     action->retain();
-    element->actions.push_back(action);
+    element->actions.push_back({action, updating_ ? updateSerial_ : 0});
     action->startWithTarget(target);
 }
 
 void ActionManager::stopAndRelease(Element& element, std::size_t slot) {
-    Action* action = element.actions[slot];
+    Action* action = element.actions[slot].action;
     if (!action) return;
-    element.actions[slot] = nullptr;
+    element.actions[slot].action = nullptr;
     dirty_ = true;
     action->stop();
     action->release();
@@ -46,7 +46,8 @@ void ActionManager::stopAndRelease(Element& element, std::size_t slot) {
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
     for (auto& element : elements_) {
-        const auto it = std::find(element.actions.begin(), element.actions.end(), action);
+        const auto it = std::find_if(element.actions.begin(), element.actions.end(),
+                                     [action](const Slot& slot) { return slot.action == action; });
         if (it == element.actions.end()) continue;
         stopAndRelease(element, static_cast<std::size_t>(it - element.actions.begin()));
         break;
@@ -59,7 +60,7 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
     Element* element = find(target);
     if (!element) return;
     for (std::size_t i = 0; i < element->actions.size(); ++i) {
-        if (element->actions[i] && element->actions[i]->getTag() == tag) {
+        if (element->actions[i].action && element->actions[i].action->getTag() == tag) {
             stopAndRelease(*element, i);
             break;
         }
@@ -90,8 +91,8 @@ void ActionManager::removeAllActions() {
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     const Element* element = find(target);
     if (!element || tag == Action::kInvalidTag) return nullptr;
-    for (Action* action : element->actions) {
-        if (action && action->getTag() == tag) return action;
+    for (const Slot& slot : element->actions) {
+        if (slot.action && slot.action->getTag() == tag) return slot.action;
     }
     return nullptr;
 }
@@ -99,8 +100,8 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 std::size_t ActionManager::numberOfRunningActions(const Node* target) const {
     const Element* element = find(target);
     if (!element) return 0;
-    return static_cast<std::size_t>(
-        std::count_if(element->actions.begin(), element->actions.end(), [](const Action* a) { return a != nullptr; }));
+    return static_cast<std::size_t>(std::count_if(element->actions.begin(), element->actions.end(),
+                                                  [](const Slot& s) { return s.action != nullptr; }));
 }
 
 void ActionManager::pauseTarget(const Node* target) {
@@ -113,9 +114,11 @@ void ActionManager::resumeTarget(const Node* target) {
 
 void ActionManager::update(float dt) {
     updating_ = true;
-    // Targets and actions added during the loop are appended beyond these
-    // counts and take their first step next frame. Elements are re-read by
-    // index after every step because the vectors may grow meanwhile.
+    ++updateSerial_;
+    // Targets and actions added during the loop take their first step next
+    // frame: new targets are appended beyond targetCount, new actions carry
+    // this update's serial. Elements are re-read by index after every step
+    // because the vectors may grow meanwhile.
     const std::size_t targetCount = elements_.size();
     for (std::size_t i = 0; i < targetCount; ++i) {
         Node* target = elements_[i].target;
@@ -124,11 +127,11 @@ void ActionManager::update(float dt) {
         const std::size_t actionCount = elements_[i].actions.size();
         for (std::size_t j = 0; j < actionCount; ++j) {
             if (elements_[i].target != target || elements_[i].paused) break;
-            Action* action = elements_[i].actions[j];
-            if (!action) continue;
+            Action* action = elements_[i].actions[j].action;
+            if (!action || elements_[i].actions[j].addedInUpdate == updateSerial_) continue;
             RefPtr<Action> holdAction(action);
             action->step(dt);
-            if (elements_[i].actions[j] == action && action->isDone()) stopAndRelease(elements_[i], j);
+            if (elements_[i].actions[j].action == action && action->isDone()) stopAndRelease(elements_[i], j);
         }
     }
     updating_ = false;
@@ -138,14 +141,21 @@ void ActionManager::update(float dt) {
 void ActionManager::compact() {
     if (!dirty_) return;
     dirty_ = false;
+    bool elementGone = false;
     for (auto& element : elements_) {
         auto& actions = element.actions;
-        actions.erase(std::remove(actions.begin(), actions.end(), nullptr), actions.end());
+        actions.erase(std::remove_if(actions.begin(), actions.end(), [](const Slot& s) { return !s.action; }),
+                      actions.end());
+        if (element.target && actions.empty()) {
+            index_.erase(element.target);
+            element.target = nullptr;
+        }
+        elementGone = elementGone || !element.target;
     }
-    elements_.erase(std::remove_if(elements_.begin(), elements_.end(),
-                                   [](const Element& e) { return !e.target || e.actions.empty(); }),
+    if (!elementGone) return;
+    elements_.erase(std::remove_if(elements_.begin(), elements_.end(), [](const Element& e) { return !e.target; }),
                     elements_.end());
-    index_.clear();
+    // Only keys that exist are rewritten, so this allocates nothing.
     for (std::size_t i = 0; i < elements_.size(); ++i) index_[elements_[i].target] = i;
 }
 

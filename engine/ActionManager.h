@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -34,9 +35,13 @@ public:
     void update(float dt);
 
 private:
+    struct Slot {
+        Action* action;               // retained; null once removed
+        std::uint64_t addedInUpdate;  // the update running when it was added, or 0
+    };
     struct Element {
-        Node* target;                  // null once removed
-        std::vector<Action*> actions;  // retained; null slots are removed ones
+        Node* target;  // null once removed
+        std::vector<Slot> actions;
         bool paused;
     };
 
@@ -48,6 +53,7 @@ private:
     std::vector<Element> elements_;
     std::unordered_map<const Node*, std::size_t> index_;
     bool updating_ = false;
+    std::uint64_t updateSerial_ = 0;  // counts updates; the current one while updating
     bool dirty_ = false;
 };
 

@@ -66,15 +66,46 @@ std::optional<Size> AssetCatalogue::readPngSize(const std::string& bytes) {
     return Size(static_cast<float>(w), static_cast<float>(h));
 }
 
+std::optional<Size> AssetCatalogue::readJpegSize(const std::string& bytes) {
+    auto byte = [&bytes](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    if (bytes.size() < 4 || byte(0) != 0xff || byte(1) != 0xd8) return std::nullopt;
+    std::size_t at = 2;
+    // Walk the marker segments up to the frame header; every length is
+    // checked against the bytes before it is used.
+    while (at + 4 <= bytes.size()) {
+        if (byte(at) != 0xff) return std::nullopt;
+        const unsigned marker = byte(at + 1);
+        if (marker == 0xff) {
+            ++at;  // fill byte
+            continue;
+        }
+        const std::size_t length = (static_cast<std::size_t>(byte(at + 2)) << 8) | byte(at + 3);
+        if (length < 2) return std::nullopt;
+        const bool frameHeader = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (frameHeader) {
+            if (at + 9 > bytes.size() || length < 7) return std::nullopt;
+            const std::uint32_t h = (static_cast<std::uint32_t>(byte(at + 5)) << 8) | byte(at + 6);
+            const std::uint32_t w = (static_cast<std::uint32_t>(byte(at + 7)) << 8) | byte(at + 8);
+            if (w == 0 || h == 0) return std::nullopt;
+            return Size(static_cast<float>(w), static_cast<float>(h));
+        }
+        at += 2 + length;
+    }
+    return std::nullopt;
+}
+
 std::optional<Size> AssetCatalogue::pictureSize(const std::string& name) {
     const std::string path = FileUtils::instance().fullPathForFilename(name);
     if (!path.empty()) {
-        // Only the header is needed; reading 32 bytes keeps large files cheap.
+        // Only the header is needed. A JPEG's frame header follows its
+        // metadata segments, which rarely exceed this.
+        constexpr std::size_t kHeaderBytes = 64 * 1024;
         std::ifstream in(path, std::ios::binary);
-        std::string head(32, '\0');
+        std::string head(kHeaderBytes, '\0');
         in.read(head.data(), static_cast<std::streamsize>(head.size()));
         head.resize(static_cast<std::size_t>(in.gcount()));
         if (auto size = readPngSize(head)) return size;
+        if (auto size = readJpegSize(head)) return size;
     }
     return manifestSize(name);
 }

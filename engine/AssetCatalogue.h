@@ -1,5 +1,5 @@
-// Where every picture's size comes from: the PNG header of the file when it
-// exists under a search path, otherwise the placeholder manifest
+// Where every picture's size comes from: the PNG (or JPEG) header of the file
+// when it exists under a search path, otherwise the placeholder manifest
 // (assets/manifest/*.txt, every file of the folder in every search path).
 // The manifest also sizes sprite-frame names, so that a frame resolves to a
 // placeholder of the right size when its atlas is absent. Used by the
@@ -39,6 +39,8 @@ public:
     // The size in a PNG file's IHDR header, or nothing when the bytes are not
     // a PNG or the size is zero or absurd.
     static std::optional<Size> readPngSize(const std::string& bytes);
+    // The size in a JPEG's frame header, found within the given bytes.
+    static std::optional<Size> readJpegSize(const std::string& bytes);
 
 private:
     AssetCatalogue() = default;

@@ -9,20 +9,14 @@
 namespace engine {
 
 Director& Director::instance() {
-    static Director director;
-    return director;
+    // Never destroyed: nodes released by other objects' destructors at exit
+    // still reach the scheduler and action manager through it. It stays
+    // reachable, so leak checkers do not report what it holds.
+    static Director* const director = new Director();
+    return *director;
 }
 
-Director::Director() {
-    // Made first so that they are destroyed after the director, whose
-    // destructor still drains the pool.
-    ReleasePool::instance();
-    Clock::instance();
-}
-
-Director::~Director() {
-    reset();
-}
+Director::Director() = default;
 
 // --- scenes -------------------------------------------------------------------
 
@@ -111,7 +105,7 @@ void Director::step(float dt) {
     inStep_ = true;
     runPostedTasks();
     if (animating_) {
-        const float clamped = std::clamp(dt, 0.f, maxFrameStep_);
+        const float clamped = dt >= 0.f ? std::min(dt, maxFrameStep_) : 0.f;  // NaN counts as no time
         Clock::instance().advanceFrame(clamped);
         if (!paused_) {
             scheduler_.tick(clamped);
@@ -219,6 +213,7 @@ void Director::reset() {
     maxFrameStep_ = kDefaultMaxFrameStep;
     animationInterval_ = 1.0 / 60.0;
     designSize_ = kDesignSize;
+    frameSize_ = kDesignSize;
     ReleasePool::instance().drain();
 }
 

@@ -43,7 +43,6 @@ public:
     static constexpr float kDefaultMaxFrameStep = 0.1f;
 
     static Director& instance();
-    ~Director();
     Director(const Director&) = delete;
     Director& operator=(const Director&) = delete;
 

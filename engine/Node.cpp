@@ -63,20 +63,21 @@ void Node::addChild(Node* child) {
 }
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
-    if (!child) return;
+    if (!child || child->parent_) return;
     child->tag_ = tag;
     addChild(child, localZOrder);
 }
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
-    if (!child) return;
+    if (!child || child->parent_) return;
     child->name_ = name;
     addChild(child, localZOrder);
 }
 
 void Node::addChild(Node* child, int localZOrder) {
-    // A node has one parent; adding it twice, or to itself, would corrupt the tree.
-    if (!child || child == this || child->parent_) return;
+    // A node has one parent; adding it twice, or to itself or a descendant,
+    // would corrupt the tree.
+    if (!child || child->parent_ || isSelfOrDescendantOf(child)) return;
     child->retain();
     child->parent_ = this;
     insertChild(child, localZOrder);
@@ -92,6 +93,13 @@ void Node::insertChild(Node* child, int localZOrder) {
     const auto at =
         std::find_if(children_.begin(), children_.end(), [&](const Node* c) { return c->localZOrder_ > localZOrder; });
     children_.insert(at, child);
+}
+
+bool Node::isSelfOrDescendantOf(const Node* node) const {
+    for (const Node* n = this; n; n = n->parent_) {
+        if (n == node) return true;
+    }
+    return false;
 }
 
 std::size_t Node::indexOfChild(const Node* child) const {
@@ -423,12 +431,23 @@ void Node::visit(Renderer& renderer, const Transform& parentWorld) {
     for (; i < children_.size(); ++i) children_[i]->visit(renderer, world);
 }
 
-void Node::collectInDrawingOrder(Node& root, std::vector<Node*>& out) {
+namespace {
+template <class Out>
+void collectTree(Node& root, Out& out) {
     std::size_t i = 0;
-    const auto& children = root.children_;
-    for (; i < children.size() && children[i]->localZOrder_ < 0; ++i) collectInDrawingOrder(*children[i], out);
-    out.push_back(&root);
-    for (; i < children.size(); ++i) collectInDrawingOrder(*children[i], out);
+    const auto& children = root.getChildren();
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collectTree(*children[i], out);
+    out.emplace_back(&root);
+    for (; i < children.size(); ++i) collectTree(*children[i], out);
+}
+}  // namespace
+
+void Node::collectInDrawingOrder(Node& root, std::vector<Node*>& out) {
+    collectTree(root, out);
+}
+
+void Node::collectInDrawingOrder(Node& root, std::vector<RefPtr<Node>>& out) {
+    collectTree(root, out);
 }
 
 }  // namespace engine

@@ -49,7 +49,8 @@ public:
     void addChild(Node* child, int localZOrder, int tag);
     void addChild(Node* child, int localZOrder, const std::string& name);
     Node* getParent() const { return parent_; }
-    // In drawing order.
+    // In drawing order. Code that calls out while iterating (callbacks may
+    // add or remove children) iterates over a copy.
     const std::vector<Node*>& getChildren() const { return children_; }
     std::size_t getChildrenCount() const { return children_.size(); }
     // The first child (in drawing order) with that tag or name.
@@ -188,6 +189,9 @@ public:
     // nodes included. Input dispatch walks the result backwards (front-most
     // first). Reuses `out`'s storage.
     static void collectInDrawingOrder(Node& root, std::vector<Node*>& out);
+    // The same, holding a reference to each node: a walk that calls out
+    // (listeners may remove or destroy nodes) keeps every entry valid.
+    static void collectInDrawingOrder(Node& root, std::vector<RefPtr<Node>>& out);
 
     // Told about every node as it is destroyed (the input dispatcher drops
     // the node's listeners). One observer; null removes it.
@@ -198,6 +202,7 @@ private:
     void insertChild(Node* child, int localZOrder);
     void detachChild(std::size_t index, bool cleanup);
     std::size_t indexOfChild(const Node* child) const;
+    bool isSelfOrDescendantOf(const Node* node) const;
     void updateDisplayedColor(const Color3& parentColor);
     void updateDisplayedOpacity(std::uint8_t parentOpacity);
     Color3 colorFromParent() const;

@@ -21,10 +21,11 @@ enum class BlendMode {
 };
 
 // A textured rectangle: `source` is the picture's region in the texture in
-// pixels, origin at the image's top-left corner as atlases store it; when
-// `rotated` is set the region is stored turned 90 degrees clockwise in the
-// texture (atlas packing), so its width and height in the texture are swapped.
-// `quad` is where the picture lands in node space.
+// pixels, origin at the image's top-left corner as atlases store it, with the
+// picture's own width and height; when `rotated` is set the atlas stored the
+// picture turned 90 degrees clockwise, so in the texture the region spans
+// source.size.height pixels across and source.size.width down. `quad` is
+// where the picture lands in node space (same width and height as source).
 struct TexturedQuad {
     const Texture* texture = nullptr;
     Rect source;

@@ -1,12 +1,13 @@
 #include "engine/Texture.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine {
 
 namespace {
 std::uint64_t nextTextureId() {
-    static std::uint64_t next = 0;
+    static std::atomic<std::uint64_t> next{0};
     return ++next;
 }
 int nonNegative(int v) {

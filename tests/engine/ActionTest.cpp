@@ -313,3 +313,29 @@ TEST_F(Actions, AnimationFrameChangesFallOnMultiplesOfTheDelay) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace engine;
+
+class ActionStart : public testsupport::EngineTest {};
+
+TEST_F(ActionStart, ActionStartedByAnotherActionTakesItsFirstStepNextFrameWhateverItsNode) {
+    Node* a = Node::create();
+    Node* busy = Node::create();
+    Node* idle = Node::create();
+    for (Node* n : {a, busy, idle}) scene()->addChild(n);
+    busy->runAction(RotateBy::create(10, 10));
+    a->runAction(CallFunc::create([&] {
+        busy->runAction(MoveBy::create(1, {60, 0}));
+        idle->runAction(MoveBy::create(1, {60, 0}));
+    }));
+    driver.step();
+    EXPECT_EQ(busy->getPositionX(), 0);
+    EXPECT_EQ(idle->getPositionX(), 0);
+    driver.step();
+    EXPECT_NEAR(busy->getPositionX(), 1, 1e-4);
+    EXPECT_NEAR(idle->getPositionX(), 1, 1e-4);
+}
+
+}  // namespace

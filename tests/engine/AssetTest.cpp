@@ -62,6 +62,22 @@ TEST_F(Assets, PictureSizeComesFromThePngAndOtherwiseFromTheManifest) {
     EXPECT_FALSE(catalogue.pictureSize("absent.png").has_value());
 }
 
+TEST_F(Assets, JpegSizeComesFromItsFrameHeaderPastOtherSegments) {
+    // SOI, an APP0 segment of 16 bytes, then a baseline frame header 480 x 800.
+    std::string jpeg = "\xff\xd8\xff\xe0" + std::string("\x00\x10", 2) + std::string(14, 'j');
+    jpeg += std::string("\xff\xc0\x00\x11\x08\x01\xe0\x03\x20", 9) + std::string(12, '\0');
+    write("bg-game-(1).jpg", jpeg);
+    EXPECT_EQ(AssetCatalogue::instance().pictureSize("bg-game-(1).jpg"), Size(800, 480));
+    const std::string damaged[] = {
+        std::string("\xff\xd8", 2),
+        std::string("\xff\xd8\xff\xe0\xff\xff", 6),          // a segment longer than the file
+        std::string("\xff\xd8\xff\xe0\x00\x00", 6),          // a length below its own size
+        std::string("\xff\xd8\xff\xc0\x00\x11\x08\x00", 8),  // a cut frame header
+        std::string("\xff\xd8\x00\x00\x00\x00", 6),
+    };
+    for (const auto& bytes : damaged) EXPECT_FALSE(AssetCatalogue::readJpegSize(bytes).has_value());
+}
+
 TEST_F(Assets, DamagedManifestLinesAndPngHeadersAreSkipped) {
     write("bad.png", pngHeader(0, 10));
     write("huge.png", pngHeader(1u << 31, 10));
@@ -130,6 +146,25 @@ TEST_F(Assets, FileUtilsFindsFilesInSearchOrderAndRefusesMissingOnes) {
     files.setWritablePath((root / "data").string());
     EXPECT_EQ(files.getWritablePath(), (root / "data").string() + "/");
     EXPECT_TRUE(fs::is_directory(root / "data"));
+}
+
+TEST_F(Assets, AtlasFileFindsItsTextureBesideItAndSpritesUseItsFrames) {
+    write("atlases/fish.png", pngHeader(128, 64));
+    write("atlases/fish.plist",
+          "<?xml version=\"1.0\"?><plist><dict><key>frames</key><dict>"
+          "<key>fish1 (1).png</key><dict><key>frame</key><string>{{0,0},{60,30}}</string>"
+          "<key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
+          "<key>sourceSize</key><string>{62,32}</string></dict></dict>"
+          "<key>metadata</key><dict><key>format</key><integer>2</integer>"
+          "<key>textureFileName</key><string>fish.png</string></dict></dict></plist>");
+    auto& frames = engine::SpriteFrameCache::instance();
+    EXPECT_EQ(frames.addSpriteFramesWithFile("atlases/fish.plist"), 1u);
+    EXPECT_TRUE(frames.isAtlasLoaded("atlases/fish.plist"));
+    Sprite* fish = Sprite::createWithSpriteFrameName("fish1 (1).png");
+    EXPECT_EQ(fish->getContentSize(), Size(62, 32));
+    ASSERT_TRUE(fish->hasPicture());
+    EXPECT_EQ(fish->getTexture()->name(), "atlases/fish.png");
+    EXPECT_EQ(fish->getTexture()->pixelsWide(), 128);
 }
 
 TEST(AssetManifest, ShippedManifestSizesTheLoadingScreenPictures) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "tests/support/FrameDriver.h"
+#include "tests/support/RecordingRenderer.h"
 
 namespace {
 
@@ -123,6 +125,9 @@ TEST_F(Scenes, LongFrameIsCappedAndStoppedAnimationFreezesTime) {
     Director::instance().runWithScene(Scene::create());
     Director::instance().step(5.f);
     EXPECT_NEAR(engine::Clock::instance().frameTime(), Director::kDefaultMaxFrameStep, 1e-6);
+    Director::instance().step(std::nanf(""));
+    Director::instance().step(-1.f);
+    EXPECT_NEAR(engine::Clock::instance().frameTime(), Director::kDefaultMaxFrameStep, 1e-6);
     Director::instance().stopAnimation();
     Director::instance().step(0.1f);
     EXPECT_NEAR(engine::Clock::instance().frameTime(), Director::kDefaultMaxFrameStep, 1e-6);
@@ -161,29 +166,6 @@ TEST_F(Scenes, EndOfFrameHooksRunLastAndMayRemoveThemselves) {
     EXPECT_EQ(calls, 11);
 }
 
-// Records draw calls as text.
-class RecordingRenderer : public engine::Renderer {
-public:
-    void drawTexturedQuad(const engine::TexturedQuad& q, const engine::Transform&, const engine::Color4&,
-                          engine::BlendMode) override {
-        calls.push_back("quad");
-    }
-    void drawPlaceholder(const std::string& name, const engine::Rect&, const engine::Transform& world,
-                         const engine::Color4&) override {
-        calls.push_back("placeholder " + name);
-        lastWorld = world;
-    }
-    void drawSolidRect(const engine::Rect& r, const engine::Transform&, const engine::Color4& c) override {
-        calls.push_back("rect " + std::to_string(static_cast<int>(r.size.width)) + " " + std::to_string(c.a));
-    }
-    void drawTriangleStrip(const engine::Texture*, const engine::MeshVertex*, std::size_t, const engine::Transform&,
-                           const engine::Color4&, engine::BlendMode) override {}
-    void pushClip(const engine::Rect&, const engine::Transform&) override {}
-    void popClip() override {}
-    std::vector<std::string> calls;
-    engine::Transform lastWorld;
-};
-
 TEST_F(Scenes, RenderVisitsVisibleNodesInDrawingOrder) {
     engine::AssetCatalogue::instance().addManifestText("back.png 10 10\nfront.png 10 10\nhidden.png 1 1\n");
     Scene* scene = Scene::create();
@@ -198,20 +180,45 @@ TEST_F(Scenes, RenderVisitsVisibleNodesInDrawingOrder) {
     hidden->addChild(engine::Sprite::create("front.png"));
     hidden->setVisible(false);
     layer->addChild(hidden);
-    RecordingRenderer renderer;
+    testsupport::RecordingRenderer renderer;
     Director::instance().render(renderer);
-    EXPECT_EQ(renderer.calls,
-              (std::vector<std::string>{"placeholder back.png", "rect 800 200", "placeholder front.png"}));
-    EXPECT_EQ(renderer.lastWorld.apply({5, 5}), engine::Point(50, 60));
+    using Kind = testsupport::DrawCall::Kind;
+    ASSERT_EQ(renderer.calls.size(), 3u);
+    EXPECT_EQ(renderer.calls[0].name, "back.png");
+    EXPECT_EQ(renderer.calls[1].kind, Kind::SolidRect);
+    EXPECT_EQ(renderer.calls[1].rect, engine::Rect(0, 0, 800, 40));
+    EXPECT_EQ(renderer.calls[1].color.a, 200);
+    EXPECT_EQ(renderer.calls[2].name, "front.png");
+    EXPECT_EQ(renderer.calls[2].toWorld({5, 5}), engine::Point(50, 60));
 }
 
 TEST_F(Scenes, FadeDrawsAVeilThatIsOpaqueAtTheSwitch) {
     Director::instance().runWithScene(Scene::create());
     Director::instance().replaceScene(Scene::create(), 1.0f);
     driver.step(30);
-    RecordingRenderer renderer;
+    testsupport::RecordingRenderer renderer;
     Director::instance().render(renderer);
-    EXPECT_EQ(renderer.calls, (std::vector<std::string>{"rect 800 255"}));
+    ASSERT_EQ(renderer.calls.size(), 1u);
+    EXPECT_EQ(renderer.calls[0].rect, engine::Rect(0, 0, 800, 480));
+    EXPECT_EQ(renderer.calls[0].color.a, 255);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DesignResolution, ExactFitStretchesWindowPixelsOntoTheDesignAreaWithYUp) {
+    testsupport::resetEngine();
+    auto& director = Director::instance();
+    director.setDesignResolution({800, 480}, engine::ResolutionPolicy::ExactFit);
+    director.setFrameSize({1600, 600});
+    struct Case {
+        engine::Point pixel, design;
+    } cases[] = {{{0, 0}, {0, 480}}, {{1600, 600}, {800, 0}}, {{800, 300}, {400, 240}}, {{400, 150}, {200, 360}}};
+    for (const auto& c : cases) EXPECT_EQ(director.convertFromFramePixels(c.pixel), c.design);
+    EXPECT_EQ(director.getWinSize(), engine::Size(800, 480));
+    director.setFrameSize({800, 480});
+    testsupport::resetEngine();
 }
 
 }  // namespace

@@ -88,6 +88,12 @@ TEST_F(NodeTree, AddingANodeThatAlreadyHasAParentIsIgnored) {
     EXPECT_EQ(other->getChildrenCount(), 0u);
     parent->addChild(parent);
     EXPECT_EQ(parent->getChildrenCount(), 1u);
+    // Hanging an ancestor below its descendant would make a cycle.
+    engine::RefPtr<Node> root(parent);
+    parent->removeFromParent(false);
+    a->addChild(parent);
+    EXPECT_EQ(parent->getParent(), nullptr);
+    EXPECT_EQ(a->getChildrenCount(), 0u);
 }
 
 TEST_F(NodeTree, RunningFollowsTheSceneAndRemovalCallsOnExit) {

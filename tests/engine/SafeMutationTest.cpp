@@ -3,6 +3,7 @@
 // nothing is skipped or visited twice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,26 @@ TEST_F(SafeMutation, OnEnterRemovingALaterSiblingDoesNotEnterIt) {
     a->onEnterDo = [&] { b->removeFromParent(); };
     scene()->addChild(holder.get());
     EXPECT_EQ(log, (std::vector<std::string>{"a enter", "b gone"}));
+}
+
+TEST_F(SafeMutation, HeldDrawingOrderWalkSurvivesListenersThatDestroyNodes) {
+    Probe* a = Probe::make(&log, "a");
+    Probe* b = Probe::make(&log, "b");
+    a->addChild(b);
+    scene()->addChild(a);
+    driver.step();
+    std::vector<RefPtr<Node>> order;
+    Node::collectInDrawingOrder(*scene(), order);
+    ASSERT_EQ(order.size(), 3u);
+    std::vector<std::string> visited;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if (auto* p = dynamic_cast<Probe*>(it->get())) visited.push_back(p->name);
+        if (it->get() == b) a->removeFromParent();  // the front-most listener drops the whole group
+    }
+    EXPECT_EQ(visited, (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "a gone"), 0);
+    order.clear();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "a gone"), 1);
 }
 
 TEST_F(SafeMutation, SceneReplacingItselfFromAnActionOrATimerSwapsAtTheEndOfTheStep) {
