@@ -33,36 +33,39 @@ std::string hex64(std::uint64_t value) {
     return buffer;
 }
 
+// The short escapes, one row each way; other control bytes are written \xHH.
+struct Escape {
+    char raw;
+    char code;
+};
+constexpr Escape kEscapes[] = {{'\\', '\\'}, {'=', '='}, {'\n', 'n'}, {'\r', 'r'}, {'\t', 't'}};
+
+const Escape* escapeForRaw(char c) {
+    for (const auto& e : kEscapes)
+        if (e.raw == c) return &e;
+    return nullptr;
+}
+
+const Escape* escapeForCode(char c) {
+    for (const auto& e : kEscapes)
+        if (e.code == c) return &e;
+    return nullptr;
+}
+
 void appendEscaped(std::string& out, const std::string& text) {
     static const char kDigits[] = "0123456789abcdef";
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                continue;
-            case '=':
-                out += "\\=";
-                continue;
-            case '\n':
-                out += "\\n";
-                continue;
-            case '\r':
-                out += "\\r";
-                continue;
-            case '\t':
-                out += "\\t";
-                continue;
-            default:
-                break;
-        }
-        if (byte < 0x20 || byte == 0x7f) {
+        if (const Escape* e = escapeForRaw(c)) {
+            out += '\\';
+            out += e->code;
+        } else if (byte < 0x20 || byte == 0x7f) {
             out += "\\x";
             out += kDigits[byte >> 4];
             out += kDigits[byte & 0xf];
-            continue;
+        } else {
+            out += c;
         }
-        out += c;
     }
 }
 
@@ -83,34 +86,16 @@ bool unescape(const std::string& text, std::size_t begin, std::size_t end, std::
             continue;
         }
         if (++i >= end) return false;
-        switch (text[i]) {
-            case '\\':
-                out += '\\';
-                break;
-            case '=':
-                out += '=';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'x': {
-                if (i + 2 >= end) return false;
-                const int high = hexValue(text[i + 1]);
-                const int low = hexValue(text[i + 2]);
-                if (high < 0 || low < 0) return false;
-                out += static_cast<char>(high * 16 + low);
-                i += 2;
-                break;
-            }
-            default:
-                return false;
+        if (const Escape* e = escapeForCode(text[i])) {
+            out += e->raw;
+            continue;
         }
+        if (text[i] != 'x' || i + 2 >= end) return false;
+        const int high = hexValue(text[i + 1]);
+        const int low = hexValue(text[i + 2]);
+        if (high < 0 || low < 0) return false;
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
     }
     return true;
 }
@@ -302,9 +287,12 @@ bool Settings::setPath(const std::string& path) {
         loaded.clear();
         std::printf("Settings: %s is damaged or unreadable, starting with an empty store\n", path.c_str());
     }
+    std::size_t stored = 0;
+    for (const auto& [key, value] : loaded) stored += key.size() + value.size();
     std::lock_guard<std::mutex> lock(mutex_);
     path_ = path;
     values_ = std::move(loaded);
+    storedBytes_ = stored;
     savedGeneration_ = generation_;
     lastSaveFailed_ = false;
     return !damaged;
@@ -365,17 +353,15 @@ bool Settings::store(const std::string& key, std::string value) {
     }
     std::lock_guard<std::mutex> lock(mutex_);
     const auto found = values_.find(key);
-    if (found != values_.end()) {
-        if (found->second == value) return true;
-        found->second = std::move(value);
-        ++generation_;
-        return true;
-    }
-    if (values_.size() >= kMaxEntries) {
-        std::printf("Settings: the store is full, %zu keys\n", values_.size());
+    if (found != values_.end() && found->second == value) return true;
+    const std::size_t replaced = found == values_.end() ? 0 : key.size() + found->second.size();
+    const bool tooMany = found == values_.end() && values_.size() >= kMaxEntries;
+    if (tooMany || storedBytes_ - replaced + key.size() + value.size() > kMaxStoredBytes) {
+        std::printf("Settings: the store is full (%zu keys, %zu bytes)\n", values_.size(), storedBytes_);
         return false;
     }
-    values_.emplace(key, std::move(value));
+    storedBytes_ = storedBytes_ - replaced + key.size() + value.size();
+    values_[key] = std::move(value);
     ++generation_;
     return true;
 }
@@ -405,7 +391,11 @@ bool Settings::contains(const std::string& key) const {
 
 void Settings::remove(const std::string& key) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (values_.erase(key) != 0) ++generation_;
+    const auto found = values_.find(key);
+    if (found == values_.end()) return;
+    storedBytes_ -= key.size() + found->second.size();
+    values_.erase(found);
+    ++generation_;
 }
 
 std::size_t Settings::size() const {

@@ -31,7 +31,10 @@ public:
     static constexpr std::size_t kMaxKeyBytes = 256;
     static constexpr std::size_t kMaxValueBytes = 64 * 1024;
     static constexpr std::size_t kMaxEntries = 4096;
-    static constexpr std::size_t kMaxFileBytes = 8 * 1024 * 1024;
+    // All keys and values together, so that whatever the store accepts fits
+    // in a file it can read back (an escape takes at most four bytes).
+    static constexpr std::size_t kMaxStoredBytes = 2 * 1024 * 1024;
+    static constexpr std::size_t kMaxFileBytes = 4 * kMaxStoredBytes + 2 * kMaxEntries + 256;
 
     // A store without a file: values live in memory until setPath().
     Settings() = default;
@@ -84,6 +87,7 @@ private:
     std::string path_;
     mode_t fileMode_ = 0644;
     std::map<std::string, std::string> values_;
+    std::size_t storedBytes_ = 0;  // keys and values of values_
     std::uint64_t generation_ = 0;
     std::uint64_t savedGeneration_ = 0;
     bool lastSaveFailed_ = false;

@@ -135,6 +135,11 @@ GameConfig::Environment GameConfig::processEnvironment() {
     };
 }
 
+GameConfig GameConfig::loadFrom(const std::string& assetsFolder, const std::string& dataFolder,
+                                const Environment& environment) {
+    return load(assetsFolder + "/" + kShippedFile, dataFolder + "/" + kUserFile, environment);
+}
+
 GameConfig GameConfig::load(const std::string& shippedFile, const std::string& userFile,
                             const Environment& environment) {
     GameConfig config;

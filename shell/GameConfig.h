@@ -39,6 +39,13 @@ public:
     // The built-in defaults.
     GameConfig();
 
+    static constexpr char kShippedFile[] = "config/game.conf";  // inside the assets folder
+    static constexpr char kUserFile[] = "game.conf";            // inside the user's data folder
+
+    // The layers as the game ships them: assets/config/game.conf, then
+    // game.conf in the data folder, then the process environment.
+    static GameConfig loadFrom(const std::string& assetsFolder, const std::string& dataFolder,
+                               const Environment& environment = processEnvironment());
     // Defaults, then the shipped file, the user file and the environment.
     static GameConfig load(const std::string& shippedFile, const std::string& userFile,
                            const Environment& environment = processEnvironment());

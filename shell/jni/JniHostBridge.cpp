@@ -59,7 +59,10 @@ private:
 
 jstring newJavaString(JNIEnv* env, const std::string& text) {
     const std::u16string units = shell::utf8ToUtf16(text);
-    const std::vector<jchar> chars(units.begin(), units.begin() + std::min<std::size_t>(units.size(), kMaxTextUnits));
+    std::size_t kept = std::min<std::size_t>(units.size(), kMaxTextUnits);
+    // A cut never splits a surrogate pair.
+    if (kept < units.size() && kept > 0 && units[kept - 1] >= 0xD800 && units[kept - 1] <= 0xDBFF) --kept;
+    const std::vector<jchar> chars(units.begin(), units.begin() + static_cast<std::ptrdiff_t>(kept));
     jstring made = env->NewString(chars.data(), static_cast<jsize>(chars.size()));
     if (clearedException(env)) return nullptr;
     return made;
@@ -71,6 +74,8 @@ void JNICALL nativePaymentCompleted(JNIEnv*, jclass, jint first, jint second) {
         HostBridge::onPaymentCompleted(first, second);
     } catch (const std::exception& e) {
         std::printf("HostBridge: onPaymentCompleted failed: %s\n", e.what());
+    } catch (...) {
+        std::printf("HostBridge: onPaymentCompleted failed\n");
     }
 }
 
@@ -79,6 +84,8 @@ void JNICALL nativeLoginFacebook(JNIEnv* env, jclass, jint result, jstring token
         HostBridge::onLoginFacebook(result, GetJStringContent(env, token));
     } catch (const std::exception& e) {
         std::printf("HostBridge: onLoginFacebook failed: %s\n", e.what());
+    } catch (...) {
+        std::printf("HostBridge: onLoginFacebook failed\n");
     }
 }
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "tests/support/TempDir.h"
 
@@ -155,6 +157,24 @@ TEST(Settings, OversizedFileReadsAsEmpty) {
     EXPECT_EQ(settings.size(), 0u);
 }
 
+TEST(Settings, AFullStoreOfTheWorstBytesStillSavesAndReadsBack) {
+    TempDir dir;
+    Settings settings(dir.file("s.txt"));
+    const std::string controlBytes(Settings::kMaxValueBytes, '\x01');  // four bytes each once escaped
+    int accepted = 0;
+    while (settings.setString("k" + std::to_string(accepted), controlBytes)) ++accepted;
+    ASSERT_GT(accepted, 0);
+    EXPECT_FALSE(settings.setString("k0", controlBytes + "x"));  // growing a value past the total is refused too
+    EXPECT_TRUE(settings.setString("k0", "small"));
+    ASSERT_TRUE(settings.saveIfChanged());
+    Settings reloaded;
+    ASSERT_TRUE(reloaded.setPath(dir.file("s.txt")));
+    EXPECT_EQ(reloaded.size(), static_cast<std::size_t>(accepted));
+    EXPECT_EQ(reloaded.getString("k1", ""), controlBytes);
+    reloaded.remove("k1");
+    EXPECT_TRUE(reloaded.setString("k1", controlBytes));  // room freed by the removal
+}
+
 TEST(Settings, SizesAreBounded) {
     Settings settings;
     EXPECT_FALSE(settings.setString(std::string(Settings::kMaxKeyBytes + 1, 'k'), "v"));
@@ -167,4 +187,25 @@ TEST(Settings, SizesAreBounded) {
     EXPECT_FALSE(settings.setInt("one-too-many", 1));
     EXPECT_TRUE(settings.setInt("key-1", 2));  // changing a present key still works
     EXPECT_EQ(settings.size(), Settings::kMaxEntries);
+}
+
+TEST(Settings, SavesFromAnotherThreadNeverLoseAChange) {
+    TempDir dir;
+    Settings settings(dir.file("s.txt"));
+    std::atomic<bool> done{false};
+    std::thread saver([&] {
+        while (!done.load()) settings.saveIfChanged();
+    });
+    for (int i = 0; i < 2000; ++i) {
+        settings.setInt("key-money-game", i);
+        settings.setString("key-" + std::to_string(i % 50), std::to_string(i));
+    }
+    done = true;
+    saver.join();
+    settings.saveIfChanged();
+    EXPECT_FALSE(settings.hasUnsavedChanges());
+    Settings reloaded(dir.file("s.txt"));
+    EXPECT_EQ(reloaded.getInt("key-money-game", -1), 1999);
+    EXPECT_EQ(reloaded.getString("key-49", ""), "1999");
+    EXPECT_EQ(reloaded.size(), 51u);
 }

@@ -88,6 +88,14 @@ TEST(GameConfig, BadValuesKeepTheValueOfTheLayerBefore) {
     EXPECT_FALSE(config.set("no.such.key", "1", "test"));
 }
 
+TEST(GameConfig, ShippedLayoutReadsTheUserFileFromTheDataFolder) {
+    TempDir data;
+    data.write(GameConfig::kUserFile, "server.host = from.data.folder\n");
+    const auto config = GameConfig::loadFrom(testsupport::projectAssetsDir(), data.path(), kNoEnvironment);
+    EXPECT_EQ(config.clientKey().size(), 32u);
+    EXPECT_EQ(config.serverHost(), "from.data.folder");
+}
+
 TEST(GameConfig, DamagedOrOversizedFilesAreSurvived) {
     TempDir dir;
     std::string garbage;

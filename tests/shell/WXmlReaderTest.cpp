@@ -99,6 +99,7 @@ TEST_F(ReaderFixture, MissingOrDamagedFilesLeaveOnlyTheKeys) {
         EXPECT_EQ(text("missing"), "missing");
     }
     EXPECT_FALSE(reader.load("absent.xml"));
+    EXPECT_FALSE(reader.load("."));  // a folder, not a file
     EXPECT_EQ(text("timeout"), "timeout");
     EXPECT_EQ(text("notice"), "notice");
 }
