@@ -1,7 +1,14 @@
 #include "app/DemoScene.h"
 
+#include <cmath>
+
+#include "engine/CompositeActions.h"
 #include "engine/EventDispatcher.h"
+#include "engine/InstantActions.h"
 #include "engine/Layer.h"
+#include "engine/ParticleEmitter.h"
+#include "engine/ProgressTimer.h"
+#include "engine/RenderTexture.h"
 
 namespace app {
 namespace {
@@ -57,6 +64,7 @@ bool DemoScene::init() {
     buildButton();
     buildTable();
     buildEditBox();
+    buildEffects();
 
     engine::KeyListener keys;
     keys.onReleased = [this](engine::KeyCode key) {
@@ -84,6 +92,7 @@ void DemoScene::buildButton() {
         button_->setColor({255, 255, 255});
         if (!inside(*button_, t.location)) return;
         ++clicks_;
+        burstCoins(button_->getPosition());
         setStatus("Button pressed " + std::to_string(clicks_) + (clicks_ == 1 ? " time." : " times."));
     };
     engine::EventDispatcher::instance().addTouchListener(std::move(l), button_);
@@ -110,6 +119,62 @@ void DemoScene::buildEditBox() {
     editBox_->setReturnType(engine::ReturnKey::Done);
     editBox_->setPosition({200, 40});
     addChild(editBox_, 2);
+}
+
+void DemoScene::buildEffects() {
+    // A radial timer filling and emptying for ever.
+    auto* timer = engine::ProgressTimer::create(engine::Sprite::create("load1.png"));
+    timer->setType(engine::ProgressKind::Radial);
+    timer->setPosition({340, 410});
+    timer->setColor({255, 200, 80});
+    timer->runAction(engine::RepeatForever::create(
+        engine::Sequence::create({engine::ProgressTo::create(1.5, 100), engine::ProgressTo::create(1.5, 0)})));
+    addChild(timer, 2);
+
+    // A card drawn once into a render texture, then shown as a waving mesh.
+    auto* card = engine::RenderTexture::create(120, 60);
+    auto* face = engine::ColorLayer::create({200, 60, 60, 255}, 120, 60);
+    auto* text = engine::Label::createWithTrueType("mesh", kFont, 24);
+    text->setPosition({60, 30});
+    card->begin();
+    card->drawNode(*face);
+    card->drawNode(*text);
+    card->end();
+    mesh_ = engine::TexturedMesh::createWithTexture(card->getTexture());
+    mesh_->setPosition({40, 150});
+    addChild(mesh_, 2);
+    scheduleUpdate();
+}
+
+void DemoScene::update(float dt) {
+    // Two strips of a 120 x 60 grid whose top edge waves.
+    clock_ += dt;
+    auto& v = mesh_->vertices();
+    v.clear();
+    constexpr int kColumns = 12;
+    mesh_->setStripLength((kColumns + 1) * 2);
+    for (int row = 0; row < 2; ++row)
+        for (int q = 0; q <= kColumns; ++q)
+            for (int k = 0; k < 2; ++k) {
+                const float u = static_cast<float>(q) / kColumns;
+                const float t = static_cast<float>(row + k) / 2.f;
+                const float wave = std::sin(clock_ * 4.f + u * 6.f) * 6.f * t;
+                v.push_back({{u * 120.f, t * 60.f + wave}, {u, 1.f - t}, {255, 255, 255, 255}});
+            }
+}
+
+void DemoScene::burstCoins(const engine::Point& where) {
+    engine::ParticleConfig coins;
+    coins.duration = 0.3f;
+    coins.emissionRate = 80.f;
+    coins.speed = 140.f;
+    coins.angle = 90.f;
+    coins.angleVariance = 60.f;
+    coins.gravity = {0.f, -300.f};
+    auto* burst = engine::ParticleEmitter::create("star.png", coins);
+    burst->setPosition(where);
+    burst->setAutoRemoveOnFinish(true);
+    addChild(burst, 6);
 }
 
 engine::Point DemoScene::buttonCentre() const {

@@ -10,6 +10,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/TableView.h"
+#include "engine/TexturedMesh.h"
 
 namespace app {
 
@@ -23,6 +24,7 @@ public:
     // for the headless run's scripted touches.
     engine::Point buttonCentre() const;
     engine::Point editBoxCentre() const;
+    void update(float dt) override;
 
     std::size_t numberOfCellsInTableView(engine::TableView& table) override;
     engine::Size tableCellSizeForIndex(engine::TableView& table, std::size_t idx) override;
@@ -33,12 +35,16 @@ private:
     void buildButton();
     void buildTable();
     void buildEditBox();
+    void buildEffects();
+    void burstCoins(const engine::Point& where);
     void setStatus(const std::string& text);
 
     engine::Sprite* button_ = nullptr;
     engine::Label* status_ = nullptr;
     engine::TableView* table_ = nullptr;
     engine::EditBox* editBox_ = nullptr;
+    engine::TexturedMesh* mesh_ = nullptr;
+    float clock_ = 0.f;
     int clicks_ = 0;
 };
 

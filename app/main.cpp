@@ -6,6 +6,7 @@
 //   fishtable [--assets DIR] [--title TEXT] [--headless] [--snapshot-dir DIR] [--frames N]
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/DemoScene.h"
@@ -63,6 +64,8 @@ int runHeadless(const Options& o, app::DemoScene& scene) {
     engine::Director& director = engine::Director::instance();
     engine::EventDispatcher& input = engine::EventDispatcher::instance();
     const float dt = static_cast<float>(director.getAnimationInterval());
+    std::error_code ignored;
+    std::filesystem::create_directories(o.snapshotDir, ignored);
     bool ok = true;
     for (int frame = 1; frame <= o.frames; ++frame) {
         if (frame == o.frames / 4) {

@@ -16,12 +16,15 @@ bool TextField::initWithPlaceholder(const std::string& placeholder, const std::s
     placeholder_ = placeholder;
     fontFile_ = fontFile;
     fontSize_ = fontSize;
+    // Text longer than the field is cut at its edges.
+    clip_ = ClipNode::create(Size());
+    addChild(clip_, 1);
     label_ = Label::createWithTrueType("", fontFile, fontSize);
     label_->setAnchorPoint({0.f, 0.5f});
-    addChild(label_, 1);
+    clip_->addChild(label_, 1);
     caret_ = ColorLayer::create({255, 255, 255, 255}, 2.f, fontSize);
     caret_->setVisible(false);
-    addChild(caret_, 2);
+    clip_->addChild(caret_, 2);
     TouchListener l;
     l.swallowTouches = true;
     l.onBegan = [this](const Touch& t) { return touchBegan(t); };
@@ -34,7 +37,7 @@ bool TextField::initWithPlaceholder(const std::string& placeholder, const std::s
 
 TextField::~TextField() {
     // No delegate calls here: the delegate may already be half destroyed.
-    EventDispatcher::instance().releaseTextFocus(this);
+    if (EventDispatcher* d = EventDispatcher::sharedIfAlive()) d->releaseTextFocus(this);
 }
 
 void TextField::setText(const std::string& text) {
@@ -53,7 +56,7 @@ void TextField::setFont(const std::string& fontFile, float fontSize) {
     if (label_) label_->removeFromParent();
     label_ = Label::createWithTrueType("", fontFile, fontSize);
     label_->setAnchorPoint({0.f, 0.5f});
-    addChild(label_, 1);
+    clip_->addChild(label_, 1);
     caret_->setContentSize({2.f, fontSize});
     refresh();
 }
@@ -81,6 +84,7 @@ void TextField::layoutLabel() {
     const Size& size = getContentSize();
     const float height = size.height > 0.f ? size.height : label_->getContentSize().height;
     if (size.height <= 0.f) setContentSize({label_->getContentSize().width + 2.f * kPadding, height});
+    clip_->setContentSize(getContentSize());
     label_->setPosition({kPadding, height / 2.f});
     const float textWidth = model_.text().empty() ? 0.f : label_->getContentSize().width;
     caret_->setPosition({kPadding + textWidth + 1.f, (height - caret_->getContentSize().height) / 2.f});

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "engine/ClipNode.h"
 #include "engine/EditText.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Label.h"
@@ -102,8 +103,9 @@ private:
     EditBoxDelegate* delegate_ = nullptr;
     bool editing_ = false;
     float caretClock_ = 0.f;
-    Label* label_ = nullptr;       // a child
-    ColorLayer* caret_ = nullptr;  // a child
+    ClipNode* clip_ = nullptr;     // a child, holding the label and the caret
+    Label* label_ = nullptr;       // a child of clip_
+    ColorLayer* caret_ = nullptr;  // a child of clip_
 };
 
 class EditBox : public TextField {

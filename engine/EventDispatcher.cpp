@@ -8,16 +8,27 @@
 
 namespace engine {
 
+namespace {
+// The shared dispatcher while it exists: nodes destroyed during the
+// program's exit, after it, must not reach it.
+EventDispatcher* liveShared = nullptr;
+}  // namespace
+
 EventDispatcher& EventDispatcher::instance() {
     static EventDispatcher shared;
-    static const bool wired = [] {
+    if (!liveShared && !sharedGone_) {
+        liveShared = &shared;
         shared.setSceneSource([] { return static_cast<Node*>(Director::instance().getRunningScene()); });
         shared.setInputGate([] { return Director::instance().isInTransition(); });
-        Node::setDestroyObserver([](const Node* node) { shared.nodeDestroyed(node); });
-        return true;
-    }();
-    (void)wired;
+        Node::setDestroyObserver([](const Node* node) {
+            if (liveShared) liveShared->nodeDestroyed(node);
+        });
+    }
     return shared;
+}
+
+EventDispatcher* EventDispatcher::sharedIfAlive() {
+    return liveShared;
 }
 
 void EventDispatcher::reset() {
@@ -30,7 +41,14 @@ void EventDispatcher::reset() {
     needsPrune_ = false;
 }
 
+bool EventDispatcher::sharedGone_ = false;
+
 EventDispatcher::~EventDispatcher() {
+    if (liveShared == this) {
+        liveShared = nullptr;
+        sharedGone_ = true;
+        Node::setDestroyObserver(nullptr);
+    }
     if (focus_) focus_->focusLost();
 }
 
@@ -169,10 +187,13 @@ void EventDispatcher::orderTouchListeners(const Point& location) {
 }
 
 void EventDispatcher::touchDown(int id, const Point& location) {
-    if (gateClosed()) return;
+    // A touch begun from inside a handler would reorder the list being walked.
+    if (gateClosed() || dispatchDepth_ > 0) return;
     if (touches_.count(id)) finishTouch(id, true);
     if (touches_.size() >= kMaxTouches) return;
-    ActiveTouch& active = touches_[id];
+    // Kept outside the table until the dispatch is over, so that a handler
+    // that cancels touches cannot pull it away mid-loop.
+    ActiveTouch active;
     active.touch = Touch{id, location, location, location};
     beginDispatch();
     orderTouchListeners(location);
@@ -184,7 +205,7 @@ void EventDispatcher::touchDown(int id, const Point& location) {
         if (e.touch.swallowTouches) break;
     }
     endDispatch();
-    if (active.claimers.empty()) touches_.erase(id);
+    if (!active.claimers.empty()) touches_[id] = std::move(active);
 }
 
 void EventDispatcher::touchMove(int id, const Point& location) {

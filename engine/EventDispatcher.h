@@ -61,6 +61,9 @@ public:
     // The one the window feeds and scene code registers with: its scene is
     // the director's running scene and its gate the director's transition.
     static EventDispatcher& instance();
+    // The shared one, or null once it was destroyed at the program's exit
+    // (for destructors of nodes that may outlive it).
+    static EventDispatcher* sharedIfAlive();
 
     EventDispatcher() = default;
     ~EventDispatcher();
@@ -152,6 +155,7 @@ private:
     std::unordered_map<int, ActiveTouch> touches_;
     TextInputReceiver* focus_ = nullptr;
 
+    static bool sharedGone_;
     std::function<Node*()> sceneSource_;
     std::function<bool()> blocked_;
 

@@ -15,8 +15,7 @@ void pushQuad(std::vector<ShapePoint>& out, Point p0, Point p1, Point t0, Point 
     out.insert(out.end(), {a, b, c, a, c, d});
 }
 
-std::vector<ShapePoint> barTriangles(const ProgressShape& s, float alpha) {
-    std::vector<ShapePoint> out;
+void barTriangles(const ProgressShape& s, float alpha, std::vector<ShapePoint>& out) {
     auto span = [&](float mid, float rate, float& lo, float& hi) {
         const float r = std::clamp(rate, 0.f, 1.f);
         const float size = (1.f - r) + r * alpha;
@@ -26,9 +25,8 @@ std::vector<ShapePoint> barTriangles(const ProgressShape& s, float alpha) {
     float x0, x1, y0, y1;
     span(s.midpoint.x, s.barChangeRate.x, x0, x1);
     span(s.midpoint.y, s.barChangeRate.y, y0, y1);
-    if (x1 <= x0 || y1 <= y0) return out;
+    if (x1 <= x0 || y1 <= y0) return;
     pushQuad(out, {x0, y0}, {x1, y1}, {x0, y0}, {x1, y1});
-    return out;
 }
 
 // Clockwise angle from straight up, in [0, 2pi).
@@ -49,9 +47,8 @@ Point boundaryPoint(Point c, float a) {
     return {std::clamp(c.x + dx * t, 0.f, 1.f), std::clamp(c.y + dy * t, 0.f, 1.f)};
 }
 
-std::vector<ShapePoint> radialTriangles(const ProgressShape& s, float alpha) {
-    std::vector<ShapePoint> out;
-    if (alpha <= 0.f) return out;
+void radialTriangles(const ProgressShape& s, float alpha, std::vector<ShapePoint>& out) {
+    if (alpha <= 0.f) return;
     const Point c{std::clamp(s.midpoint.x, 0.f, 1.f), std::clamp(s.midpoint.y, 0.f, 1.f)};
     const float sweep = alpha * 2.f * kPi;
     // The fan's rim: the start, every corner passed, and the end.
@@ -67,25 +64,37 @@ std::vector<ShapePoint> radialTriangles(const ProgressShape& s, float alpha) {
     std::sort(corners.begin(), corners.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     const Point mc{s.reverse ? 1.f - c.x : c.x, c.y};
     auto unmirror = [&](Point p) { return s.reverse ? Point(1.f - p.x, p.y) : p; };
-    std::vector<Point> rim;
-    rim.push_back(unmirror(boundaryPoint(mc, 0.f)));
+    // At most the start, four corners and the end.
+    std::array<Point, 6> rim{};
+    std::size_t n = 0;
+    rim[n++] = unmirror(boundaryPoint(mc, 0.f));
     for (const auto& corner : corners)
-        if (corner.first > 0.f && corner.first < sweep) rim.push_back(corner.second);
-    rim.push_back(unmirror(boundaryPoint(mc, std::min(sweep, 2.f * kPi - 1e-6f))));
-    if (alpha >= 1.f) rim.back() = rim.front();
-    for (std::size_t i = 0; i + 1 < rim.size(); ++i) {
+        if (corner.first > 0.f && corner.first < sweep) rim[n++] = corner.second;
+    rim[n++] = unmirror(boundaryPoint(mc, std::min(sweep, 2.f * kPi - 1e-6f)));
+    if (alpha >= 1.f) rim[n - 1] = rim[0];
+    for (std::size_t i = 0; i + 1 < n; ++i) {
         out.push_back({c, c});
         out.push_back({rim[i], rim[i]});
         out.push_back({rim[i + 1], rim[i + 1]});
     }
-    return out;
 }
 
 }  // namespace
 
-std::vector<ShapePoint> progressTriangles(const ProgressShape& shape) {
+void progressTriangles(const ProgressShape& shape, std::vector<ShapePoint>& out) {
+    out.clear();
     const float alpha = std::clamp(shape.percentage, 0.f, 100.f) / 100.f;
-    return shape.kind == ProgressKind::Bar ? barTriangles(shape, alpha) : radialTriangles(shape, alpha);
+    if (shape.kind == ProgressKind::Bar) {
+        barTriangles(shape, alpha, out);
+    } else {
+        radialTriangles(shape, alpha, out);
+    }
+}
+
+std::vector<ShapePoint> progressTriangles(const ProgressShape& shape) {
+    std::vector<ShapePoint> out;
+    progressTriangles(shape, out);
+    return out;
 }
 
 std::vector<ShapePoint> nineSliceTriangles(const Size& picture, NineSliceInsets in, const Size& target) {

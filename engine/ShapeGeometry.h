@@ -29,8 +29,10 @@ struct ProgressShape {
 };
 
 // Three points per triangle. Radial timers sweep clockwise from twelve
-// o'clock around the midpoint; bars grow outwards from the midpoint.
+// o'clock around the midpoint; bars grow outwards from the midpoint. The
+// second form refills `out`, keeping its storage (timers animate every frame).
 std::vector<ShapePoint> progressTriangles(const ProgressShape& shape);
+void progressTriangles(const ProgressShape& shape, std::vector<ShapePoint>& out);
 
 struct NineSliceInsets {
     float left = 0.f, right = 0.f, top = 0.f, bottom = 0.f;

@@ -117,8 +117,8 @@ void SoftwareRenderer::drawName(const std::string& name, const Rect& quad, const
     float x = quad.minX() + 3.f;
     const float bottom = quad.maxY() - 3.f - face->lineHeight();
     const Color4 ink{255, 255, 255, 230};
-    for (char32_t cp : utf8::decode(name)) {
-        if (x > quad.maxX()) break;
+    for (std::size_t pos = 0; pos < name.size() && x <= quad.maxX();) {
+        const char32_t cp = utf8::next(name, pos);
         if (const Image* g = face->glyph(cp)) {
             const PixelView view = g->view();
             const Rect r(x, bottom, static_cast<float>(g->width), static_cast<float>(g->height));

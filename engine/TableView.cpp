@@ -1,32 +1,8 @@
 #include "engine/TableView.h"
 
 #include <algorithm>
-#include <climits>
-
-#include "engine/Renderer.h"
 
 namespace engine {
-namespace {
-
-// Drawn first and last among the view's children: everything between them
-// (the container and its cells) is clipped to the view's rectangle.
-class ClipEdge : public Node {
-public:
-    ClipEdge(bool opens, const Size* viewSize) : opens_(opens), viewSize_(viewSize) {}
-    void draw(Renderer& renderer, const Transform& world) override {
-        if (opens_) {
-            renderer.pushClip(Rect(Point(), *viewSize_), world);
-        } else {
-            renderer.popClip();
-        }
-    }
-
-private:
-    bool opens_;
-    const Size* viewSize_;  // the owning view's member
-};
-
-}  // namespace
 
 TableViewCell* TableViewCell::create() {
     return createNode<TableViewCell>();
@@ -40,25 +16,15 @@ TableView* TableView::create(TableViewDataSource* dataSource, const Size& viewSi
 }
 
 bool TableView::initWithViewSize(TableViewDataSource* dataSource, const Size& viewSize) {
+    ClipNode::init();
     dataSource_ = dataSource;
     viewSize_ = viewSize;
     setContentSize(viewSize);
-    auto* open = new ClipEdge(true, &viewSize_);
-    addChild(open, INT_MIN);
-    open->release();
     container_ = Node::create();
     addChild(container_, 0);
-    auto* close = new ClipEdge(false, &viewSize_);
-    addChild(close, INT_MAX);
-    close->release();
     registerTouch();
     scheduleUpdate();
     return true;
-}
-
-TableView::~TableView() {
-    EventDispatcher::instance().removeListenersForNode(this);
-    EventDispatcher::instance().setTouchClip(this, nullptr);
 }
 
 void TableView::registerTouch() {
@@ -68,18 +34,17 @@ void TableView::registerTouch() {
     l.onMoved = [this](const Touch& t) { touchMoved(t); };
     l.onEnded = [this](const Touch& t) { touchEnded(t); };
     l.onCancelled = [this](const Touch& t) { touchEnded(t); };
-    EventDispatcher& d = EventDispatcher::instance();
-    listener_ = d.addTouchListener(std::move(l), this);
-    d.setTouchClip(this, [this](const Point& world) { return insideView(world); });
+    EventDispatcher::instance().addTouchListener(std::move(l), this);
+    setClipsTouches(true);
 }
 
 void TableView::onEnter() {
-    Node::onEnter();
+    ClipNode::onEnter();
     if (!loaded_) reloadData();
 }
 
 void TableView::onExit() {
-    Node::onExit();
+    ClipNode::onExit();
     activeTouch_ = -1;
     if (motion_.isDragging()) motion_.endDrag();
 }
@@ -187,10 +152,6 @@ void TableView::refreshCells() {
     }
 }
 
-bool TableView::insideView(const Point& world) const {
-    return Rect(Point(), viewSize_).contains(convertToNodeSpace(world));
-}
-
 bool TableView::shownOnScreen() const {
     for (const Node* n = this; n; n = n->getParent())
         if (!n->isVisible()) return false;
@@ -198,7 +159,7 @@ bool TableView::shownOnScreen() const {
 }
 
 bool TableView::touchBegan(const Touch& touch) {
-    if (activeTouch_ >= 0 || !shownOnScreen() || !insideView(touch.location)) return false;
+    if (activeTouch_ >= 0 || !shownOnScreen() || !containsWorldPoint(touch.location)) return false;
     activeTouch_ = touch.id;
     lastDragAxis_ = axis(convertToNodeSpace(touch.location));
     motion_.beginDrag();

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/ClipNode.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Node.h"
 #include "engine/ScrollMotion.h"
@@ -51,7 +52,7 @@ public:
     virtual void scrollViewDidScroll(TableView& table) {}
 };
 
-class TableView : public Node {
+class TableView : public ClipNode {
 public:
     // A touch that moves no further than this is a tap on a cell.
     static constexpr float kTapSlop = 5.f;
@@ -60,7 +61,6 @@ public:
     // (they are normally the layer that holds it).
     static TableView* create(TableViewDataSource* dataSource, const Size& viewSize);
     bool initWithViewSize(TableViewDataSource* dataSource, const Size& viewSize);
-    ~TableView() override;
 
     void setDataSource(TableViewDataSource* dataSource) { dataSource_ = dataSource; }
     void setDelegate(TableViewDelegate* delegate) { delegate_ = delegate; }
@@ -95,7 +95,6 @@ private:
     bool touchBegan(const Touch& touch);
     void touchMoved(const Touch& touch);
     void touchEnded(const Touch& touch);
-    bool insideView(const Point& world) const;
     bool shownOnScreen() const;
     float axis(const Point& p) const { return direction_ == ScrollDirection::Vertical ? p.y : p.x; }
     Point offsetFor(float value) const;
@@ -117,7 +116,6 @@ private:
     std::vector<RefPtr<TableViewCell>> used_;
     std::vector<RefPtr<TableViewCell>> free_;
     std::vector<Size> sizes_;
-    ListenerId listener_ = 0;
     int activeTouch_ = -1;
     float lastDragAxis_ = 0.f;
 };

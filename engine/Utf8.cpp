@@ -39,6 +39,13 @@ char32_t decodeOne(std::string_view text, std::size_t pos, std::size_t& used) {
 
 }  // namespace
 
+char32_t next(std::string_view text, std::size_t& pos) {
+    std::size_t used = 1;
+    const char32_t cp = decodeOne(text, pos, used);
+    pos += used;
+    return cp;
+}
+
 std::u32string decode(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());

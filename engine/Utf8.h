@@ -14,6 +14,11 @@ constexpr char32_t kReplacement = 0xFFFD;
 // U+FFFD per offending byte so that no input can stall or over-read.
 std::u32string decode(std::string_view text);
 
+// Decodes the code point at `pos` and moves `pos` past it (by one byte for
+// a malformed sequence); for walking text without allocating. `pos` must
+// be below text.size().
+char32_t next(std::string_view text, std::size_t& pos);
+
 // Appends the encoding of one code point; surrogates and values past
 // U+10FFFF are written as U+FFFD.
 void append(std::string& out, char32_t cp);

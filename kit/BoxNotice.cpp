@@ -1,12 +1,10 @@
 #include "kit/BoxNotice.h"
 
 #include "engine/NineSliceSprite.h"
+#include "kit/Design.h"
 
 namespace {
 
-const engine::Color4 kShade{0, 0, 0, 200};
-constexpr float kScreenWidth = 800.f;
-constexpr float kScreenHeight = 480.f;
 constexpr float kInputWidth = 312.f;
 constexpr float kInputHeight = 53.f;
 constexpr float kMessageMargin = 100.f;
@@ -28,8 +26,8 @@ bool BoxNotice::initBox() {
     const float w = size.width;
     const float h = size.height;
 
-    dimLayer = engine::ColorLayer::create(kShade, kScreenWidth, kScreenHeight);
-    dimLayer->setPosition({w / 2.f - kScreenWidth / 2.f, h / 2.f - kScreenHeight / 2.f});
+    dimLayer = engine::ColorLayer::create(kit::kDimShade, kit::kScreenWidth, kit::kScreenHeight);
+    dimLayer->setPosition({w / 2.f - kit::kScreenWidth / 2.f, h / 2.f - kit::kScreenHeight / 2.f});
     addChild(dimLayer, -1);
 
     titleLabel = engine::Label::createWithBitmapFont(kFont, "", engine::TextAlign::Left);

@@ -5,12 +5,7 @@
 #include "engine/Animation.h"
 #include "engine/CompositeActions.h"
 #include "engine/SpriteFrameCache.h"
-
-namespace {
-
-const engine::Color4 kShade{0, 0, 0, 200};
-
-}  // namespace
+#include "kit/Design.h"
 
 std::string Loading::frameName(int index) {
     char name[32];
@@ -27,7 +22,7 @@ Loading* Loading::create() {
 
 bool Loading::initLoading() {
     initWithSpriteFrameName(frameName(1));
-    dimLayer = engine::ColorLayer::create(kShade, catchSize_.width, catchSize_.height);
+    dimLayer = engine::ColorLayer::create(kit::kDimShade, catchSize_.width, catchSize_.height);
     addChild(dimLayer, -1);
     setSize(catchSize_);
     setVisible(false);

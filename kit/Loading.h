@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/Layer.h"
+#include "kit/Design.h"
 #include "kit/VornSprite.h"
 
 class Loading : public VornSprite {
@@ -33,5 +34,5 @@ public:
 private:
     static std::string frameName(int index);
 
-    engine::Size catchSize_{800.f, 480.f};
+    engine::Size catchSize_{kit::kScreenWidth, kit::kScreenHeight};
 };

@@ -72,7 +72,7 @@ VornButtonSprite* VornButtonSprite::createWithSpriteFrame(engine::SpriteFrame* f
 
 bool VornButtonSprite::initWithFile(const std::string& name) {
     VornSprite::initWithFile(name);
-    firstFile_ = name;
+    first_.name = name;
     setUpButton(kButtonFile);
     return true;
 }
@@ -85,14 +85,14 @@ bool VornButtonSprite::initWithSpriteFrameName(const std::string& name) {
 
 bool VornButtonSprite::initWithTexture(engine::Texture* texture) {
     VornSprite::initWithTexture(texture);
-    firstTexture_ = texture;
+    first_.texture = texture;
     setUpButton(kButtonTexture);
     return true;
 }
 
 bool VornButtonSprite::initWithSpriteFrame(engine::SpriteFrame* frame) {
     VornSprite::initWithSpriteFrame(frame);
-    firstFrame_ = frame;
+    first_.frame = frame;
     setUpButton(kButtonFrame);
     return true;
 }
@@ -114,13 +114,13 @@ void VornButtonSprite::setButtonType(VornButtonType type) {
 }
 
 void VornButtonSprite::setFrameTwo(const std::string& name) {
-    secondName_ = name;
+    second_.name = name;
 }
 void VornButtonSprite::setFrameTwo(engine::Texture* texture) {
-    secondTexture_ = texture;
+    second_.texture = texture;
 }
 void VornButtonSprite::setFrameTwo(engine::SpriteFrame* frame) {
-    secondFrame_ = frame;
+    second_.frame = frame;
 }
 
 void VornButtonSprite::registerTouch(bool swallow) {
@@ -191,38 +191,33 @@ void VornButtonSprite::showNormalLook() {
     setColor(normalColor_);
 }
 
-void VornButtonSprite::showSecondPicture() {
+// A picture is shown the way the button's first one was made: by file, by
+// texture, by frame, or by frame name.
+void VornButtonSprite::showPicture(const Picture& picture) {
     switch (buttonSource_) {
         case kButtonFile:
-            VornSprite::setTexture(secondName_);
+            VornSprite::setTexture(picture.name);
             break;
         case kButtonTexture:
-            engine::Sprite::setTexture(secondTexture_.get());
+            engine::Sprite::setTexture(picture.texture.get());
             break;
         case kButtonFrame:
-            setSpriteFrame(secondFrame_.get());
+            setSpriteFrame(picture.frame.get());
             break;
         case kButtonFrameName:
-            setSpriteFrameByName(secondName_);
+            setSpriteFrameByName(picture.name);
             break;
     }
 }
 
+void VornButtonSprite::showSecondPicture() {
+    showPicture(second_);
+}
+
 void VornButtonSprite::showFirstPicture() {
-    switch (buttonSource_) {
-        case kButtonFile:
-            VornSprite::setTexture(firstFile_);
-            break;
-        case kButtonTexture:
-            engine::Sprite::setTexture(firstTexture_.get());
-            break;
-        case kButtonFrame:
-            setSpriteFrame(firstFrame_.get());
-            break;
-        case kButtonFrameName:
-            setSpriteFrameByName(getFileName());
-            break;
-    }
+    // A frame-name button's first picture is the sprite's current file name.
+    if (buttonSource_ == kButtonFrameName) first_.name = getFileName();
+    showPicture(first_);
 }
 
 void VornButtonSprite::scaleTo(float scale) {

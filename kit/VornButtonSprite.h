@@ -84,7 +84,15 @@ public:
     void setText(const std::string& text, const std::string& fontFile, int fontSize);
 
 private:
+    // Whichever field matches the button's source is used.
+    struct Picture {
+        std::string name;
+        engine::RefPtr<engine::Texture> texture;
+        engine::RefPtr<engine::SpriteFrame> frame;
+    };
+
     void setUpButton(ButtonSource source);
+    void showPicture(const Picture& picture);
     void showPressedLook();
     void showNormalLook();
     void showSecondPicture();
@@ -96,10 +104,6 @@ private:
     bool pressed_ = true;
     bool requireGrandparentVisible_ = true;
     engine::Color3 normalColor_;
-    std::string firstFile_;
-    engine::RefPtr<engine::Texture> firstTexture_;
-    engine::RefPtr<engine::SpriteFrame> firstFrame_;
-    std::string secondName_;
-    engine::RefPtr<engine::Texture> secondTexture_;
-    engine::RefPtr<engine::SpriteFrame> secondFrame_;
+    Picture first_;
+    Picture second_;
 };

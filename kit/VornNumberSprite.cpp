@@ -89,12 +89,14 @@ void VornNumberSprite::setPosition(const engine::Point& centre) {
     engine::Node::setPosition({centre.x - size.width / 2.f, centre.y - size.height / 2.f});
 }
 
+// The node's own single-axis setters go through setPosition: each axis is
+// set here directly so that the half size is taken off once.
 void VornNumberSprite::setPositionX(float x) {
-    engine::Node::setPositionX(x - getContentSize().width / 2.f);
+    engine::Node::setPosition({x - getContentSize().width / 2.f, engine::Node::getPositionY()});
 }
 
 void VornNumberSprite::setPositionY(float y) {
-    engine::Node::setPositionY(y - getContentSize().height / 2.f);
+    engine::Node::setPosition({engine::Node::getPositionX(), y - getContentSize().height / 2.f});
 }
 
 void VornNumberSprite::setColor(const engine::Color3& color) {

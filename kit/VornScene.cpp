@@ -6,12 +6,11 @@
 #include "engine/Label.h"
 #include "engine/Settings.h"
 #include "engine/Tween.h"
+#include "kit/Design.h"
 #include "kit/PurchaseReport.h"
 
 namespace {
 
-const engine::Color4 kToastShade{0, 0, 0, 200};
-constexpr float kScreenWidth = 800.f;
 constexpr float kStripY = 440.f;
 constexpr float kBoxTextMargin = 6.f;
 constexpr float kBoxWidthPadding = 20.f;
@@ -82,17 +81,17 @@ void VornScene::showToast(const std::string& text, float width, const engine::Po
 }
 
 void VornScene::showToastReal(const std::string& text) {
-    engine::ColorLayer* strip = engine::ColorLayer::create(kToastShade, kScreenWidth, kToastStripHeight);
+    engine::ColorLayer* strip = engine::ColorLayer::create(kit::kDimShade, kit::kScreenWidth, kToastStripHeight);
     strip->setPosition({0.f, kStripY});
     addChild(strip);
 
     engine::Label* label = engine::Label::createWithBitmapFont(kToastFont, text, engine::TextAlign::Left);
     const float w = label->getContentSize().width;
     const float y = kToastStripHeight / 2.f;
-    label->setPosition({w / 2.f + kScreenWidth, y});
+    label->setPosition({w / 2.f + kit::kScreenWidth, y});
     strip->addChild(label);
 
-    const double seconds = (w + kScreenWidth) / kToastScrollSpeed;
+    const double seconds = (w + kit::kScreenWidth) / kToastScrollSpeed;
     label->runAction(engine::Sequence::create({
         engine::MoveTo::create(seconds, {-w / 2.f, y}),
         engine::CallFunc::create([this] { showNextToast(); }),
@@ -101,7 +100,7 @@ void VornScene::showToastReal(const std::string& text) {
 }
 
 engine::ColorLayer* VornScene::buildBoxedNotice(const std::string& text, float width, const engine::Point& position) {
-    engine::ColorLayer* box = engine::ColorLayer::create(kToastShade, width, kToastStripHeight);
+    engine::ColorLayer* box = engine::ColorLayer::create(kit::kDimShade, width, kToastStripHeight);
     const float lineWidth = static_cast<float>(static_cast<int>(width - kBoxTextMargin));
     engine::Label* label = engine::Label::createWithBitmapFont(kToastFont, text, engine::TextAlign::Center, lineWidth);
     box->addChild(label);

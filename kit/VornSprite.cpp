@@ -165,16 +165,16 @@ void VornSprite::setTags(int index, float value) {
     if (index < 0) return;
     const auto at = static_cast<std::size_t>(index);
     if (at >= tags_.size()) {
-        tags_.resize(at, kTagGap);
-        tags_.push_back(value);
+        while (tags_.size() < at) tags_.pushBack(engine::Float::create(kTagGap));
+        tags_.pushBack(engine::Float::create(value));
         return;
     }
-    tags_.insert(tags_.begin() + index, value);
+    tags_.insert(at, engine::Float::create(value));
 }
 
 float VornSprite::getTags(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= tags_.size()) return kTagGap;
-    return tags_[static_cast<std::size_t>(index)];
+    return tags_.at(static_cast<std::size_t>(index))->getValue();
 }
 
 // --- geometry ------------------------------------------------------------
@@ -239,4 +239,30 @@ bool VornSprite::colliWith(const VornSprite* other) const {
 void VornSprite::performRelease() {
     removeAllChildren(true);
     removeFromParent(true);
+}
+
+// --- targets of call actions ---------------------------------------------
+
+void VornSprite::setTextureByRef(engine::Ref* object) {
+    if (auto* texture = dynamic_cast<engine::Texture*>(object)) {
+        setTexture(texture);
+    } else if (auto* name = dynamic_cast<engine::String*>(object)) {
+        setTexture(name->getValue());
+    }
+}
+
+void VornSprite::setVisibleByRef(engine::Ref* boolObject) {
+    if (auto* value = dynamic_cast<engine::Bool*>(boolObject)) setVisible(value->getValue());
+}
+
+void VornSprite::setFlipXByRef(engine::Ref* boolObject) {
+    if (auto* value = dynamic_cast<engine::Bool*>(boolObject)) setFlipX(value->getValue());
+}
+
+void VornSprite::setFlipYByRef(engine::Ref* boolObject) {
+    if (auto* value = dynamic_cast<engine::Bool*>(boolObject)) setFlipY(value->getValue());
+}
+
+void VornSprite::setPositionByRef(engine::Ref* pointObject) {
+    if (auto* value = dynamic_cast<engine::PointValue*>(pointObject)) setPosition(value->getValue());
 }

@@ -12,10 +12,11 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "engine/EventDispatcher.h"
+#include "engine/RefVector.h"
 #include "engine/Sprite.h"
+#include "engine/Value.h"
 
 class VornSprite : public engine::Sprite {
 public:
@@ -93,6 +94,14 @@ public:
 
     void performRelease();
 
+    // --- targets of call actions -----------------------------------------
+    // Unwrap a boxed engine value; a null or other object is ignored.
+    void setTextureByRef(engine::Ref* object);  // a texture, or a name (String)
+    void setVisibleByRef(engine::Ref* boolObject);
+    void setFlipXByRef(engine::Ref* boolObject);
+    void setFlipYByRef(engine::Ref* boolObject);
+    void setPositionByRef(engine::Ref* pointObject);
+
 protected:
     void prepare();
     // Visible, with a visible parent and a visible grandparent.
@@ -102,7 +111,7 @@ protected:
     void runCallback(const Callback& callback);
 
 private:
-    std::vector<float> tags_;
+    engine::RefVector<engine::Float> tags_;
     int sourceKind_ = kFromFile;
     std::string fileName_;
     bool autoRotate_ = false;

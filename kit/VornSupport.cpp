@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "engine/RenderTexture.h"
+#include "engine/Sprite.h"
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -223,4 +226,47 @@ float VornSupport::absRotation(float angle) {
         return rest == 0.f ? 360.f : rest;
     }
     return angle;
+}
+
+engine::RenderTexture* VornSupport::createStroke(engine::Sprite* sprite, float size, const engine::Color3& color,
+                                                 std::uint8_t opacity) {
+    if (sprite == nullptr) return nullptr;
+    const engine::Texture* texture = sprite->getTexture();
+    const engine::Size textureSize = texture ? texture->contentSize() : sprite->getContentSize();
+    engine::RenderTexture* target = engine::RenderTexture::create(static_cast<int>(textureSize.width + 2.f * size),
+                                                                  static_cast<int>(textureSize.height + 2.f * size));
+
+    const engine::Point position = sprite->getPosition();
+    const engine::Color3 savedColor = sprite->getColor();
+    const std::uint8_t savedOpacity = sprite->getOpacity();
+    const bool savedVisible = sprite->isVisible();
+    const engine::BlendMode savedBlend = sprite->getBlendFunc();
+    sprite->setColor(color);
+    sprite->setOpacity(opacity);
+    sprite->setVisible(true);
+    sprite->setBlendFunc(engine::BlendMode::Additive);
+
+    const engine::Point& anchor = sprite->getAnchorPoint();
+    const engine::Point base(textureSize.width * anchor.x + size, textureSize.height * anchor.y + size);
+    // The node's own setter: a sprite that turns towards where it moves must
+    // not turn while it is copied.
+    target->begin();
+    for (int degrees = 0; degrees < 360; degrees += 15) {
+        const double radians = degrees * kPi / 180.0;
+        sprite->engine::Node::setPosition(base + engine::Point(static_cast<float>(size * std::sin(radians)),
+                                                               static_cast<float>(size * std::cos(radians))));
+        target->drawNode(*sprite);
+    }
+    target->end();
+
+    sprite->engine::Node::setPosition(position);
+    sprite->setColor(savedColor);
+    sprite->setOpacity(savedOpacity);
+    sprite->setVisible(savedVisible);
+    sprite->setBlendFunc(savedBlend);
+    // Centred, so that the outline lies evenly around the sprite.
+    const engine::Size& content = sprite->getContentSize();
+    target->setAnchorPoint({0.5f, 0.5f});
+    target->setPosition({content.width / 2.f, content.height / 2.f});
+    return target;
 }

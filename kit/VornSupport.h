@@ -10,6 +10,11 @@
 
 #include "engine/Geometry.h"
 
+namespace engine {
+class RenderTexture;
+class Sprite;
+}  // namespace engine
+
 class VornSupport {
 public:
     VornSupport() = delete;
@@ -30,4 +35,12 @@ public:
     static engine::Point getNewPoint(float x1, float y1, float x2, float y2, float d);
     static engine::Point getPointInCircle(float cx, float cy, float r, float angle);
     static float absRotation(float angle);
+
+    // Drawing
+    // A render texture holding a `size`-thick outline of the sprite in the
+    // colour: 24 copies around it, drawn additively. Placed at the centre of
+    // the sprite's content; the caller adds it behind the sprite. The sprite
+    // is left as it was. Null for a null sprite.
+    static engine::RenderTexture* createStroke(engine::Sprite* sprite, float size, const engine::Color3& color,
+                                               std::uint8_t opacity);
 };

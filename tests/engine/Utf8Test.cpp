@@ -29,6 +29,15 @@ TEST(Utf8, MalformedBytesBecomeReplacementsWithoutOverreading) {
     }
 }
 
+TEST(Utf8, NextWalksCodePointsAndStepsOverBadBytes) {
+    const std::string text = "a\xE2\x82\xAC\xFFz";
+    std::size_t pos = 0;
+    std::u32string seen;
+    while (pos < text.size()) seen.push_back(utf8::next(text, pos));
+    EXPECT_EQ(seen, (std::u32string{U'a', 0x20AC, utf8::kReplacement, U'z'}));
+    EXPECT_EQ(pos, text.size());
+}
+
 TEST(Utf8, TruncateKeepsWholeCodePoints) {
     const std::string text = "\xC3\xA9t\xC3\xA9";  // é t é
     EXPECT_EQ(utf8::truncate(text, 0), "");

@@ -57,6 +57,49 @@ TEST(SdlMedia, FallbackFaceMeasuresAndDrawsGlyphs) {
     EXPECT_EQ(media->fallbackFace(20.f), face);  // faces are kept, not reopened
 }
 
+// A short silent 8-bit mono WAV file.
+std::string writeWav(const std::string& path) {
+    const std::uint32_t samples = 800;
+    std::string b = "RIFF";
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    auto u16 = [&](std::uint16_t v) {
+        b.push_back(static_cast<char>(v & 0xFF));
+        b.push_back(static_cast<char>(v >> 8));
+    };
+    u32(36 + samples);
+    b += "WAVEfmt ";
+    u32(16);
+    u16(1);  // PCM
+    u16(1);
+    u32(8000);
+    u32(8000);
+    u16(1);
+    u16(8);
+    b += "data";
+    u32(samples);
+    b.append(samples, static_cast<char>(128));
+    std::ofstream(path, std::ios::binary) << b;
+    return path;
+}
+
+TEST(SdlAudio, EffectsAndLoopingMusicPlayThroughTheMixer) {
+    const std::string wav = writeWav(tempPath("beep.wav"));
+    engine::AudioEngine audio(engine::sdl::createAudioBackend(nullptr));
+    const engine::EffectId id = audio.playEffect(wav);
+    if (id == engine::kNoEffect && dynamic_cast<engine::HeadlessAudioBackend*>(&audio.backend()))
+        GTEST_SKIP() << "no audio driver at all";
+    EXPECT_NE(id, engine::kNoEffect);
+    audio.playBackgroundMusic(wav, true);
+    EXPECT_TRUE(audio.isMusicPlaying());
+    audio.setMusicVolume(0.5f);
+    audio.stopBackgroundMusic();
+    EXPECT_FALSE(audio.isMusicPlaying());
+    audio.stopEffect(id);
+    std::remove(wav.c_str());
+}
+
 TEST(SdlAudio, WithoutADeviceTheGameStillGetsAWorkingBackend) {
     auto backend = engine::sdl::createAudioBackend(nullptr);
     ASSERT_NE(backend, nullptr);

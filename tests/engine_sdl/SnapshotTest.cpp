@@ -1,4 +1,5 @@
 #include "engine/sdl/SdlHost.h"
+#include "engine/sdl/SdlMedia.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,19 @@ TEST_F(Snapshot, LabelWithAMissingFontIsDrawnInsideItsFixedMetricBox) {
     if (!engine::mediaBackend()->fallbackFace(40)) GTEST_SKIP() << "no fallback font installed";
     EXPECT_GT(inked, 200);
     EXPECT_EQ(outside, 0);
+}
+
+TEST_F(Snapshot, TrueTypeLabelMeasuresWithTheRealFaceWhenTheFileExists) {
+    const std::string font = engine::sdl::kFallbackFontPath;
+    if (!engine::mediaBackend()->face(font, 20)) GTEST_SKIP() << "no TrueType font installed";
+    auto* wide = engine::Label::createWithTrueType("WWW", font, 20);
+    auto* narrow = engine::Label::createWithTrueType("iii", font, 20);
+    EXPECT_TRUE(wide->hasFont());
+    EXPECT_GT(wide->getContentSize().width, narrow->getContentSize().width);
+    EXPECT_NE(wide->getContentSize().width, 30.f);  // not the fixed metric
+    auto* wrapped = engine::Label::createWithTrueType("one two three four", font, 20, engine::TextAlign::Left, 60.f);
+    EXPECT_GT(wrapped->getLineCount(), 1u);
+    EXPECT_LE(wrapped->getContentSize().width, 60.f);
 }
 
 }  // namespace

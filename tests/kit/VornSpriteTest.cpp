@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "engine/CompositeActions.h"
+#include "engine/InstantActions.h"
 #include "tests/kit/KitFixture.h"
 
 namespace {
@@ -160,6 +162,40 @@ TEST_F(SpriteTest, PerformReleaseRemovesTheSpriteAndItsPendingClick) {
     step();
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(layer()->getChildrenCount(), 0u);
+}
+
+TEST_F(SpriteTest, ByReferenceSettersUnwrapBoxedValuesFromCallActions) {
+    VornSprite* sprite = addSprite({400, 240});
+    VornSprite* fromFile = VornSprite::createWithFile("boxnotice.png");
+    engine::RefPtr<engine::Ref> texture(fromFile->getTexture());
+    engine::RefPtr<engine::Ref> hidden(engine::Bool::create(false));
+    engine::RefPtr<engine::Ref> flipped(engine::Bool::create(true));
+    engine::RefPtr<engine::Ref> place(engine::PointValue::create({12, 34}));
+    sprite->runAction(engine::Sequence::create({
+        engine::CallFunc::create([sprite, texture] { sprite->setTextureByRef(texture.get()); }),
+        engine::CallFunc::create([sprite, hidden] { sprite->setVisibleByRef(hidden.get()); }),
+        engine::CallFunc::create([sprite, flipped] { sprite->setFlipXByRef(flipped.get()); }),
+        engine::CallFunc::create([sprite, flipped] { sprite->setFlipYByRef(flipped.get()); }),
+        engine::CallFunc::create([sprite, place] { sprite->setPositionByRef(place.get()); }),
+    }));
+    step();
+    EXPECT_EQ(sprite->getContentSize(), engine::Size(520, 300));
+    EXPECT_FALSE(sprite->isVisible());
+    EXPECT_TRUE(sprite->isFlipX());
+    EXPECT_TRUE(sprite->isFlipY());
+    EXPECT_EQ(sprite->getPosition(), Point(12, 34));
+
+    // A box of another kind, or none, changes nothing.
+    sprite->setVisibleByRef(place.get());
+    sprite->setPositionByRef(nullptr);
+    sprite->setTextureByRef(hidden.get());
+    EXPECT_FALSE(sprite->isVisible());
+    EXPECT_EQ(sprite->getPosition(), Point(12, 34));
+    EXPECT_EQ(sprite->getContentSize(), engine::Size(520, 300));
+
+    engine::RefPtr<engine::Ref> name(engine::String::create("edittext.png"));
+    sprite->setTextureByRef(name.get());
+    EXPECT_EQ(sprite->getPictureName(), "edittext.png");
 }
 
 }  // namespace

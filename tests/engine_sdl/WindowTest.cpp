@@ -1,0 +1,83 @@
+#include "engine/sdl/SdlWindow.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "tests/support/FrameDriver.h"
+
+namespace {
+
+using engine::Point;
+using engine::Size;
+using engine::sdl::Window;
+
+TEST(SdlWindow, WindowPixelsMapOntoTheWholeDesignSpace) {
+    const Size design(800, 480);
+    struct Case {
+        int x, y, w, h;
+        Point expected;
+    } cases[] = {
+        {0, 0, 800, 480, {0, 480}},  // top-left pixel: top of the design space
+        {400, 240, 800, 480, {400, 240}},
+        {1600, 960, 1600, 960, {800, 0}},  // a bigger window stretches
+        {100, 0, 400, 480, {200, 480}},    // a narrower one stretches only across
+    };
+    for (const auto& c : cases) EXPECT_EQ(Window::toDesign(c.x, c.y, c.w, c.h, design), c.expected);
+    EXPECT_EQ(Window::toDesign(5, 5, 0, 0, design), Point());
+}
+
+class WindowInput : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::EventDispatcher::instance().reset();
+    }
+    void TearDown() override {
+        engine::EventDispatcher::instance().reset();
+        EngineTest::TearDown();
+    }
+};
+
+TEST_F(WindowInput, MouseEscapeAndTypingReachTheDispatcher) {
+    auto window = Window::open({"test", 800, 480, {800, 480}});
+    if (!window) GTEST_SKIP() << "no offscreen video driver";
+    auto& d = engine::EventDispatcher::instance();
+    std::vector<std::string> log;
+    engine::TouchListener touch;
+    touch.onBegan = [&](const engine::Touch& t) {
+        log.push_back("down " + std::to_string(int(t.location.x)) + "," + std::to_string(int(t.location.y)));
+        return true;
+    };
+    touch.onEnded = [&](const engine::Touch&) { log.push_back("up"); };
+    d.addTouchListener(touch, scene());
+    engine::KeyListener keys;
+    keys.onReleased = [&](engine::KeyCode k) { log.push_back(k == engine::KeyCode::Back ? "back" : "key"); };
+    d.addKeyListener(keys, scene());
+
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 200;
+    e.button.y = 120;
+    SDL_PushEvent(&e);
+    e.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&e);
+    SDL_Event k{};
+    k.type = SDL_KEYUP;
+    k.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&k);
+    EXPECT_TRUE(window->pumpEvents(d));
+    EXPECT_EQ(log, (std::vector<std::string>{"down 200,360", "up", "back"}));
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(window->pumpEvents(d));
+}
+
+}  // namespace
