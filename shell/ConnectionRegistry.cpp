@@ -15,6 +15,9 @@ void ConnectionRegistry::add(ClientRef client) {
 
 void ConnectionRegistry::close(const ClientRef& client, const char* reason) {
     if (!client) return;
+    // Under the registry's lock, so that a reason and its close never
+    // interleave with the supervisor's time-out of the same client. The
+    // client's own reason lock is a leaf: it calls nothing back.
     std::lock_guard<std::mutex> hold(lock_);
     if (!client->connected.load()) return;
     if (reason != nullptr) client->setReasonKill(reason);

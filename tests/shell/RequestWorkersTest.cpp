@@ -380,3 +380,26 @@ TEST_F(RequestWorkers, PlayerDetailsAreHandedOverWithTheSuccessCode) {
     const auto sent = derParams(server.received().at(0).bytes);
     EXPECT_EQ(paramsNamed(sent, 257).at(0).bytes, "bob");  // asked for in lower case
 }
+
+// Bytes from a server never crash a worker: every parameter a reply reader
+// looks at comes cut short, empty or overlong, and each kind still reports.
+TEST_F(RequestWorkers, MalformedRepliesAreReadWithoutHarm) {
+    const int tags[] = {417, 418, 256, 257, 264, 267, 268, 270, 273, 278, 279, 293, 294,
+                        295, 299, 300, 301, 304, 314, 323, 330, 333, 344, 362, 367, 368};
+    const std::vector<std::string> shapes = {"", std::string(1, '\xff'), std::string(3, '\x80'),
+                                             std::string(300, '\x05')};
+    for (const std::string& shape : shapes) {
+        for (const Case& c : cases()) {
+            std::vector<DerParam> params;
+            for (int tag : tags) params.push_back({tag, shape});
+            server.on(c.request, {derMessage(c.replyType, params)}, ScriptedServer::After::Close);
+            shell::startWorker(c.id, argsFor(c.id));
+            ASSERT_TRUE(workersDone()) << shell::nameOf(c.id);
+            // A card top-up for another account reports nothing when its reply reads as a success.
+            if (c.id != WorkerId::Recharge) {
+                EXPECT_FALSE(shell::slotOf(c.id)->empty()) << shell::nameOf(c.id);
+            }
+            shell::slotOf(c.id)->clear();
+        }
+    }
+}
