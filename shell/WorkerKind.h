@@ -32,36 +32,32 @@ enum class Errors {
     Account,  // any non-zero code means the account does not exist
 };
 
-// Where a request parameter's value comes from.
-enum class Source {
-    Constant,
-    Username,
-    PasswordHash,
-    DeviceId,
-    Cpid,
-    Email,
-    Player,
-    Text,
-    Telco,
-    Country,
-    ProductCode,
-    ItemId,
-    Count,
-    ItemType,
-    ExpireType,
-    GameLevel,
-    GameId,
-    PlayerType,
-    Answer,
-    SessionRechargeId,
-};
-
+// One request parameter: its tag, its form, and where its value comes from
+// (a text or a number of the worker's arguments, a fixed text, or the
+// session's recharge channel).
 struct ParamSpec {
     int tag;
     Form form;
-    Source source;
-    const char* constant = "";
+    std::string WorkerArgs::*text = nullptr;
+    std::uint32_t WorkerArgs::*number = nullptr;
+    const char* fixed = nullptr;
+    bool sessionRechargeId = false;
 };
+
+// Row helpers: a text of the arguments, a number of the arguments, a fixed
+// text, the session's recharge channel.
+inline ParamSpec txt(int tag, std::string WorkerArgs::*field, Form form = Form::Text) {
+    return {tag, form, field};
+}
+inline ParamSpec num(int tag, Form form, std::uint32_t WorkerArgs::*field) {
+    return {tag, form, nullptr, field};
+}
+inline ParamSpec lit(int tag, const char* text) {
+    return {tag, Form::Text, nullptr, nullptr, text};
+}
+inline ParamSpec charge(int tag) {
+    return {tag, Form::Byte, nullptr, nullptr, nullptr, true};
+}
 
 enum class Token { None, First, Last };
 

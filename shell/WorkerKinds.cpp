@@ -14,58 +14,6 @@ namespace {
 
 // ---- Building requests -------------------------------------------------------
 
-std::string textFrom(Source source, const WorkerArgs& a) {
-    switch (source) {
-        case Source::Username:
-            return a.username;
-        case Source::PasswordHash:
-            return a.passwordHash;
-        case Source::DeviceId:
-            return a.deviceId;
-        case Source::Cpid:
-            return a.cpid;
-        case Source::Email:
-            return a.email;
-        case Source::Player:
-            return a.player;
-        case Source::Text:
-            return a.text;
-        case Source::Telco:
-            return a.telco;
-        case Source::Country:
-            return a.country;
-        case Source::ProductCode:
-            return a.productCode;
-        default:
-            return "";
-    }
-}
-
-std::uint32_t numberFrom(Source source, const WorkerArgs& a, const SessionData& session) {
-    switch (source) {
-        case Source::ItemId:
-            return a.itemId;
-        case Source::Count:
-            return a.count;
-        case Source::ItemType:
-            return a.itemType;
-        case Source::ExpireType:
-            return a.expireType;
-        case Source::GameLevel:
-            return a.gameLevel;
-        case Source::GameId:
-            return a.gameId;
-        case Source::PlayerType:
-            return a.playerType;
-        case Source::Answer:
-            return a.answer;
-        case Source::SessionRechargeId:
-            return session.rechargeId;
-        default:
-            return 0;
-    }
-}
-
 void addToken(MsgHeader& m, const SessionData& session) {
     addValue(m, kTagToken, Form::Text, session.tokenId, 0);
 }
@@ -252,17 +200,13 @@ bool ownAccount(const WorkerArgs& a, const SessionData& session) {
 
 // ---- The table ---------------------------------------------------------------
 
-using S = Source;
 using F = Form;
+using A = WorkerArgs;
 
-const ParamSpec kPlayerName{257, F::LowerText, S::Player};
+const ParamSpec kPlayerName = txt(257, &A::player, F::LowerText);
 
-const RequestSpec kPurchaseInfo{12,
-                                Token::Last,
-                                {{329, F::Byte, S::SessionRechargeId},
-                                 {335, F::Text, S::Country},
-                                 {334, F::Text, S::Constant, "a"},
-                                 {363, F::Text, S::ProductCode}}};
+const RequestSpec kPurchaseInfo{
+    12, Token::Last, {charge(329), txt(335, &A::country), lit(334, "a"), txt(363, &A::productCode)}};
 
 const std::vector<WorkerKind>& table() {
     // clang-format off
@@ -273,8 +217,8 @@ const std::vector<WorkerKind>& table() {
          Errors::Login, Family::Legacy, "success_login", {}, buildLogin, storeLogin, nullptr, Cache::ReconnectInfo},
         {WorkerId::Register, "pthread_register", &mErrorCode_HomeScene, Port::Register, Wait::Reply, 0, "timeout",
          Errors::Decimal, Family::Legacy, "success_register",
-         {0, Token::None, {{257, F::Text, S::Username}, {258, F::Text, S::PasswordHash}, {259, F::Text, S::DeviceId},
-                           {261, F::Text, S::Cpid}, {260, F::Text, S::Email}}},
+         {0, Token::None, {txt(257, &A::username), txt(258, &A::passwordHash), txt(259, &A::deviceId),
+                           txt(261, &A::cpid), txt(260, &A::email)}},
          nullptr, nullptr, nullptr},
         {WorkerId::ReloginChooseScene, "pthread_reconect_chooseScene", &mErrorCode_ChooseRoom, Port::Game,
          Wait::UntilType, 3, "timeout", Errors::Login, Family::Legacy, "success_login", {}, buildLogin, storeRelogin,
@@ -286,16 +230,16 @@ const std::vector<WorkerKind>& table() {
          nullptr, storePlayerDetails, nullptr, Cache::PlayerInfoMyself},
         {WorkerId::UpdateAccount, "pthread_updateAccount", &mErrorCode_MainScene, Port::Game, Wait::Reply, 0,
          "no_connection", Errors::Decimal, Family::Binary, "text_change_account_info_success",
-         {5, Token::First, {{257, F::Text, S::Username}, {258, F::Text, S::PasswordHash}}}, nullptr, nullptr, nullptr},
+         {5, Token::First, {txt(257, &A::username), txt(258, &A::passwordHash)}}, nullptr, nullptr, nullptr},
         {WorkerId::SendGiftCode, "pthread_sendGiftCode", &mErrorCode_MainScene, Port::Game, Wait::Reply, 0, "timeout",
-         Errors::Decimal, Family::Binary, "text_giftcode_success", {181, Token::Last, {{332, F::Text, S::Text}}},
+         Errors::Decimal, Family::Binary, "text_giftcode_success", {181, Token::Last, {txt(332, &A::text)}},
          nullptr, storeBalance, nullptr},
         {WorkerId::GetInfoSMS, "pthread_getInfoSMS", &mErrorCode_MainScene, Port::Game, Wait::Reply, 0, "timeout",
          Errors::Decimal, Family::Binary, "success_getinfosms", kPurchaseInfo, nullptr, storePurchaseInfo, nullptr},
         {WorkerId::Recharge, "pthread_recharge", &mErrorCode_MainScene, Port::Game, Wait::Reply, 0, "timeout",
          Errors::Account, Family::Binary, nullptr,
-         {160, Token::Last, {{329, F::Byte, S::SessionRechargeId}, {283, F::Text, S::Telco}, {284, F::Text, S::Text},
-                             {258, F::Text, S::PasswordHash}, {257, F::Text, S::Username}}},
+         {160, Token::Last, {charge(329), txt(283, &A::telco), txt(284, &A::text),
+                             txt(258, &A::passwordHash), txt(257, &A::username)}},
          nullptr, nullptr, ownAccount},
         {WorkerId::GetInfoSMSGame, "pthread_getInfoSMS_Game", &mErrorCode_Game_New, Port::Game, Wait::Reply, 0,
          "timeout", Errors::Decimal, Family::Binary, "success_getinfosms", kPurchaseInfo, nullptr, storePurchaseInfo,
@@ -310,59 +254,62 @@ const std::vector<WorkerKind>& table() {
          "no_connection", Errors::Decimal, Family::Binary, "text_getinfo_success", {8, Token::Last, {kPlayerName}},
          nullptr, storePlayerDetails, nullptr, Cache::PlayerInfoTop},
         {WorkerId::LoadTop, "pthread_loadTop", &mErrorCode_TopScene, Port::Game, Wait::Reply, 0, "no_connection",
-         Errors::Loose, Family::Binary, "success_loadtop", {80, Token::Last, {{271, F::Byte, S::ItemType}}}, nullptr,
+         Errors::Loose, Family::Binary, "success_loadtop", {80, Token::Last, {num(271, F::Byte, &A::itemType)}},
+         nullptr,
          storeTop, nullptr, Cache::Top},
         {WorkerId::LoadFriend, "pthread_loadFriend", &mErrorCode_FriendScene, Port::Game, Wait::Reply, 0, "timeout",
          Errors::Decimal, Family::Legacy, "success_loadfriend",
-         {64, Token::First, {{257, F::Text, S::Constant, ""}, {272, F::Text, S::Constant, "0"},
-                             {296, F::Text, S::Constant, "0"}}},
+         {64, Token::First, {lit(257, ""), lit(272, "0"),
+                             lit(296, "0")}},
          nullptr, storeFriends, nullptr, Cache::Friend},
         {WorkerId::AddFriend, "pthread_addFriend", &mErrorCode_FriendScene, Port::Game, Wait::Reply, 0,
          "no_connection", Errors::Decimal, Family::Legacy, "success_addfriend",
-         {66, Token::First, {{257, F::Text, S::Player}}}, nullptr, nullptr, nullptr},
+         {66, Token::First, {txt(257, &A::player)}}, nullptr, nullptr, nullptr},
         {WorkerId::LoadInventory, "pthread_LoadInventory", &mErrorCode_InventoryScene, Port::Game, Wait::Reply, 0,
          "no_connection", Errors::Decimal, Family::Legacy, "success_loadinventory",
-         {16, Token::First, {{271, F::Decimal, S::ItemType}}}, nullptr, storeInventory, nullptr, Cache::Inventory},
+         {16, Token::First, {num(271, F::Decimal, &A::itemType)}}, nullptr, storeInventory, nullptr, Cache::Inventory},
         {WorkerId::OnBuy, "pthread_onBuy", &mErrorcode_ObjItemDetails, Port::Game, Wait::Reply, 0, "timeout",
          Errors::Decimal, Family::Binary, "success_buyitem",
-         {34, Token::Last, {{275, F::ByteInTwo, S::ItemId}, {276, F::ByteInTwo, S::Count},
-                            {271, F::ByteInTwo, S::ItemType}, {319, F::ByteInTwo, S::ExpireType}}},
+         {34, Token::Last, {num(275, F::ByteInTwo, &A::itemId), num(276, F::ByteInTwo, &A::count),
+                            num(271, F::ByteInTwo, &A::itemType), num(319, F::ByteInTwo, &A::expireType)}},
          nullptr, nullptr, nullptr},
         {WorkerId::CheckLucky, "pthread_checkLucky", &mErrorCode_LuckyBonusScene, Port::Game, Wait::Reply, 0,
          "no_connection", Errors::Loose, Family::Binary, "checklucky_ok",
-         {178, Token::Last, {{259, F::Text, S::DeviceId}}}, nullptr, storeLucky, nullptr, Cache::Lucky},
+         {178, Token::Last, {txt(259, &A::deviceId)}}, nullptr, storeLucky, nullptr, Cache::Lucky},
         {WorkerId::LoadInvite, "pthread_loadInvite", &mErrorCode_LoadInvite, Port::Game, Wait::Reply, 0, "timeout",
          Errors::Decimal, Family::Binary, "success_loadtop",
-         {22, Token::Last, {{374, F::Byte, S::PlayerType}, {300, F::Byte, S::GameLevel}, {299, F::U16, S::GameId}}},
+         {22, Token::Last, {num(374, F::Byte, &A::playerType), num(300, F::Byte, &A::gameLevel),
+                            num(299, F::U16, &A::gameId)}},
          nullptr, storeInvite, nullptr, Cache::Invite},
         {WorkerId::LoadRoom, "pthread_loadRoom", &mErrorCode_ChooseRoom, Port::Game, Wait::Reply, 0, "no_connection",
          Errors::Decimal, Family::Binary, "success_loadroom",
-         {197, Token::Last, {{300, F::Byte, S::GameLevel}, {299, F::U16, S::GameId}}}, nullptr, storeRoomList,
+         {197, Token::Last, {num(300, F::Byte, &A::gameLevel), num(299, F::U16, &A::gameId)}}, nullptr, storeRoomList,
          nullptr, Cache::Room},
         {WorkerId::PlayNow, "pthread_playNow", &mErrorCode_ChooseRoom, Port::Game, Wait::OnlyType, 184,
          "no_connection", Errors::Decimal, Family::Binary, "text_success_playnow",
-         {183, Token::Last, {{299, F::U16, S::GameId}}}, nullptr, storePlayNow, nullptr, Cache::InviteInfo},
+         {183, Token::Last, {num(299, F::U16, &A::gameId)}}, nullptr, storePlayNow, nullptr, Cache::InviteInfo},
         {WorkerId::OnSale, "pthread_onSale", &mErrorcode_ObjItemDetails, Port::Game, Wait::None, 0, nullptr,
          Errors::Decimal, Family::Legacy, nullptr,
-         {36, Token::First, {{275, F::Decimal, S::ItemId}, {276, F::Decimal, S::Count},
-                             {271, F::Decimal, S::ItemType}}},
+         {36, Token::First, {num(275, F::Decimal, &A::itemId), num(276, F::Decimal, &A::count),
+                             num(271, F::Decimal, &A::itemType)}},
          nullptr, nullptr, nullptr},
         {WorkerId::LeaveRoom, "leave_room", nullptr, Port::Game, Wait::None, 0, nullptr, Errors::Decimal,
-         Family::Binary, nullptr, {199, Token::Last, {{299, F::U16, S::GameId}}}, nullptr, nullptr, nullptr},
+         Family::Binary, nullptr, {199, Token::Last, {num(299, F::U16, &A::gameId)}}, nullptr, nullptr, nullptr},
         {WorkerId::EquipItem, "equip_item", nullptr, Port::Game, Wait::None, 0, nullptr, Errors::Decimal,
          Family::Binary, nullptr,
-         {38, Token::Last, {{275, F::ByteInTwo, S::ItemId}, {271, F::ByteInTwo, S::ItemType}}}, nullptr, nullptr,
+         {38, Token::Last, {num(275, F::ByteInTwo, &A::itemId), num(271, F::ByteInTwo, &A::itemType)}}, nullptr,
+         nullptr,
          nullptr},
         {WorkerId::ReportPurchase, "report_purchase", nullptr, Port::Game, Wait::None, 0, nullptr, Errors::Decimal,
          Family::Binary, nullptr,
-         {14, Token::None, {{334, F::Text, S::Constant, "a"}, {257, F::Text, S::Username},
-                            {259, F::Text, S::DeviceId}, {363, F::Text, S::ProductCode}, {366, F::Text, S::Text}}},
+         {14, Token::None, {lit(334, "a"), txt(257, &A::username),
+                            txt(259, &A::deviceId), txt(363, &A::productCode), txt(366, &A::text)}},
          nullptr, nullptr, nullptr},
         {WorkerId::AnswerFriend, "answer_friend", nullptr, Port::Game, Wait::None, 0, nullptr, Errors::Decimal,
-         Family::Legacy, nullptr, {69, Token::First, {{257, F::Text, S::Player}, {287, F::Decimal, S::Answer}}},
+         Family::Legacy, nullptr, {69, Token::First, {txt(257, &A::player), num(287, F::Decimal, &A::answer)}},
          nullptr, nullptr, nullptr},
         {WorkerId::AddFriendFromTable, "add_friend_from_table", nullptr, Port::Game, Wait::None, 0, nullptr,
-         Errors::Decimal, Family::Legacy, nullptr, {66, Token::First, {{257, F::Text, S::Player}}}, nullptr, nullptr,
+         Errors::Decimal, Family::Legacy, nullptr, {66, Token::First, {txt(257, &A::player)}}, nullptr, nullptr,
          nullptr},
     };
     // clang-format on
@@ -381,8 +328,10 @@ MsgPtr buildRequest(const WorkerKind& kind, const WorkerArgs& args, const Sessio
     if (!m) return nullptr;
     if (kind.request.token == Token::First) addToken(*m, session);
     for (const ParamSpec& p : kind.request.params) {
-        const std::string text = p.source == Source::Constant ? std::string(p.constant) : textFrom(p.source, args);
-        addValue(*m, p.tag, p.form, text, numberFrom(p.source, args, session));
+        const std::string text = p.text != nullptr ? args.*p.text : std::string(p.fixed != nullptr ? p.fixed : "");
+        const std::uint32_t fromSession = p.sessionRechargeId ? session.rechargeId : 0u;
+        const std::uint32_t number = p.number != nullptr ? args.*p.number : fromSession;
+        addValue(*m, p.tag, p.form, text, number);
     }
     if (kind.request.token == Token::Last) addToken(*m, session);
     return m;
