@@ -42,10 +42,11 @@ struct ParamSpec {
     std::uint32_t WorkerArgs::*number = nullptr;
     const char* fixed = nullptr;
     bool sessionRechargeId = false;
+    std::uint32_t fixedNumber = 0;
 };
 
 // Row helpers: a text of the arguments, a number of the arguments, a fixed
-// text, the session's recharge channel.
+// text, a fixed number, the session's recharge channel.
 inline ParamSpec txt(int tag, std::string WorkerArgs::*field, Form form = Form::Text) {
     return {tag, form, field};
 }
@@ -54,6 +55,9 @@ inline ParamSpec num(int tag, Form form, std::uint32_t WorkerArgs::*field) {
 }
 inline ParamSpec lit(int tag, const char* text) {
     return {tag, Form::Text, nullptr, nullptr, text};
+}
+inline ParamSpec litNumber(int tag, Form form, std::uint32_t value) {
+    return {tag, form, nullptr, nullptr, nullptr, false, value};
 }
 inline ParamSpec charge(int tag) {
     return {tag, Form::Byte, nullptr, nullptr, nullptr, true};

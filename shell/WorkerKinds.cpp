@@ -259,8 +259,8 @@ const std::vector<WorkerKind>& table() {
          storeTop, nullptr, Cache::Top},
         {WorkerId::LoadFriend, "pthread_loadFriend", &mErrorCode_FriendScene, Port::Game, Wait::Reply, 0, "timeout",
          Errors::Decimal, Family::Legacy, "success_loadfriend",
-         {64, Token::First, {lit(257, ""), lit(272, "0"),
-                             lit(296, "0")}},
+         {64, Token::First, {lit(257, ""), litNumber(272, F::Decimal, 0),
+                             litNumber(296, F::Decimal, 0)}},
          nullptr, storeFriends, nullptr, Cache::Friend},
         {WorkerId::AddFriend, "pthread_addFriend", &mErrorCode_FriendScene, Port::Game, Wait::Reply, 0,
          "no_connection", Errors::Decimal, Family::Legacy, "success_addfriend",
@@ -329,7 +329,7 @@ MsgPtr buildRequest(const WorkerKind& kind, const WorkerArgs& args, const Sessio
     if (kind.request.token == Token::First) addToken(*m, session);
     for (const ParamSpec& p : kind.request.params) {
         const std::string text = p.text != nullptr ? args.*p.text : std::string(p.fixed != nullptr ? p.fixed : "");
-        const std::uint32_t fromSession = p.sessionRechargeId ? session.rechargeId : 0u;
+        const std::uint32_t fromSession = p.sessionRechargeId ? session.rechargeId : p.fixedNumber;
         const std::uint32_t number = p.number != nullptr ? args.*p.number : fromSession;
         addValue(*m, p.tag, p.form, text, number);
     }
