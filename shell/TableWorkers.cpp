@@ -2,6 +2,7 @@
 
 #include "net/TcpClient.h"
 #include "shell/GameInfo.h"
+#include "shell/RoomStruct.h"
 #include "shell/RuntimeHooks.h"
 #include "shell/WireHelpers.h"
 #include "shell/WorkerThreads.h"
@@ -43,6 +44,17 @@ MsgPtr joinRequest(const TableTarget& t, const std::string& token) {
 }
 
 }  // namespace
+
+TableTarget tableTargetOf(const roomStruct& record) {
+    TableTarget t;
+    t.host = record.host;
+    t.port = record.port;
+    t.roomId = record.roomId;
+    t.gameId = record.gameId;
+    t.tableId = record.tableId;
+    t.gameLevel = decimalOf(record.level);
+    return t;
+}
 
 void startJoinTable(const ClientRef& client, const TableTarget& target, JoinSide side) {
     if (!client) return;

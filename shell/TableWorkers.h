@@ -13,6 +13,8 @@
 #include "shell/ConnectionRegistry.h"
 #include "shell/OutcomeSlot.h"
 
+struct roomStruct;
+
 namespace shell {
 
 struct TableTarget {
@@ -23,6 +25,9 @@ struct TableTarget {
     int tableId = 0;
     std::uint32_t gameLevel = 0;
 };
+
+// The table a join record names (its level text read as a number).
+TableTarget tableTargetOf(const roomStruct& record);
 
 enum class JoinSide {
     ChooseRoom,  // pthread_joinRoom: failures in mErrorCode_ChooseRoom / mErrorCode_JoinRoom1

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "net/TcpClient.h"
+#include "shell/RequestWorkers.h"
+#include "shell/WorkerCaches.h"
 #include "tests/shell/RuntimeFixture.h"
 
 using shell::ClientRef;
@@ -146,4 +148,35 @@ TEST_F(TableWorkers, LeavingSendsTheLeaveRequestThenClosesQuietly) {
     EXPECT_EQ(server.receivedTypes(), (std::vector<int>{206, 208}));
     EXPECT_EQ(client->getReasonKill(), "kill_by_client");
     EXPECT_TRUE(shell::mErrorCode_JoinRoom1.empty());
+}
+
+// The login names an unfinished game; the screen takes that outcome and
+// rejoins the table with the record it brought.
+TEST_F(TableWorkers, LoginThatNamesATableLeadsToAJoinOfThatTable) {
+    ScriptedServer table;
+    table.on(206, {derMessage(195, {{417, be32(0)}})});
+    server.on(2, {derMessage(3, {{417, "0"},
+                                 {294, "127.0.0.1"},
+                                 {295, be16(static_cast<std::uint16_t>(table.port()))},
+                                 {299, be16(1)},
+                                 {300, byte1(4)},
+                                 {314, byte1(6)},
+                                 {301, byte1(2)}})});
+    shell::WorkerArgs login;
+    login.username = "alice1";
+    shell::startWorker(shell::WorkerId::Login, login);
+    ASSERT_TRUE(workersDone());
+    ASSERT_EQ(shell::takeOutcome(shell::mErrorCode_HomeScene), "RECONECT");
+    ASSERT_NE(mReconnectInfo, nullptr);
+    ClientRef client = mReconnectInfo->client;
+    shell::startJoinTable(client, shell::tableTargetOf(*mReconnectInfo), JoinSide::Login);
+    ASSERT_TRUE(takeType(*client, 195));
+    const auto sent = derParams(table.received().at(0).bytes);
+    EXPECT_EQ(sent.at(1).bytes, be16(1));
+    EXPECT_EQ(sent.at(2).bytes, byte1(6));
+    EXPECT_EQ(sent.at(3).bytes, byte1(4));
+    GameInfo::mUserInfo.clients.close(client, "kill_by_client");
+    ASSERT_TRUE(workersDone());
+    EXPECT_TRUE(shell::mErrorCode_ReConnect.empty());
+    mReconnectInfo.reset();
 }
