@@ -1,0 +1,109 @@
+#include "shell/GameLaunch.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "engine/Director.h"
+#include "kit/PurchaseReport.h"
+#include "kit/SceneRegistry.h"
+#include "kit/VornScene.h"
+#include "shell/Runtime.h"
+#include "tests/shell/RuntimeFixture.h"
+#include "tests/support/FrameDriver.h"
+
+namespace {
+
+std::vector<std::string> gLog;  // engine thread only
+
+class LogoStandIn : public VornScene {
+public:
+    static LogoStandIn* create() {
+        auto* s = new LogoStandIn();
+        s->init();
+        s->autorelease();
+        return s;
+    }
+    void pauseGame() override { gLog.push_back("pauseGame"); }
+    void resumeGame() override { gLog.push_back("resumeGame"); }
+    void onSMSResultCallback(int first, int second) override {
+        gLog.push_back("sms " + std::to_string(first) + " " + std::to_string(second));
+    }
+};
+
+class NoView : public shell::HostView {
+public:
+    bool exists() const override { return false; }
+    void create(const std::string&, const engine::Size&) override {}
+};
+
+class GameLaunch : public testsupport::RuntimeFixture {
+protected:
+    void SetUp() override {
+        RuntimeFixture::SetUp();
+        testsupport::resetEngine();
+        gLog.clear();
+        kit::SceneRegistry::add(kit::scenes::kLogo,
+                                [](const std::any&) -> VornScene* { return LogoStandIn::create(); });
+    }
+    void TearDown() override {
+        shell::Runtime::shared().stop();
+        kit::SceneRegistry::clear();
+        kit::PurchaseReport::setSender(nullptr);
+        HostBridge::setPoster(nullptr);
+        shell::setEnginePost(nullptr);
+        testsupport::resetEngine();
+        RuntimeFixture::TearDown();
+    }
+    NoView view;
+};
+
+}  // namespace
+
+TEST_F(GameLaunch, OpensTheLogoByNameStartsTheThreadsAndPausesTheRunningScreen) {
+    auto app = shell::makeGameLaunch(view);
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    EXPECT_TRUE(shell::Runtime::shared().running());
+    EXPECT_NE(dynamic_cast<LogoStandIn*>(engine::Director::instance().getRunningScene()), nullptr);
+    app->applicationDidEnterBackground();
+    app->applicationWillEnterForeground();
+    EXPECT_EQ(gLog, (std::vector<std::string>{"pauseGame", "resumeGame"}));
+}
+
+TEST_F(GameLaunch, HostPaymentResultFromItsOwnThreadReachesTheRunningScreenOnTheNextStep) {
+    auto app = shell::makeGameLaunch(view);
+    app->applicationDidFinishLaunching();
+    std::thread([] { HostBridge::onPaymentCompleted(2, 3); }).join();
+    EXPECT_TRUE(gLog.empty());
+    testsupport::FrameDriver().step();
+    EXPECT_EQ(gLog, std::vector<std::string>{"sms 2 3"});
+}
+
+TEST_F(GameLaunch, PurchaseReportIsSentOnAWorkerWithoutWaitingForAnAnswer) {
+    auto app = shell::makeGameLaunch(view);
+    kit::PurchaseInfo info;
+    info.username = "alice";
+    info.deviceId = "dev-1";
+    info.productCode = "org.example";
+    info.itemCode = "coins_10";
+    kit::PurchaseReport::send(info);
+    ASSERT_TRUE(server.waitForRequests(1));
+    ASSERT_TRUE(workersDone());
+    const auto got = server.received().at(0);
+    EXPECT_EQ(got.type, 14);
+    const auto params = testsupport::derParams(got.bytes);
+    ASSERT_EQ(params.size(), 5u);
+    EXPECT_EQ(params[0].bytes, "a");
+    EXPECT_EQ(params[1].bytes, "alice");
+    EXPECT_EQ(params[4].bytes, "coins_10");
+}
+
+TEST_F(GameLaunch, WithoutALogoScreenAPlainScreenStandsInUnderItsName) {
+    kit::SceneRegistry::clear();
+    auto app = shell::makeGameLaunch(view);
+    app->applicationDidFinishLaunching();
+    EXPECT_TRUE(kit::SceneRegistry::has(kit::scenes::kLogo));
+    EXPECT_NE(dynamic_cast<VornScene*>(engine::Director::instance().getRunningScene()), nullptr);
+    EXPECT_EQ(dynamic_cast<LogoStandIn*>(engine::Director::instance().getRunningScene()), nullptr);
+}
