@@ -30,7 +30,7 @@ void reportPurchase(const kit::PurchaseInfo& info) {
 
 }  // namespace
 
-AppDelegate::Collaborators gameCollaborators(HostView& view) {
+Lifecycle::Collaborators gameCollaborators(HostView& view) {
     // The configuration in force for the process lives as long as the process.
     static const GameConfig config = GameConfig::shared();
     HostBridge::Handlers handlers;
@@ -63,9 +63,9 @@ AppDelegate::Collaborators gameCollaborators(HostView& view) {
             std::move(handlers)};
 }
 
-std::unique_ptr<AppDelegate> makeGameLaunch(HostView& view) {
+std::unique_ptr<Lifecycle> makeGameLaunch(HostView& view) {
     kit::PurchaseReport::setSender(reportPurchase);
-    return std::make_unique<AppDelegate>(gameCollaborators(view));
+    return std::make_unique<Lifecycle>(gameCollaborators(view));
 }
 
 }  // namespace shell

@@ -63,17 +63,17 @@ protected:
 
 TEST_F(GameLaunch, OpensTheLogoByNameStartsTheThreadsAndPausesTheRunningScreen) {
     auto app = shell::makeGameLaunch(view);
-    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    ASSERT_TRUE(app->launch());
     EXPECT_TRUE(shell::Runtime::shared().running());
     EXPECT_NE(dynamic_cast<LogoStandIn*>(engine::Director::instance().getRunningScene()), nullptr);
-    app->applicationDidEnterBackground();
-    app->applicationWillEnterForeground();
+    app->enterBackground();
+    app->enterForeground();
     EXPECT_EQ(gLog, (std::vector<std::string>{"pauseGame", "resumeGame"}));
 }
 
 TEST_F(GameLaunch, HostPaymentResultFromItsOwnThreadReachesTheRunningScreenOnTheNextStep) {
     auto app = shell::makeGameLaunch(view);
-    app->applicationDidFinishLaunching();
+    app->launch();
     std::thread([] { HostBridge::onPaymentCompleted(2, 3); }).join();
     EXPECT_TRUE(gLog.empty());
     testsupport::FrameDriver().step();
@@ -102,7 +102,7 @@ TEST_F(GameLaunch, PurchaseReportIsSentOnAWorkerWithoutWaitingForAnAnswer) {
 TEST_F(GameLaunch, WithoutALogoScreenAPlainScreenStandsInUnderItsName) {
     kit::SceneRegistry::clear();
     auto app = shell::makeGameLaunch(view);
-    app->applicationDidFinishLaunching();
+    app->launch();
     EXPECT_TRUE(kit::SceneRegistry::has(kit::scenes::kLogo));
     EXPECT_NE(dynamic_cast<VornScene*>(engine::Director::instance().getRunningScene()), nullptr);
     EXPECT_EQ(dynamic_cast<LogoStandIn*>(engine::Director::instance().getRunningScene()), nullptr);

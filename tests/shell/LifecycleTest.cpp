@@ -1,4 +1,4 @@
-#include "shell/AppDelegate.h"
+#include "shell/Lifecycle.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "shell/RuntimeHooks.h"
 #include "tests/support/FrameDriver.h"
 
-using shell::AppDelegate;
+using shell::Lifecycle;
 
 namespace {
 
@@ -48,7 +48,7 @@ protected:
         HostBridge::setPoster(nullptr);
     }
 
-    AppDelegate::Collaborators collaborators() {
+    Lifecycle::Collaborators collaborators() {
         return {engine::Director::instance(),
                 settings,
                 config,
@@ -76,8 +76,8 @@ protected:
 }  // namespace
 
 TEST_F(Launch, RunsItsStepsInOrderAndEndsWithARunningScene) {
-    AppDelegate app(collaborators());
-    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    Lifecycle app(collaborators());
+    ASSERT_TRUE(app.launch());
     const auto& director = engine::Director::instance();
     EXPECT_EQ(log, (std::vector<std::string>{"view " + config.productTitle() + " 800x480", "threads online=0 scene=0",
                                              "first scene"}));
@@ -94,23 +94,23 @@ TEST_F(Launch, RunsItsStepsInOrderAndEndsWithARunningScene) {
 TEST_F(Launch, KeepsAViewTheHostAlreadyMade) {
     view.create("host", {1, 1});
     log.clear();
-    AppDelegate app(collaborators());
-    app.applicationDidFinishLaunching();
+    Lifecycle app(collaborators());
+    app.launch();
     EXPECT_EQ(log.front(), "threads online=0 scene=0");
 }
 
 TEST_F(Launch, BackgroundStopsTheLoopPausesMusicAndTheSceneAndForegroundUndoesIt) {
-    AppDelegate app(collaborators());
-    app.applicationDidFinishLaunching();
+    Lifecycle app(collaborators());
+    app.launch();
     testsupport::FrameDriver().step();
     auto& audio = engine::AudioEngine::shared();
     audio.playBackgroundMusic("backmusic.mp3", true);
     log.clear();
-    app.applicationDidEnterBackground();
+    app.enterBackground();
     EXPECT_FALSE(engine::Director::instance().isAnimating());
     EXPECT_FALSE(audio.isMusicPlaying());
     EXPECT_EQ(log, std::vector<std::string>{"pause"});
-    app.applicationWillEnterForeground();
+    app.enterForeground();
     EXPECT_TRUE(engine::Director::instance().isAnimating());
     EXPECT_TRUE(audio.isMusicPlaying());
     EXPECT_EQ(log, (std::vector<std::string>{"pause", "resume"}));
@@ -118,20 +118,20 @@ TEST_F(Launch, BackgroundStopsTheLoopPausesMusicAndTheSceneAndForegroundUndoesIt
 }
 
 TEST_F(Launch, BackgroundWithoutASceneOnlyStopsTheLoopAndMusic) {
-    AppDelegate app(collaborators());
+    Lifecycle app(collaborators());
     engine::AudioEngine::shared().playBackgroundMusic("backmusic.mp3", true);
-    app.applicationDidEnterBackground();
+    app.enterBackground();
     EXPECT_FALSE(engine::Director::instance().isAnimating());
     EXPECT_FALSE(engine::AudioEngine::shared().isMusicPlaying());
     EXPECT_TRUE(log.empty());
-    app.applicationWillEnterForeground();
+    app.enterForeground();
     EXPECT_TRUE(log.empty());
     engine::AudioEngine::shared().stopBackgroundMusic();
 }
 
 TEST_F(Launch, BalanceRefreshFromAnotherThreadRunsOnTheNextEngineStep) {
-    AppDelegate app(collaborators());
-    app.applicationDidFinishLaunching();
+    Lifecycle app(collaborators());
+    app.launch();
     int refreshed = 0;
     shell::setBalanceRefreshHook([&refreshed] { ++refreshed; });
     std::thread([] { shell::notifyBalanceChanged(); }).join();

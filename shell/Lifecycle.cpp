@@ -1,4 +1,4 @@
-#include "shell/AppDelegate.h"
+#include "shell/Lifecycle.h"
 
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -26,13 +26,13 @@ ServerEndpoints endpointsOf(const GameConfig& config) {
 
 }  // namespace
 
-bool AppDelegate::applicationDidFinishLaunching() {
+bool Lifecycle::launch() {
     engine::Director& director = c_.director;
     if (!c_.view.exists()) {
         c_.view.create(c_.config.productTitle(), kFrameSize);
         director.setFrameSize(kFrameSize);
     }
-    director.setDesignResolution(engine::Director::kDesignSize, engine::ResolutionPolicy::ExactFit);
+    director.setDesignResolution(engine::Director::kDesignSize, engine::FitPolicy::ExactFit);
     engine::Random::shared().seed(c_.clock ? c_.clock() : 0);
     director.setAnimationInterval(kFrameInterval);
     GameInfo::mUserInfo.online = false;
@@ -54,11 +54,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
     return true;
 }
 
-AppDelegate::~AppDelegate() {
+Lifecycle::~Lifecycle() {
     if (saveHook_ >= 0) c_.director.removeEndOfFrameHook(saveHook_);
 }
 
-void AppDelegate::applicationDidEnterBackground() {
+void Lifecycle::enterBackground() {
     c_.director.stopAnimation();
     engine::AudioEngine::shared().pauseBackgroundMusic();
     c_.settings.saveIfChanged();
@@ -66,7 +66,7 @@ void AppDelegate::applicationDidEnterBackground() {
     if (running != nullptr && c_.pauseScene) c_.pauseScene(*running);
 }
 
-void AppDelegate::applicationWillEnterForeground() {
+void Lifecycle::enterForeground() {
     c_.director.startAnimation();
     engine::AudioEngine::shared().resumeBackgroundMusic();
     engine::Scene* running = c_.director.getRunningScene();

@@ -26,7 +26,7 @@ public:
     virtual void create(const std::string& title, const engine::Size& frame) = 0;
 };
 
-class AppDelegate {
+class Lifecycle {
 public:
     static constexpr engine::Size kFrameSize{800.f, 480.f};
     static constexpr double kFrameInterval = 1.0 / 60.0;
@@ -49,15 +49,15 @@ public:
         HostBridge::Handlers hostHandlers;
     };
 
-    explicit AppDelegate(Collaborators collaborators) : c_(std::move(collaborators)) {}
-    ~AppDelegate();
-    AppDelegate(const AppDelegate&) = delete;
-    AppDelegate& operator=(const AppDelegate&) = delete;
+    explicit Lifecycle(Collaborators collaborators) : c_(std::move(collaborators)) {}
+    ~Lifecycle();
+    Lifecycle(const Lifecycle&) = delete;
+    Lifecycle& operator=(const Lifecycle&) = delete;
 
     // The launch steps, in order; returns true.
-    bool applicationDidFinishLaunching();
-    void applicationDidEnterBackground();
-    void applicationWillEnterForeground();
+    bool launch();
+    void enterBackground();
+    void enterForeground();
 
 private:
     Collaborators c_;
