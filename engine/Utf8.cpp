@@ -17,23 +17,37 @@ bool isContinuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
 }
 
-// Decodes one code point at text[pos]; sets used to the bytes consumed.
+// The allowed range of the second byte of a sequence, which rules out
+// overlong forms, surrogates and values above U+10FFFF.
+void secondByteRange(unsigned char lead, unsigned char& low, unsigned char& high) {
+    low = 0x80;
+    high = 0xBF;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+}
+
+// Decodes one code point at text[pos]; sets used to the bytes consumed. A
+// broken sequence consumes its longest valid beginning (at least one byte)
+// and yields one U+FFFD, the usual substitution of maximal subparts.
 char32_t decodeOne(std::string_view text, std::size_t pos, std::size_t& used) {
     const auto lead = static_cast<unsigned char>(text[pos]);
     const int len = sequenceLength(lead);
     used = 1;
-    if (len == 0 || pos + static_cast<std::size_t>(len) > text.size()) return len == 1 ? lead : kReplacement;
     if (len == 1) return lead;
+    if (len == 0) return kReplacement;
     char32_t cp = lead & (0x7F >> len);
     for (int i = 1; i < len; ++i) {
+        if (pos + i >= text.size()) return kReplacement;
         const auto c = static_cast<unsigned char>(text[pos + i]);
-        if (!isContinuation(c)) return kReplacement;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (i == 1) secondByteRange(lead, low, high);
+        if (!isContinuation(c) || c < low || c > high) return kReplacement;
         cp = (cp << 6) | (c & 0x3F);
+        used = static_cast<std::size_t>(i + 1);
     }
-    const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
-    const bool invalid = cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF);
-    if (overlong || invalid) return kReplacement;
-    used = static_cast<std::size_t>(len);
     return cp;
 }
 

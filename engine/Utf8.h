@@ -10,12 +10,13 @@ namespace engine::utf8 {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// Decodes the whole text; a malformed or truncated sequence becomes one
-// U+FFFD per offending byte so that no input can stall or over-read.
+// Decodes the whole text; each maximal broken part of a sequence (a stray
+// byte, or the valid beginning of a truncated sequence) becomes one U+FFFD,
+// so that no input can stall or over-read.
 std::u32string decode(std::string_view text);
 
-// Decodes the code point at `pos` and moves `pos` past it (by one byte for
-// a malformed sequence); for walking text without allocating. `pos` must
+// Decodes the code point at `pos` and moves `pos` past it (past its broken
+// part for a malformed sequence); for walking text without allocating. `pos` must
 // be below text.size().
 char32_t next(std::string_view text, std::size_t& pos);
 

@@ -17,7 +17,7 @@ TEST(Utf8, MalformedBytesBecomeReplacementsWithoutOverreading) {
         std::u32string expected;
     } cases[] = {
         {"\xC3", {utf8::kReplacement}},                                                  // truncated at the end
-        {"\xE2\x82", {utf8::kReplacement, utf8::kReplacement}},                          // truncated three-byte
+        {"\xE2\x82", {utf8::kReplacement}},                                              // truncated three-byte
         {"\x80x", {utf8::kReplacement, U'x'}},                                           // stray continuation
         {"\xC0\xAF", {utf8::kReplacement, utf8::kReplacement}},                          // overlong
         {"\xED\xA0\x80", {utf8::kReplacement, utf8::kReplacement, utf8::kReplacement}},  // surrogate
