@@ -71,6 +71,14 @@ TEST_F(BoxTest, TheBoxIsBuiltHiddenWithItsPartsInPlace) {
     EXPECT_EQ(box->inputBox->getPosition(), Point(size.width / 2, box->leftButton->getPositionY2() +
                                                                       box->inputBox->getContentSize().height / 2 + 20));
     EXPECT_EQ(box->inputBox->getContentSize(), engine::Size(312, 53));
+    EXPECT_EQ(box->inputBox->getInputMode(), engine::InputMode::Sensitive);
+    EXPECT_EQ(box->inputBox->getReturnType(), engine::ReturnKey::Done);
+    EXPECT_EQ(box->inputBox->getMaxLength(), 12);
+    EXPECT_EQ(box->inputBox->getFontColor(), engine::colors::kWhite);
+    EXPECT_EQ(box->inputBox->getLabel()->getFontFile(), "fonts/arial.ttf");
+    EXPECT_EQ(box->inputBox->getLabel()->getFontSize(), 20.f);
+    ASSERT_NE(box->inputBox->getBackground(), nullptr);
+    EXPECT_EQ(box->inputBox->getBackground()->getPictureSize(), engine::Size(60, 53)) << "edittext.png";
     EXPECT_EQ(box->messageLabel->getMaxLineWidth(), 420.f);
     EXPECT_EQ(box->titleLabel->getColor(), engine::colors::kBlack);
     for (auto* button : {box->leftButton, box->middleButton, box->rightButton}) {
@@ -80,10 +88,12 @@ TEST_F(BoxTest, TheBoxIsBuiltHiddenWithItsPartsInPlace) {
     EXPECT_FALSE(box->inputBox->isVisible());
 }
 
+// The button's one label, in the dialogs' font; empty otherwise.
 std::string buttonText(const VornButtonSprite* button) {
     if (button->getChildrenCount() != 1) return {};
     auto* label = dynamic_cast<const engine::Label*>(button->getChildren().front());
-    return label ? label->getString() : std::string();
+    if (label == nullptr || label->getFontFile() != "fonts/arial.ttf" || label->getFontSize() != 20.f) return {};
+    return label->getString();
 }
 
 TEST_F(BoxTest, EachUseShowsItsButtonsAndLaysOutTitleAndMessage) {
@@ -248,6 +258,11 @@ protected:
 
 TEST_F(LoadingTest, ShowingTwiceKeepsOneAnimationAndTheOverlaySwallowsTouches) {
     EXPECT_FALSE(loading->isVisible());
+    EXPECT_EQ(loading->getPictureName(), "load1.png");
+    EXPECT_EQ(loading->getCatchSize(), engine::Size(800, 480));
+    EXPECT_EQ(loading->dimLayer->getLocalZOrder(), -1);
+    EXPECT_EQ(loading->dimLayer->getContentSize(), engine::Size(800, 480));
+    EXPECT_EQ(worldOf(loading->dimLayer), Point(0, 0)) << "the dim layer covers the screen";
     loading->show();
     driver.stepSeconds(0.3);
     loading->show();

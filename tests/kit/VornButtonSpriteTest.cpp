@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "engine/Label.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TableView.h"
 
 #include "tests/kit/KitFixture.h"
 
@@ -115,6 +119,51 @@ TEST_F(ButtonTest, SwapFrameShowsTheSecondPictureWhilePressed) {
     EXPECT_EQ(byFile->getContentSize(), engine::Size(140, 50));
 }
 
+TEST_F(ButtonTest, SwapFrameFromATextureOrAFrameShowsTheSecondAndRestoresTheFirst) {
+    engine::RefPtr<engine::Texture> green(VornSprite::createWithFile("btn_green.png")->getTexture());
+    engine::RefPtr<engine::Texture> box(VornSprite::createWithFile("boxnotice.png")->getTexture());
+    auto& frames = engine::SpriteFrameCache::instance();
+    engine::RefPtr<engine::SpriteFrame> greenFrame(frames.getSpriteFrameByName("btn_green.png"));
+    engine::RefPtr<engine::SpriteFrame> boxFrame(frames.getSpriteFrameByName("boxnotice.png"));
+    ASSERT_TRUE(green && box && greenFrame && boxFrame);
+
+    struct Case {
+        const char* name;
+        std::function<VornButtonSprite*()> make;
+        std::function<bool(const VornButtonSprite&)> showsFirst;
+        std::function<bool(const VornButtonSprite&)> showsSecond;
+    } cases[] = {
+        {"textures", [&] { return VornButtonSprite::createWithTexture(green.get(), box.get()); },
+         [&](const VornButtonSprite& b) { return b.getTexture() == green.get(); },
+         [&](const VornButtonSprite& b) { return b.getTexture() == box.get(); }},
+        {"sprite frames", [&] { return VornButtonSprite::createWithSpriteFrame(greenFrame.get(), boxFrame.get()); },
+         [&](const VornButtonSprite& b) { return b.isFrameDisplayed(greenFrame.get()); },
+         [&](const VornButtonSprite& b) { return b.isFrameDisplayed(boxFrame.get()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clicks = ups = 0;
+        VornButtonSprite* button = c.make();
+        button->setPosition(kCentre);
+        button->setOnTouch([this] { ++clicks; });
+        button->setOnUp([this] { ++ups; });
+        layer()->addChild(button);
+        EXPECT_EQ(button->getButtonType(), SWAP_FRAME);
+        EXPECT_TRUE(c.showsFirst(*button));
+
+        down(kCentre);
+        EXPECT_TRUE(c.showsSecond(*button));
+        EXPECT_EQ(button->getContentSize(), engine::Size(520, 300));
+        up(kCentre + Point(200, 0));  // inside the larger second picture
+        EXPECT_TRUE(c.showsFirst(*button));
+        EXPECT_EQ(button->getContentSize(), engine::Size(140, 50));
+        step();
+        EXPECT_EQ(clicks, 0) << "the end point is tested against the restored first picture";
+        EXPECT_EQ(ups, 1);
+        button->removeFromParent();
+    }
+}
+
 TEST_F(ButtonTest, ShrinkScalesDownInATenthAndBackOnRelease) {
     VornButtonSprite* button = addButton(SHRINK);
     down(kCentre);
@@ -153,6 +202,69 @@ TEST_F(ButtonTest, OnlyTheScrollableRowLetsTheTouchReachTheTableBelow) {
     tap(kCentre);
     EXPECT_EQ(below, 2);
     EXPECT_EQ(clicks, 3);
+}
+
+// Rows of 200 x 60, each holding one scrollable row button at its centre.
+class RowSource : public engine::TableViewDataSource {
+public:
+    static constexpr int kRowTag = 1;
+    std::size_t numberOfCellsInTableView(engine::TableView&) override { return 20; }
+    engine::Size tableCellSizeForIndex(engine::TableView&, std::size_t) override { return {200, 60}; }
+    engine::TableViewCell* tableCellAtIndex(engine::TableView& table, std::size_t) override {
+        engine::TableViewCell* cell = table.dequeueCell();
+        if (cell != nullptr) return cell;
+        cell = engine::TableViewCell::create();
+        auto* row = VornButtonSprite::createWithSpriteFrameName("btn_green.png", DARKEN_SCROLLABLE);
+        row->setPosition({100, 30});
+        row->setTag(kRowTag);
+        row->setOnTouch([this, cell] { clicked.push_back(cell->getIdx()); });
+        row->setOnUp([this] { ++ups; });
+        cell->addChild(row);
+        return cell;
+    }
+    std::vector<std::size_t> clicked;
+    int ups = 0;
+};
+
+TEST_F(ButtonTest, ARowInsideATableGivesUpItsPressOnceTheTableScrolls) {
+    struct Case {
+        const char* name;
+        std::vector<Point> path;  // moves after the touch-down, relative to it
+        bool tableMoved;          // the table saw the touch too and follows the finger
+        bool clicks;
+    } cases[] = {
+        {"tap", {}, false, true},
+        {"drag of exactly 5", {{0, 2}, {0, 5}}, true, true},
+        {"drag of 20", {{0, 5}, {0, 10}, {0, 20}}, true, false},
+        {"drag of 20 and back", {{0, 10}, {0, 20}, {0, 0}}, false, false},
+    };
+    // The view covers (100..300, 100..220); row 0 is the top one.
+    const Point onRow0{200, 190};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RowSource rows;
+        engine::TableView* table = engine::TableView::create(&rows, {200, 120});
+        table->setPosition({100, 100});
+        layer()->addChild(table);
+        step();
+        const Point start = table->getContentOffset();
+        auto* row = static_cast<VornButtonSprite*>(table->cellAtIndex(0)->getChildByTag(RowSource::kRowTag));
+
+        down(onRow0);
+        EXPECT_EQ(row->getColor(), kHalf);
+        for (const Point& by : c.path) {
+            move(onRow0 + by);
+            step();
+        }
+        EXPECT_EQ(table->getContentOffset() != start, c.tableMoved);
+        EXPECT_EQ(row->getColor(), c.clicks ? kHalf : kWhite);
+        up(onRow0 + (c.path.empty() ? Point() : c.path.back()));
+        step();
+        EXPECT_EQ(rows.clicked, c.clicks ? std::vector<std::size_t>{0} : std::vector<std::size_t>{});
+        EXPECT_EQ(rows.ups, c.clicks ? 1 : 0);
+        table->removeFromParent();
+        step();
+    }
 }
 
 TEST_F(ButtonTest, PassThroughClicksAtDownAndTheNodeBelowStillGetsTheTouch) {
@@ -246,11 +358,17 @@ TEST_F(ButtonTest, AClickDoesNotRunWhenTheButtonWasRemovedBeforeTheNextStep) {
 
 TEST_F(ButtonTest, TheClickSurvivesACallbackThatReplacesItself) {
     VornButtonSprite* button = addButton(DARKEN);
-    button->setOnTouch([this, button] {
+    // Long enough to live on the heap: run from the button's own slot, the
+    // callback would read it after clearing that slot had freed it.
+    const std::string name(64, 'n');
+    std::string seen;
+    button->setOnTouch([this, button, name, &seen] {
         ++clicks;
         button->setOnTouch({});
+        seen = name;
     });
     tap(kCentre);
+    EXPECT_EQ(seen, name);
     tap(kCentre);
     EXPECT_EQ(clicks, 1);
 }

@@ -38,6 +38,11 @@ TEST_F(NumberTest, GroupedNumbersUseTheTenPictureForTheDots) {
     EXPECT_EQ(picturesOf(*row), want);
     row->addNumber(1);
     EXPECT_EQ(row->getDigits().size(), 7u) << "adding does not group";
+
+    row->setFileName("so");
+    EXPECT_EQ(row->getDigits()[0]->getPictureName(), "big-num1.png") << "the row is redrawn at the next number";
+    row->setNumber(20);
+    EXPECT_EQ(picturesOf(*row), (std::vector<std::string>{"so2.png", "so0.png"}));
 }
 
 TEST_F(NumberTest, DigitsSitSideBySideWithTheSpacingBetweenThem) {

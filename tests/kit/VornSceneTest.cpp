@@ -218,6 +218,24 @@ TEST_F(RecordingAudio, SoundAndMusicFollowTheirStoredSwitches) {
     EXPECT_EQ(call.params.gain, 1.f);
 }
 
+// A screen that plays its effects its own way; the switched form must reach it.
+class OwnSoundScene : public VornScene {
+public:
+    static OwnSoundScene* create() { return engine::createNode<OwnSoundScene>(); }
+    void playSound(const std::string& name) override { played.push_back(name); }
+    using VornScene::playSound;
+    std::vector<std::string> played;
+};
+
+TEST_F(RecordingAudio, TheSwitchedFormPlaysThroughTheScenesOwnPlaySound) {
+    const engine::RefPtr<OwnSoundScene> scene(OwnSoundScene::create());
+    scene->playSound("sound-coin.mp3", VornScene::kSoundKey);
+    engine::Settings::shared().setBool(VornScene::kSoundKey, false);
+    scene->playSound("sound-shoot.mp3", VornScene::kSoundKey);
+    EXPECT_EQ(scene->played, std::vector<std::string>{"sound-coin.mp3"});
+    EXPECT_EQ(count("playEffect"), 0);
+}
+
 TEST(PurchaseReportFromScene, LeavesTheEngineThreadAndCarriesTheFourFields) {
     struct Slot {
         std::mutex mutex;

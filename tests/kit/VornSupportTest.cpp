@@ -133,6 +133,8 @@ TEST(VornSupport, AnglesAndPointsFollowTheClockwiseFromUpConvention) {
         {"distance of points", VornSupport::countDistance(engine::Point(1, 2), engine::Point(4, 6)), 5.f},
         // a = b gives the circle perimeter 2*pi*a.
         {"ellipse as circle", VornSupport::countDistanceEllipse(0, 0, 20, 0, 10), 2.f * 3.14159265f * 10.f},
+        // a = 10, b = 5: pi * (45 - sqrt(35 * 25)).
+        {"ellipse", VornSupport::countDistanceEllipse(0, 0, 0, 20, 5), 48.4421f},
     };
     for (const auto& c : cases) EXPECT_NEAR(c.got, c.want, 1e-4f * std::max(1.f, std::fabs(c.want))) << c.name;
     const float huge = VornSupport::absRotation(1e30f);
