@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,28 @@ TEST_F(Dispatch, NothingIsDeliveredDuringATransitionOrOutsideTheRunningScene) {
     ASSERT_FALSE(engine::Director::instance().isInTransition());
     tap();
     EXPECT_EQ(log, (Log{"offstage.began", "offstage.ended"}));
+}
+
+TEST_F(Dispatch, TouchLiftedDuringATransitionIsCancelledAndLeavesRoomForLaterTouches) {
+    d().addTouchListener(logger("old", true, false), node(scene(), 0));
+    engine::Scene* next = engine::Scene::create();
+    d().addTouchListener(logger("new", true, false), node(next, 0));
+    const int held = static_cast<int>(EventDispatcher::kMaxTouches);
+    for (int id = 1; id <= held; ++id) d().touchDown(id, {1, 1});
+    engine::Director::instance().replaceScene(next, 0.5f);
+    driver.step();
+    for (int id = 1; id <= held; ++id) {
+        d().touchMove(id, {2, 2});
+        d().touchUp(id, {2, 2});
+        EXPECT_FALSE(d().isTouchActive(id)) << id;
+    }
+    EXPECT_EQ(std::count(log.begin(), log.end(), "old.cancelled"), held);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "old.ended") + std::count(log.begin(), log.end(), "old.moved"), 0);
+    driver.stepSeconds(0.6);
+    log.clear();
+    d().touchDown(held + 1, {1, 1});
+    d().touchUp(held + 1, {1, 1});
+    EXPECT_EQ(log, (Log{"new.began", "new.ended"}));
 }
 
 TEST_F(Dispatch, CancelReachesClaimersAndEndsTheTouch) {
