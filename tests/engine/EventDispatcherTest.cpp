@@ -240,6 +240,64 @@ TEST_F(Dispatch, TouchLiftedDuringATransitionIsCancelledAndLeavesRoomForLaterTou
     EXPECT_EQ(log, (Log{"new.began", "new.ended"}));
 }
 
+// Notes its entry into the running scene and its destruction.
+class Marker : public Node {
+public:
+    Marker(std::vector<std::string>* log, std::string name) : log_(log), name_(std::move(name)) {}
+    ~Marker() override { log_->push_back(name_ + " gone"); }
+    void onEnter() override {
+        Node::onEnter();
+        log_->push_back(name_ + " enter");
+    }
+
+private:
+    std::vector<std::string>* log_;
+    std::string name_;
+};
+
+TEST_F(Dispatch, SceneReplacingItselfFromATouchOrKeyCallbackChangesScreensOnce) {
+    struct Case {
+        bool byKey;
+        float fade;
+        int handled;  // a second tap during the fade is never delivered
+        Log expected;
+    } cases[] = {
+        {false, 0.5f, 1, {"next1 enter", "old gone", "next1 gone"}},
+        {false, 0.f, 2, {"next2 enter", "old gone", "next1 gone", "next2 gone"}},
+        {true, 0.5f, 2, {"next1 gone", "next2 enter", "old gone", "next2 gone"}},
+        {true, 0.f, 2, {"next2 enter", "old gone", "next1 gone", "next2 gone"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.byKey ? "key" : "touch") + (c.fade > 0 ? " with fade" : " at once"));
+        log.clear();
+        auto* old = engine::Scene::create();
+        auto* marker = engine::makeAutoreleased<Marker>(&log, "old");
+        old->addChild(marker);
+        engine::Director::instance().replaceScene(old);
+        driver.step();
+        log.clear();
+        int handled = 0;
+        auto leave = [&] {
+            auto* next = engine::Scene::create();
+            next->addChild(engine::makeAutoreleased<Marker>(&log, "next" + std::to_string(++handled)));
+            engine::Director::instance().replaceScene(next, c.fade);
+        };
+        TouchListener l;
+        l.onBegan = [](const Touch&) { return true; };
+        l.onEnded = [&](const Touch&) { leave(); };
+        d().addTouchListener(l, marker);
+        engine::KeyListener k;
+        k.onReleased = [&](KeyCode) { leave(); };
+        d().addKeyListener(k, marker);
+        for (int i = 0; i < 2; ++i) c.byKey ? d().keyReleased(KeyCode::Back) : tap();
+        driver.stepSeconds(1.0);
+        EXPECT_EQ(handled, c.handled);
+        engine::Director::instance().replaceScene(engine::Scene::create());
+        driver.step();
+        EXPECT_EQ(log, c.expected);
+    }
+}
+
 TEST_F(Dispatch, CancelReachesClaimersAndEndsTheTouch) {
     d().addTouchListener(logger("a", true, false), node(scene(), 0));
     d().touchDown(3, {1, 1});
