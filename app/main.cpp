@@ -13,6 +13,7 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Files.h"
+#include "engine/Settings.h"
 #include "engine/sdl/SdlHost.h"
 
 namespace {
@@ -103,6 +104,8 @@ int main(int argc, char** argv) {
         if (!o.headless) std::printf("fishtable: no window, running headless\n");
         code = runHeadless(o, *scene);
     }
+    // Changes made after the last frame still reach the file.
+    engine::Settings::shared().saveIfChanged();
     director.reset();
     engine::EventDispatcher::instance().reset();
     return code;

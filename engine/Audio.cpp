@@ -27,52 +27,60 @@ AudioCall makeCall(const char* op, const std::string& path = {}, EffectId id = k
 }
 }  // namespace
 
+// A machine without a sound device plays the whole game on this backend, so
+// the record keeps only the latest calls.
+void HeadlessAudioBackend::record(AudioCall call) {
+    if (calls_.size() >= kMaxRecordedCalls)
+        calls_.erase(calls_.begin(), calls_.begin() + static_cast<std::ptrdiff_t>(kMaxRecordedCalls / 2));
+    calls_.push_back(std::move(call));
+}
+
 void HeadlessAudioBackend::preloadEffect(const std::string& path) {
-    calls_.push_back(makeCall("preloadEffect", path));
+    record(makeCall("preloadEffect", path));
 }
 
 void HeadlessAudioBackend::preloadMusic(const std::string& path) {
-    calls_.push_back(makeCall("preloadMusic", path));
+    record(makeCall("preloadMusic", path));
 }
 
 bool HeadlessAudioBackend::playEffect(EffectId id, const std::string& path, bool loop, const EffectParams& params) {
-    calls_.push_back(makeCall("playEffect", path, id, loop, params));
+    record(makeCall("playEffect", path, id, loop, params));
     return true;
 }
 
 void HeadlessAudioBackend::stopEffect(EffectId id) {
-    calls_.push_back(makeCall("stopEffect", {}, id));
+    record(makeCall("stopEffect", {}, id));
 }
 
 void HeadlessAudioBackend::stopAllEffects() {
-    calls_.push_back(makeCall("stopAllEffects"));
+    record(makeCall("stopAllEffects"));
 }
 
 bool HeadlessAudioBackend::playMusic(const std::string& path, bool loop) {
-    calls_.push_back(makeCall("playMusic", path, kNoEffect, loop));
+    record(makeCall("playMusic", path, kNoEffect, loop));
     musicActive_ = true;
     return true;
 }
 
 void HeadlessAudioBackend::pauseMusic() {
-    calls_.push_back(makeCall("pauseMusic"));
+    record(makeCall("pauseMusic"));
 }
 
 void HeadlessAudioBackend::resumeMusic() {
-    calls_.push_back(makeCall("resumeMusic"));
+    record(makeCall("resumeMusic"));
 }
 
 void HeadlessAudioBackend::stopMusic() {
-    calls_.push_back(makeCall("stopMusic"));
+    record(makeCall("stopMusic"));
     musicActive_ = false;
 }
 
 void HeadlessAudioBackend::setMusicVolume(float volume) {
-    calls_.push_back(makeCall("setMusicVolume", {}, kNoEffect, false, {}, volume));
+    record(makeCall("setMusicVolume", {}, kNoEffect, false, {}, volume));
 }
 
 void HeadlessAudioBackend::setEffectsVolume(float volume) {
-    calls_.push_back(makeCall("setEffectsVolume", {}, kNoEffect, false, {}, volume));
+    record(makeCall("setEffectsVolume", {}, kNoEffect, false, {}, volume));
 }
 
 AudioEngine::AudioEngine() : AudioEngine(std::make_unique<HeadlessAudioBackend>()) {}

@@ -5,6 +5,7 @@
 // which tests read back. A window backend implements the same interface.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,6 +58,9 @@ struct AudioCall {
 
 class HeadlessAudioBackend : public AudioBackend {
 public:
+    // The record holds the latest calls, at most this many.
+    static constexpr std::size_t kMaxRecordedCalls = 4096;
+
     void preloadEffect(const std::string& path) override;
     void preloadMusic(const std::string& path) override;
     bool playEffect(EffectId id, const std::string& path, bool loop, const EffectParams& params) override;
@@ -76,6 +80,8 @@ public:
     void finishMusic() { musicActive_ = false; }
 
 private:
+    void record(AudioCall call);
+
     std::vector<AudioCall> calls_;
     bool musicActive_ = false;
 };

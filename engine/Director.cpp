@@ -5,6 +5,7 @@
 #include "engine/Clock.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
+#include "engine/Settings.h"
 
 namespace engine {
 
@@ -116,6 +117,9 @@ void Director::step(float dt) {
     }
     ReleasePool::instance().drain();
     runEndOfFrameHooks();
+    // Last, so that a change made by a hook reaches the file in its own frame;
+    // the store skips the write when nothing changed.
+    Settings::shared().saveIfChanged();
     inStep_ = false;
 }
 

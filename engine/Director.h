@@ -5,7 +5,8 @@
 //   3. the running actions,
 //   4. scene replacement and the fade transition,
 //   5. the release pool,
-//   6. the end-of-frame hooks.
+//   6. the end-of-frame hooks,
+//   7. the shared settings store, written when a value changed this frame.
 // Drawing (render) reads the tree after a step. A scene replacement takes
 // effect in phase 4, so a scene may replace itself from any of its callbacks
 // and stays alive until that callback has returned.

@@ -141,6 +141,8 @@ void TextField::deleteBackward() {
 
 void TextField::returnPressed() {
     if (!editing_) return;
+    // A confirmed input often closes its box from the delegate.
+    RefPtr<TextField> hold(this);
     if (delegate_) delegate_->editBoxReturn(*this);
     stopEditing(true);
 }

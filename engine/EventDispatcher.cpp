@@ -225,9 +225,15 @@ void EventDispatcher::touchMove(int id, const Point& location) {
 }
 
 void EventDispatcher::touchUp(int id, const Point& location) {
-    if (gateClosed()) return;
     const auto it = touches_.find(id);
     if (it == touches_.end()) return;
+    // A finger lifted while input is held back still ends its touch, as a
+    // cancel: forgotten, it would keep a place among kMaxTouches for good and
+    // its claimer would wait for an end that never comes.
+    if (gateClosed()) {
+        finishTouch(id, true);
+        return;
+    }
     Touch& touch = it->second.touch;
     touch.previousLocation = touch.location;
     touch.location = location;

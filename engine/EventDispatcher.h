@@ -11,7 +11,7 @@
 // Listeners of a paused node, or of a node outside the running scene, are
 // skipped. Listeners added or removed during a dispatch take effect after
 // it. No input is delivered while the gate (the director's transition) is
-// closed.
+// closed; a touch that ends meanwhile reaches its claimers as a cancel.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // The key-value settings store: everything the player chooses and the offline
 // progress, kept in one file. Game code reads and writes typed values with a
-// default of its own; the director calls saveIfChanged() at the end of every
-// frame and the app at background and exit. Values are kept as text, so a
+// default of its own; the director saves the shared store at the end of
+// every frame in which a value changed, the host at background and exit. Values are kept as text, so a
 // value read as another kind than it was written converts the way its text
 // reads ("12" reads as 12; text that is no number reads as the default).
 //

@@ -46,6 +46,9 @@ bool runWindow(const WindowOptions& options) {
     Uint64 last = SDL_GetPerformanceCounter();
     for (int frame = 0; options.maxFrames <= 0 || frame < options.maxFrames; ++frame) {
         if (!window->pumpEvents(input)) break;
+        // Game code converts window pixels through the director, so it must
+        // know the size the window has now.
+        director.setFrameSize(window->pixelSize());
         const Uint64 now = SDL_GetPerformanceCounter();
         const double dt = static_cast<double>(now - last) / static_cast<double>(frequency);
         last = now;

@@ -162,6 +162,12 @@ bool Window::pumpEvents(EventDispatcher& dispatcher) {
     return open;
 }
 
+Size Window::pixelSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(state_->window, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
 void Window::present(const Image& frame) {
     State& s = *state_;
     if (frame.empty()) return;

@@ -31,6 +31,8 @@ public:
     bool pumpEvents(EventDispatcher& dispatcher);
     // Shows a frame of design-space pixels stretched over the whole window.
     void present(const Image& frame);
+    // The window's current size, which follows the player's resizing.
+    Size pixelSize() const;
 
     // Converts window pixels into design space (origin bottom-left, y up).
     static Point toDesign(int x, int y, int windowWidth, int windowHeight, const Size& design);

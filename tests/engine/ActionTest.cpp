@@ -295,6 +295,35 @@ TEST_F(Actions, AnimationShowsItsFramesInTheGivenOrderForTheirDelays) {
     EXPECT_EQ(sprite->getContentSize(), Size(30, 30));
 }
 
+TEST_F(Actions, AnimationFromPlainImageFilesKeepsTheFlipAndAMissingFileHoldsThePreviousPicture) {
+    AssetCatalogue::instance().addManifestText("run (1).png 10 10\nrun (2).png 12 12\n");
+    auto* runner = Sprite::create("run (1).png");
+    runner->setFlipX(true);
+    scene()->addChild(runner);
+    ::testing::internal::CaptureStdout();
+    const std::vector<std::string> files{"run (2).png", "run (9).png", "run (1).png"};
+    Animation::createWithImageFiles(files, 0.25f);
+    Animation* animation = Animation::createWithImageFiles(files, 0.25f);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "missing picture: run (9).png\n");
+    runner->runAction(RepeatForever::create(PlayFrames::create(animation)));
+    struct Expect {
+        int frame;
+        const char* picture;
+        float width;
+    } expected[] = {
+        {1, "run (2).png", 12},  {15, "run (2).png", 12}, {16, "run (2).png", 12},  // the missing file's turn
+        {31, "run (1).png", 10}, {46, "run (2).png", 12},                           // the second cycle
+    };
+    int frame = 0;
+    for (const auto& e : expected) {
+        driver.step(e.frame - frame);
+        frame = e.frame;
+        EXPECT_EQ(runner->getPictureName(), e.picture) << "frame " << e.frame;
+        EXPECT_EQ(runner->getContentSize().width, e.width) << "frame " << e.frame;
+        EXPECT_TRUE(runner->isFlipX()) << "frame " << e.frame;
+    }
+}
+
 TEST_F(Actions, AnimationFrameChangesFallOnMultiplesOfTheDelay) {
     AssetCatalogue::instance().addManifestText("a.png 1 1\nb.png 1 1\n");
     auto* sprite = Sprite::create();

@@ -118,3 +118,15 @@ TEST(Audio, NewBackendStartsSilentWithTheCurrentVolumes) {
     EXPECT_EQ(secondView->calls()[0].op, "setMusicVolume");
     EXPECT_FLOAT_EQ(secondView->calls()[0].volume, 0.5f);
 }
+
+TEST_F(AudioFixture, RecordOfALongSilentRunKeepsOnlyTheLatestCalls) {
+    const std::size_t played = 3 * HeadlessAudioBackend::kMaxRecordedCalls + 7;
+    engine::EffectId last = engine::kNoEffect;
+    for (std::size_t i = 0; i < played; ++i) last = audio->playEffect("sound-coin.mp3");
+    const auto& calls = backend->calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_LE(calls.size(), HeadlessAudioBackend::kMaxRecordedCalls);
+    EXPECT_GE(calls.size(), HeadlessAudioBackend::kMaxRecordedCalls / 2);
+    EXPECT_EQ(calls.back().id, last);
+    EXPECT_EQ(calls.front().id, last - calls.size() + 1);  // no gap among the kept ones
+}

@@ -13,6 +13,7 @@
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "engine/Tween.h"
 #include "tests/support/FrameDriver.h"
 #include "tests/support/RecordingRenderer.h"
 
@@ -134,6 +135,28 @@ TEST_F(Scenes, LongFrameIsCappedAndStoppedAnimationFreezesTime) {
     Director::instance().startAnimation();
     Director::instance().step(0.05f);
     EXPECT_NEAR(engine::Clock::instance().frameTime(), Director::kDefaultMaxFrameStep + 0.05, 1e-6);
+}
+
+TEST_F(Scenes, PausedDirectorHoldsActionsAndTimersButFinishesAFade) {
+    Director& director = Director::instance();
+    director.runWithScene(Scene::create());
+    auto* next = Scene::create();
+    engine::Node* mover = engine::Node::create();
+    next->addChild(mover);
+    mover->runAction(engine::MoveBy::create(1, {60, 0}));
+    int ticks = 0;
+    mover->schedule("tick", [&](float) { ++ticks; });
+    director.pause();
+    director.replaceScene(next, 0.5f);
+    driver.step(30);
+    EXPECT_EQ(director.getRunningScene(), next);
+    EXPECT_FALSE(director.isInTransition());
+    EXPECT_EQ(mover->getPositionX(), 0);
+    EXPECT_EQ(ticks, 0);
+    director.resume();
+    driver.step(6);
+    EXPECT_NEAR(mover->getPositionX(), 6, 1e-3);
+    EXPECT_EQ(ticks, 6);
 }
 
 TEST_F(Scenes, PostedTasksRunOnTheNextStepInOrder) {

@@ -136,4 +136,46 @@ TEST_F(EditBoxes, PlainTextFieldWorksTheSameWay) {
     EXPECT_EQ(d().textFocus(), nullptr);
 }
 
+// Closes the box (removes it from the screen) from one of its callbacks, as
+// a notice box does when its input is confirmed.
+class Closer : public engine::EditBoxDelegate {
+public:
+    std::string closeOn;
+    std::vector<std::string> log;
+    void editBoxEditingDidBegin(engine::TextField& f) override { note("began", f); }
+    void editBoxTextChanged(engine::TextField& f, const std::string&) override { note("changed", f); }
+    void editBoxReturn(engine::TextField& f) override { note("return", f); }
+    void editBoxEditingDidEnd(engine::TextField&) override { log.push_back("ended"); }
+
+private:
+    void note(const std::string& what, engine::TextField& f) {
+        log.push_back(what);
+        if (what == closeOn) f.removeFromParent();
+    }
+};
+
+TEST_F(EditBoxes, DelegateMayCloseTheBoxFromAnyOfItsCallbacks) {
+    struct Case {
+        const char* closeOn;
+        Log expected;
+    } cases[] = {
+        {"began", {"began", "ended"}},
+        {"changed", {"began", "changed", "ended"}},
+        {"return", {"began", "changed", "return", "ended"}},
+    };
+    for (const auto& c : cases) {
+        Closer closer;
+        closer.closeOn = c.closeOn;
+        EditBox* box = make();
+        box->setDelegate(&closer);
+        driver.step();  // only the screen holds the box now
+        tap({400, 240});
+        d().textInput("a");
+        d().keyPressed(engine::KeyCode::Enter);
+        EXPECT_EQ(closer.log, c.expected) << c.closeOn;
+        EXPECT_EQ(scene()->getChildrenCount(), 0u) << c.closeOn;
+        EXPECT_EQ(d().textFocus(), nullptr) << c.closeOn;
+    }
+}
+
 }  // namespace

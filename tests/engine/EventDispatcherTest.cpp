@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,86 @@ TEST_F(Dispatch, NothingIsDeliveredDuringATransitionOrOutsideTheRunningScene) {
     ASSERT_FALSE(engine::Director::instance().isInTransition());
     tap();
     EXPECT_EQ(log, (Log{"offstage.began", "offstage.ended"}));
+}
+
+TEST_F(Dispatch, TouchLiftedDuringATransitionIsCancelledAndLeavesRoomForLaterTouches) {
+    d().addTouchListener(logger("old", true, false), node(scene(), 0));
+    engine::Scene* next = engine::Scene::create();
+    d().addTouchListener(logger("new", true, false), node(next, 0));
+    const int held = static_cast<int>(EventDispatcher::kMaxTouches);
+    for (int id = 1; id <= held; ++id) d().touchDown(id, {1, 1});
+    engine::Director::instance().replaceScene(next, 0.5f);
+    driver.step();
+    for (int id = 1; id <= held; ++id) {
+        d().touchMove(id, {2, 2});
+        d().touchUp(id, {2, 2});
+        EXPECT_FALSE(d().isTouchActive(id)) << id;
+    }
+    EXPECT_EQ(std::count(log.begin(), log.end(), "old.cancelled"), held);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "old.ended") + std::count(log.begin(), log.end(), "old.moved"), 0);
+    driver.stepSeconds(0.6);
+    log.clear();
+    d().touchDown(held + 1, {1, 1});
+    d().touchUp(held + 1, {1, 1});
+    EXPECT_EQ(log, (Log{"new.began", "new.ended"}));
+}
+
+// Notes its entry into the running scene and its destruction.
+class Marker : public Node {
+public:
+    Marker(std::vector<std::string>* log, std::string name) : log_(log), name_(std::move(name)) {}
+    ~Marker() override { log_->push_back(name_ + " gone"); }
+    void onEnter() override {
+        Node::onEnter();
+        log_->push_back(name_ + " enter");
+    }
+
+private:
+    std::vector<std::string>* log_;
+    std::string name_;
+};
+
+TEST_F(Dispatch, SceneReplacingItselfFromATouchOrKeyCallbackChangesScreensOnce) {
+    struct Case {
+        bool byKey;
+        float fade;
+        int handled;  // a second tap during the fade is never delivered
+        Log expected;
+    } cases[] = {
+        {false, 0.5f, 1, {"next1 enter", "old gone", "next1 gone"}},
+        {false, 0.f, 2, {"next2 enter", "old gone", "next1 gone", "next2 gone"}},
+        {true, 0.5f, 2, {"next1 gone", "next2 enter", "old gone", "next2 gone"}},
+        {true, 0.f, 2, {"next2 enter", "old gone", "next1 gone", "next2 gone"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.byKey ? "key" : "touch") + (c.fade > 0 ? " with fade" : " at once"));
+        log.clear();
+        auto* old = engine::Scene::create();
+        auto* marker = engine::makeAutoreleased<Marker>(&log, "old");
+        old->addChild(marker);
+        engine::Director::instance().replaceScene(old);
+        driver.step();
+        log.clear();
+        int handled = 0;
+        auto leave = [&] {
+            auto* next = engine::Scene::create();
+            next->addChild(engine::makeAutoreleased<Marker>(&log, "next" + std::to_string(++handled)));
+            engine::Director::instance().replaceScene(next, c.fade);
+        };
+        TouchListener l;
+        l.onBegan = [](const Touch&) { return true; };
+        l.onEnded = [&](const Touch&) { leave(); };
+        d().addTouchListener(l, marker);
+        engine::KeyListener k;
+        k.onReleased = [&](KeyCode) { leave(); };
+        d().addKeyListener(k, marker);
+        for (int i = 0; i < 2; ++i) c.byKey ? d().keyReleased(KeyCode::Back) : tap();
+        driver.stepSeconds(1.0);
+        EXPECT_EQ(handled, c.handled);
+        engine::Director::instance().replaceScene(engine::Scene::create());
+        driver.step();
+        EXPECT_EQ(log, c.expected);
+    }
 }
 
 TEST_F(Dispatch, CancelReachesClaimersAndEndsTheTouch) {

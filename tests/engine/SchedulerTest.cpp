@@ -8,6 +8,7 @@
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "engine/Tween.h"
 #include "tests/support/FrameDriver.h"
 
 namespace {
@@ -159,6 +160,52 @@ TEST_F(Scheduling, TinyIntervalAfterALongFrameFiresABoundedNumberOfTimes) {
     engine::Director::instance().step(1.f);
     EXPECT_GT(ticks, 0);
     EXPECT_LE(ticks, 1000);
+}
+
+// Counts what reaches it: per-frame updates, a timer and a running move.
+class Counted : public Node {
+public:
+    int updates = 0;
+    int timers = 0;
+    bool init() override {
+        scheduleUpdate();
+        schedule("tick", [this](float) { ++timers; });
+        runAction(engine::MoveBy::create(10, {600, 0}));
+        return true;
+    }
+    void update(float) override { ++updates; }
+    void expectRunFrames(int frames, const char* when) const {
+        EXPECT_EQ(updates, frames) << when;
+        EXPECT_EQ(timers, frames) << when;
+        EXPECT_NEAR(getPositionX(), frames, 1e-3) << when;
+    }
+};
+
+TEST_F(Scheduling, PauseWithOrWithoutChildrenHoldsUpdatesTimersAndActionsOfExactlyThoseNodes) {
+    for (const bool withChildren : {false, true}) {
+        SCOPED_TRACE(withChildren ? "with children" : "node only");
+        // Held: it leaves the scene for a moment.
+        engine::RefPtr<Counted> parent(engine::createNode<Counted>());
+        auto* child = engine::createNode<Counted>();
+        parent->addChild(child);
+        scene()->addChild(parent.get());
+        driver.step(3);
+        withChildren ? parent->pauseRecursive() : parent->pause();
+        driver.step(4);
+        parent->expectRunFrames(3, "paused");
+        child->expectRunFrames(withChildren ? 3 : 7, "paused");
+        // Leaving and entering the scene again does not lift a pause.
+        parent->removeFromParent(false);
+        scene()->addChild(parent.get());
+        driver.step(2);
+        parent->expectRunFrames(3, "re-entered");
+        child->expectRunFrames(withChildren ? 3 : 9, "re-entered");
+        withChildren ? parent->resumeRecursive() : parent->resume();
+        driver.step(5);
+        parent->expectRunFrames(8, "resumed");
+        child->expectRunFrames(withChildren ? 8 : 14, "resumed");
+        parent->removeFromParent();
+    }
 }
 
 }  // namespace

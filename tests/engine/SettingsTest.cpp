@@ -4,10 +4,17 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
 
+#include "engine/Director.h"
+#include "engine/InstantActions.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "tests/support/FrameDriver.h"
 #include "tests/support/TempDir.h"
 
 using engine::Settings;
@@ -208,4 +215,85 @@ TEST(Settings, SavesFromAnotherThreadNeverLoseAChange) {
     EXPECT_EQ(reloaded.getInt("key-money-game", -1), 1999);
     EXPECT_EQ(reloaded.getString("key-49", ""), "1999");
     EXPECT_EQ(reloaded.size(), 51u);
+}
+
+namespace {
+
+class Updating : public engine::Node {
+public:
+    std::function<void()> onUpdate;
+    void update(float) override {
+        if (onUpdate) onUpdate();
+    }
+};
+
+// The shared store bound to a temporary file while the engine runs frames.
+class SharedStore : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Settings::shared().setPath(dir.file("settings.txt"));
+    }
+    void TearDown() override {
+        Settings::shared().setPath("");
+        EngineTest::TearDown();
+    }
+    int onDisk(const std::string& key) const { return Settings(dir.file("settings.txt")).getInt(key, -1); }
+
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(SharedStore, ValueChangedAnywhereInAFrameIsOnDiskWhenThatFrameEnds) {
+    auto change = [](int value) { return [value] { Settings::shared().setInt("key-money-game", value); }; };
+    struct Case {
+        const char* where;
+        std::function<void(engine::Node&, std::function<void()>)> arrange;
+    } cases[] = {
+        {"between frames", [](engine::Node&, std::function<void()> set) { set(); }},
+        {"posted task", [](engine::Node&, std::function<void()> set) { engine::Director::instance().post(set); }},
+        {"node update",
+         [](engine::Node& scene, std::function<void()> set) {
+             auto* n = engine::createNode<Updating>();
+             n->onUpdate = set;
+             scene.addChild(n);
+             n->scheduleUpdate();
+         }},
+        {"timer",
+         [](engine::Node& scene, std::function<void()> set) {
+             scene.scheduleOnce(
+                 "save", [set](float) { set(); }, 0.f);
+         }},
+        {"call action",
+         [](engine::Node& scene, std::function<void()> set) { scene.runAction(engine::Call::create(set)); }},
+        {"end-of-frame hook",
+         [](engine::Node&, std::function<void()> set) {
+             engine::Director::instance().addEndOfFrameHook([set, done = false]() mutable {
+                 if (!done) set();
+                 done = true;
+             });
+         }},
+    };
+    int value = 100;
+    for (const auto& c : cases) {
+        ++value;
+        c.arrange(*scene(), change(value));
+        EXPECT_NE(onDisk("key-money-game"), value) << c.where;
+        driver.step();
+        EXPECT_EQ(onDisk("key-money-game"), value) << c.where;
+        EXPECT_FALSE(Settings::shared().hasUnsavedChanges()) << c.where;
+    }
+}
+
+TEST_F(SharedStore, FrameWithoutAChangeWritesNothing) {
+    Settings::shared().setBool("tarv.sfx", false);
+    driver.step();
+    ASSERT_EQ(std::remove(dir.file("settings.txt").c_str()), 0);
+    Settings::shared().setBool("tarv.sfx", false);  // the same value is no change
+    driver.step(3);
+    EXPECT_EQ(dir.read("settings.txt"), "");
+    Settings::shared().setBool("tarv.sfx", true);
+    driver.step();
+    EXPECT_TRUE(Settings(dir.file("settings.txt")).getBool("tarv.sfx", false));
 }

@@ -3,11 +3,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/Director.h"
 #include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/sdl/SdlHost.h"
 #include "tests/support/FrameDriver.h"
 
 namespace {
@@ -78,6 +81,32 @@ TEST_F(WindowInput, MouseEscapeAndTypingReachTheDispatcher) {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     EXPECT_FALSE(window->pumpEvents(d));
+}
+
+class Probe : public engine::Node {
+public:
+    std::function<void()> onUpdate;
+    void update(float) override {
+        if (onUpdate) onUpdate();
+    }
+};
+
+TEST_F(WindowInput, HostWindowShowsTheTitleItWasGivenAndTellsTheDirectorItsPixelSize) {
+    std::string title;
+    Size frameSize;
+    auto* probe = engine::createNode<Probe>();
+    probe->onUpdate = [&] {
+        frameSize = engine::Director::instance().getFrameSize();
+        for (Uint32 id = 1; id < 256 && title.empty(); ++id) {
+            if (SDL_Window* w = SDL_GetWindowFromID(id)) title = SDL_GetWindowTitle(w);
+        }
+    };
+    scene()->addChild(probe);
+    probe->scheduleUpdate();
+    if (!engine::sdl::runWindow({"Fish Table", 640, 400, 2})) GTEST_SKIP() << "no offscreen video driver";
+    EXPECT_EQ(title, "Fish Table");
+    EXPECT_EQ(frameSize, Size(640, 400));
+    EXPECT_EQ(engine::Director::instance().convertFromFramePixels({320, 0}), Point(400, 480));
 }
 
 }  // namespace
