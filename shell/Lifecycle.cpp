@@ -43,19 +43,12 @@ bool Lifecycle::launch() {
     HostBridge::setPoster(post);
     HostBridge::setHandlers(c_.hostHandlers);
     setServerEndpoints(endpointsOf(c_.config));
-    // What the player chose reaches the file at the end of the frame that changed it.
-    engine::Settings& settings = c_.settings;
-    saveHook_ = director.addEndOfFrameHook([&settings] { settings.saveIfChanged(); });
     if (c_.startThreads) c_.startThreads();
 
     engine::Scene* first = c_.firstScene ? c_.firstScene() : nullptr;
     // Until the logo scene is registered, a plain scene keeps the engine running.
     director.runWithScene(first != nullptr ? first : engine::Scene::create());
     return true;
-}
-
-Lifecycle::~Lifecycle() {
-    if (saveHook_ >= 0) c_.director.removeEndOfFrameHook(saveHook_);
 }
 
 void Lifecycle::enterBackground() {

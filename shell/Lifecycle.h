@@ -50,7 +50,6 @@ public:
     };
 
     explicit Lifecycle(Collaborators collaborators) : c_(std::move(collaborators)) {}
-    ~Lifecycle();
     Lifecycle(const Lifecycle&) = delete;
     Lifecycle& operator=(const Lifecycle&) = delete;
 
@@ -60,8 +59,9 @@ public:
     void enterForeground();
 
 private:
+    // The director writes the shared settings store at the end of every frame
+    // that changed it; the lifecycle adds the write on going to the background.
     Collaborators c_;
-    int saveHook_ = -1;
 };
 
 }  // namespace shell
