@@ -3,6 +3,14 @@
 // against a bare loop of the runtime's BER decoder over the same bytes in
 // the same run (counter "ratio", goal at most 1.3); (2) one large message
 // fed a byte at a time, whose cost per byte must not grow with its size.
+//
+// (1) comes in two shapes. In the first the queue is emptied after every
+// received chunk, as a consumer that keeps up would; in the second the whole
+// burst stays queued before it is taken. Holding 100,000 decoded messages
+// (some ten runtime allocations each) makes the allocator and the caches
+// work much harder than the bare loop, which frees each message at once, so
+// that shape also reports "ratio_to_held": against the bare loop keeping
+// every message until the end as well.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -70,14 +78,27 @@ size_t bareDecode(const std::vector<uint8_t>& bytes) {
     return messages;
 }
 
-// Feeds the bytes in receive-sized chunks, then takes and frees every message.
-size_t throughClient(const std::vector<uint8_t>& bytes, bool diagnostics) {
-    TcpClient client;
-    client.setDiagnostics(diagnostics);
-    client.startListener();
-    for (size_t at = 0; at < bytes.size(); at += TcpClient::kChunkSize) {
-        client.processData(bytes.data() + at, std::min(TcpClient::kChunkSize, bytes.size() - at));
+// The same, keeping every message until the whole buffer is decoded.
+size_t bareDecodeHeld(const std::vector<uint8_t>& bytes, size_t expected) {
+    std::vector<MsgHeader*> held;
+    held.reserve(expected);
+    size_t at = 0;
+    while (at < bytes.size()) {
+        MsgHeader* msg = nullptr;
+        const asn_dec_rval_t rval = ber_decode(nullptr, &asn_DEF_MsgHeader, reinterpret_cast<void**>(&msg),
+                                               bytes.data() + at, bytes.size() - at);
+        if (rval.code != RC_OK) {
+            ASN_STRUCT_FREE(asn_DEF_MsgHeader, msg);
+            break;
+        }
+        held.push_back(msg);
+        at += rval.consumed;
     }
+    for (MsgHeader* msg : held) ASN_STRUCT_FREE(asn_DEF_MsgHeader, msg);
+    return held.size();
+}
+
+size_t drain(TcpClient& client) {
     size_t messages = 0;
     MsgHeader* msg = nullptr;
     while (client.getMsgAutoResponse(msg)) {
@@ -85,6 +106,20 @@ size_t throughClient(const std::vector<uint8_t>& bytes, bool diagnostics) {
         ++messages;
     }
     return messages;
+}
+
+// Feeds the bytes in receive-sized chunks and takes every message, after
+// each chunk or after the whole burst.
+size_t throughClient(const std::vector<uint8_t>& bytes, bool diagnostics, bool drainEachChunk) {
+    TcpClient client;
+    client.setDiagnostics(diagnostics);
+    client.startListener();
+    size_t messages = 0;
+    for (size_t at = 0; at < bytes.size(); at += TcpClient::kChunkSize) {
+        client.processData(bytes.data() + at, std::min(TcpClient::kChunkSize, bytes.size() - at));
+        if (drainEachChunk) messages += drain(client);
+    }
+    return messages + drain(client);
 }
 
 // Sends standard output to /dev/null while alive (the decoder's lines).
@@ -107,44 +142,59 @@ private:
     int saved_;
 };
 
-void burst(benchmark::State& state, bool diagnostics) {
+enum class Shape { DrainEachChunk, DrainEachChunkWithDiagnostics, WholeBurstQueued };
+
+void burst(benchmark::State& state, Shape shape) {
     const size_t count = 100000;
     const std::vector<uint8_t> bytes = tableBurst(count);
+    const bool diagnostics = shape == Shape::DrainEachChunkWithDiagnostics;
+    const bool drainEachChunk = shape != Shape::WholeBurstQueued;
     double client = 0;
     double bare = 0;
+    double held = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         size_t queued = 0;
         if (diagnostics) {
             QuietStdout quiet;
-            queued = throughClient(bytes, true);
+            queued = throughClient(bytes, true, drainEachChunk);
         } else {
-            queued = throughClient(bytes, false);
+            queued = throughClient(bytes, false, drainEachChunk);
         }
         const auto t1 = Clock::now();
         const size_t decoded = bareDecode(bytes);
         const auto t2 = Clock::now();
-        if (queued != count || decoded != count) state.SkipWithError("lost messages");
+        const size_t kept = shape == Shape::WholeBurstQueued ? bareDecodeHeld(bytes, count) : count;
+        const auto t3 = Clock::now();
+        if (queued != count || decoded != count || kept != count) state.SkipWithError("lost messages");
         client += seconds(t1 - t0);
         bare += seconds(t2 - t1);
+        held += seconds(t3 - t2);
         state.SetIterationTime(seconds(t1 - t0));
     }
     state.counters["ratio"] = client / bare;
+    if (shape == Shape::WholeBurstQueued) state.counters["ratio_to_held"] = client / held;
     state.counters["client_ns_per_msg"] = 1e9 * client / (count * state.iterations());
     state.counters["bare_ns_per_msg"] = 1e9 * bare / (count * state.iterations());
     state.counters["bytes_per_msg"] = static_cast<double>(bytes.size()) / count;
 }
 
 void BM_BurstThroughProcessData(benchmark::State& state) {
-    burst(state, false);
+    burst(state, Shape::DrainEachChunk);
 }
 BENCHMARK(BM_BurstThroughProcessData)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same with the decoder's "RC_OK" lines printed (to /dev/null).
 void BM_BurstThroughProcessDataWithDiagnostics(benchmark::State& state) {
-    burst(state, true);
+    burst(state, Shape::DrainEachChunkWithDiagnostics);
 }
 BENCHMARK(BM_BurstThroughProcessDataWithDiagnostics)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The whole burst queued before it is taken.
+void BM_BurstQueuedWhole(benchmark::State& state) {
+    burst(state, Shape::WholeBurstQueued);
+}
+BENCHMARK(BM_BurstQueuedWhole)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 std::vector<uint8_t> messageOfLength(size_t total) {
     for (size_t body = total - 16; body > 0; --body) {

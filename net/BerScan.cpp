@@ -11,6 +11,15 @@ constexpr size_t kMaxTagOctets = 5;
 }  // namespace
 
 BerHeaderStatus readBerHeader(const uint8_t* data, size_t size, BerHeader& out) {
+    // The common case first: a low tag number and a short definite length.
+    if (size >= 2 && (data[0] & 0x1F) != 0x1F && data[1] < 0x80) {
+        out.headerSize = 2;
+        out.length = data[1];
+        out.constructed = (data[0] & 0x20) != 0;
+        out.indefinite = false;
+        out.endOfContents = data[0] == 0x00 && data[1] == 0x00;
+        return BerHeaderStatus::Ok;
+    }
     if (size < 1) return BerHeaderStatus::NeedMore;
     const uint8_t identifier = data[0];
     size_t pos = 1;

@@ -97,9 +97,16 @@ MsgHeader* getMessage(const void* buffer, size_t length, asn_dec_rval_t* result)
     if (!buffer) return nullptr;
 
     // asn1c walks constructed octet strings on a heap stack of its own with
-    // no depth limit; refuse deep nesting before it starts.
+    // no depth limit; refuse deep nesting before it starts. Every level
+    // takes at least two header bytes, so an element shorter than that many
+    // levels need not be walked.
     const auto* bytes = static_cast<const uint8_t*>(buffer);
-    if (net::berNestingDepth(bytes, length, net::kMaxBerNesting) > net::kMaxBerNesting) return nullptr;
+    net::BerHeader first;
+    const bool shortElement = net::readBerHeader(bytes, length, first) == net::BerHeaderStatus::Ok &&
+                              !first.indefinite && first.headerSize + first.length < 2 * (net::kMaxBerNesting + 1);
+    if (!shortElement && net::berNestingDepth(bytes, length, net::kMaxBerNesting) > net::kMaxBerNesting) {
+        return nullptr;
+    }
 
     // The runtime's stack-usage check compares stack addresses, which means
     // nothing under sanitizers that move frames; the schema bounds recursion

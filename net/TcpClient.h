@@ -102,7 +102,8 @@ public:
     // switched off (benchmarks switch them off to measure decoding alone).
     void setDiagnostics(bool on) { diagnostics_ = on; }
 
-    // Bytes received and not yet decoded (the `filled` of Part 2.3).
+    // Bytes received and not yet decoded (the `filled` of Part 2.3); read
+    // on the receiving thread only, like the buffer itself.
     size_t bufferedBytes() const { return filled_; }
     size_t bufferCapacity() const { return buffer_.size(); }
 
