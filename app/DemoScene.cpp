@@ -36,7 +36,7 @@ DemoScene::~DemoScene() {
 }
 
 bool DemoScene::init() {
-    engine::Scene::init();
+    VornScene::init();
     addChild(engine::ColorLayer::create({16, 40, 72, 255}), -10);
 
     auto* logo = engine::Sprite::create("logo.png");

@@ -11,10 +11,11 @@
 #include "engine/Sprite.h"
 #include "engine/TableView.h"
 #include "engine/TexturedMesh.h"
+#include "kit/VornScene.h"
 
 namespace app {
 
-class DemoScene : public engine::Scene, public engine::TableViewDataSource, public engine::TableViewDelegate {
+class DemoScene : public VornScene, public engine::TableViewDataSource, public engine::TableViewDelegate {
 public:
     static DemoScene* create();
     bool init() override;

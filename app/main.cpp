@@ -1,12 +1,15 @@
-// The desktop host: sets up the engine the way the phone's launch does
-// (design size, frame interval, asset folder), installs the SDL backends and
-// runs the demo scene in a window, or headless for a fixed number of frames,
-// writing PNG snapshots.
+// The desktop host: plays the part of the phone's host application. It picks
+// the folders, installs the desktop host bridge, the configuration and the
+// settings store, fills the scene registry with the screens and starts the
+// game through the shell's launch, then runs it in a window, or headless
+// for a fixed number of frames, writing PNG snapshots. Until the game's own
+// screens exist, the engine demo scene stands in for the first screen.
 //
-//   fishtable [--assets DIR] [--title TEXT] [--headless] [--snapshot-dir DIR] [--frames N]
+//   fishtable [--assets DIR] [--data DIR] [--title TEXT] [--headless] [--snapshot-dir DIR] [--frames N]
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/DemoScene.h"
@@ -15,16 +18,33 @@
 #include "engine/Files.h"
 #include "engine/Settings.h"
 #include "engine/sdl/SdlHost.h"
+#include "kit/SceneRegistry.h"
+#include "shell/DesktopHostBridge.h"
+#include "shell/GameConfig.h"
+#include "shell/GameLaunch.h"
+#include "shell/HostBridge.h"
+#include "shell/Runtime.h"
+#include "shell/WXmlReader.h"
 
 namespace {
 
 struct Options {
     std::string assets = "assets";
-    std::string title = "Fish Table";
+    std::string data;
+    std::string title;  // empty: the product title setting
     bool headless = false;
     std::string snapshotDir = "out";
     int frames = 120;
 };
+
+// The user's data folder: $XDG_DATA_HOME/fishtable, else ~/.local/share/fishtable.
+std::string defaultDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
+        return std::string(xdg) + "/fishtable";
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+        return std::string(home) + "/.local/share/fishtable";
+    return ".fishtable";
+}
 
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
@@ -34,6 +54,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.headless = true;
         } else if (arg == "--assets" && hasValue) {
             o.assets = argv[++i];
+        } else if (arg == "--data" && hasValue) {
+            o.data = argv[++i];
         } else if (arg == "--title" && hasValue) {
             o.title = argv[++i];
         } else if (arg == "--snapshot-dir" && hasValue) {
@@ -43,12 +65,29 @@ bool parse(int argc, char** argv, Options& o) {
             if (o.frames < 1 || o.frames > 100000) o.frames = 120;
         } else {
             std::printf(
-                "usage: fishtable [--assets DIR] [--title TEXT] [--headless] [--snapshot-dir DIR] [--frames N]\n");
+                "usage: fishtable [--assets DIR] [--data DIR] [--title TEXT] [--headless] [--snapshot-dir DIR] "
+                "[--frames N]\n");
             return false;
         }
     }
+    if (o.data.empty()) o.data = defaultDataFolder();
     return true;
 }
+
+// The window the launch asks for; it opens when the host runs the loop.
+class DesktopView : public shell::HostView {
+public:
+    bool exists() const override { return created_; }
+    void create(const std::string& title, const engine::Size&) override {
+        title_ = title;
+        created_ = true;
+    }
+    const std::string& title() const { return title_; }
+
+private:
+    bool created_ = false;
+    std::string title_;
+};
 
 bool snapshot(const Options& o, int frame) {
     char name[64];
@@ -92,21 +131,39 @@ int runHeadless(const Options& o, app::DemoScene& scene) {
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) return 2;
+    std::error_code ignored;
+    std::filesystem::create_directories(o.data, ignored);
+
     engine::Files::instance().setSearchPaths({o.assets});
-    engine::Director& director = engine::Director::instance();
-    director.setDesignResolution({800, 480}, engine::FitPolicy::ExactFit);
-    director.setAnimationInterval(1.0 / 60.0);
+    engine::Settings::shared().setPath(o.data + "/settings");
+    GameConfig::install(GameConfig::loadFrom(o.assets, o.data));
+    WXmlReader::setAssetsFolder(o.assets);
+    bool quit = false;
+    HostBridge::install(std::make_shared<DesktopHostBridge>(o.data, GameConfig::shared(),
+                                                            DesktopHostHooks{nullptr, [&quit] { quit = true; }}));
+
+    app::DemoScene* demo = nullptr;
+    kit::SceneRegistry::add(kit::scenes::kLogo, [&demo](const std::any&) -> VornScene* {
+        demo = app::DemoScene::create();
+        return demo;
+    });
+
     engine::sdl::installBackends(!o.headless);
-    app::DemoScene* scene = app::DemoScene::create();
-    director.runWithScene(scene);
+    DesktopView view;
+    std::unique_ptr<shell::Lifecycle> game = shell::makeGameLaunch(view);
+    game->launch();
+
+    const std::string title = o.title.empty() ? view.title() : o.title;
     int code = 0;
-    if (o.headless || !engine::sdl::runWindow({o.title, 800, 480, 0})) {
+    if (o.headless || !engine::sdl::runWindow({title, 800, 480, 0})) {
         if (!o.headless) std::printf("fishtable: no window, running headless\n");
-        code = runHeadless(o, *scene);
+        code = demo != nullptr ? runHeadless(o, *demo) : 1;
     }
-    // Changes made after the last frame still reach the file.
+    game->enterBackground();
+    shell::Runtime::shared().stop();
     engine::Settings::shared().saveIfChanged();
-    director.reset();
+    engine::Director::instance().reset();
     engine::EventDispatcher::instance().reset();
+    (void)quit;
     return code;
 }

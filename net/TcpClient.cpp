@@ -124,8 +124,7 @@ bool TcpClient::sendMsg(const MsgHeader* msg) {
     uint8_t encoded[net::kMaxEncodedSize];
     const long length = net::encodeDer(msg, encoded, sizeof(encoded));
     if (length <= 0) return false;
-    sendData(encoded, static_cast<size_t>(length));
-    return true;
+    return sendData(encoded, static_cast<size_t>(length)) == length;
 }
 
 long TcpClient::sendData(const void* data, size_t length) {

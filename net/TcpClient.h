@@ -60,8 +60,9 @@ public:
     void saveAdress(const std::string& host, int port);
 
     // DER-encodes into a 20480-byte buffer and writes every byte. False when
-    // the message cannot be encoded or is empty (nothing is sent); a failed
-    // write is not reported (Part 2.3).
+    // the message cannot be encoded or is empty (nothing is sent), and when
+    // the write fails: a caller that waits for an answer must not wait for
+    // one to a request that never left.
     bool sendMsg(const MsgHeader* msg);
     // Writes until every byte is sent or the socket fails (no SIGPIPE).
     // The byte count, or -1 without a socket or on failure.

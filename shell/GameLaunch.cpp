@@ -6,10 +6,12 @@
 #include "engine/Settings.h"
 #include "kit/PurchaseReport.h"
 #include "kit/SceneRegistry.h"
+#include "kit/Texts.h"
 #include "kit/VornScene.h"
 #include "shell/GameConfig.h"
 #include "shell/RequestWorkers.h"
 #include "shell/Runtime.h"
+#include "shell/WXmlReader.h"
 
 namespace shell {
 
@@ -65,6 +67,8 @@ Lifecycle::Collaborators gameCollaborators(HostView& view) {
 
 std::unique_ptr<Lifecycle> makeGameLaunch(HostView& view) {
     kit::PurchaseReport::setSender(reportPurchase);
+    // Every text the kit shows comes from string.xml, by key.
+    kit::Texts::setLookup([](const std::string& key) { return WXmlReader::getString(key); });
     return std::make_unique<Lifecycle>(gameCollaborators(view));
 }
 

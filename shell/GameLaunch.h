@@ -10,7 +10,7 @@
 
 namespace shell {
 
-// Also installs the kit's in-app purchase report sender. `view` must outlive
+// Also installs the kit's in-app purchase report sender and its text lookup. `view` must outlive
 // the lifecycle.
 std::unique_ptr<Lifecycle> makeGameLaunch(HostView& view);
 

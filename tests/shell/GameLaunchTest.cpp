@@ -8,10 +8,13 @@
 #include "engine/Director.h"
 #include "kit/PurchaseReport.h"
 #include "kit/SceneRegistry.h"
+#include "kit/Texts.h"
 #include "kit/VornScene.h"
 #include "shell/Runtime.h"
+#include "shell/WXmlReader.h"
 #include "tests/shell/RuntimeFixture.h"
 #include "tests/support/FrameDriver.h"
+#include "tests/support/ProjectPaths.h"
 
 namespace {
 
@@ -51,6 +54,7 @@ protected:
         shell::Runtime::shared().stop();
         kit::SceneRegistry::clear();
         kit::PurchaseReport::setSender(nullptr);
+        kit::Texts::setLookup(nullptr);
         HostBridge::setPoster(nullptr);
         shell::setEnginePost(nullptr);
         testsupport::resetEngine();
@@ -106,4 +110,15 @@ TEST_F(GameLaunch, WithoutALogoScreenAPlainScreenStandsInUnderItsName) {
     EXPECT_TRUE(kit::SceneRegistry::has(kit::scenes::kLogo));
     EXPECT_NE(dynamic_cast<VornScene*>(engine::Director::instance().getRunningScene()), nullptr);
     EXPECT_EQ(dynamic_cast<LogoStandIn*>(engine::Director::instance().getRunningScene()), nullptr);
+}
+
+TEST_F(GameLaunch, KitTextsComeFromTheShippedStringFileWithItsTimeoutRule) {
+    WXmlReader::setAssetsFolder(testsupport::projectAssetsDir());
+    auto app = shell::makeGameLaunch(view);
+    const std::string timeout = WXmlReader::getString("timeout");
+    ASSERT_NE(timeout, "timeout");
+    EXPECT_EQ(kit::tr("timeout"), timeout);
+    EXPECT_EQ(kit::tr("102256"), timeout);
+    EXPECT_EQ(kit::tr("notice"), WXmlReader::getString("notice"));
+    EXPECT_NE(kit::tr("notice"), "notice");
 }
