@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the fuzz targets (fuzz/corpus/<target>/) from
-the test vectors of Parts 2.1 and 2.2. Run it again after changing a vector;
+the wire vectors of the protocol tests. Run it again after changing a vector;
 the files it writes are committed."""
 import os
 import shutil

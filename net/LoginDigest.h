@@ -1,4 +1,4 @@
-// The login digests of Part 2.8, with OpenSSL's MD5 (libcrypto), written as
+// The login digests (the password digest and the login key), with OpenSSL's MD5 (libcrypto), written as
 // 32 lowercase hexadecimal characters. The client key is a setting that the
 // caller reads and passes in: net/ reads no settings and holds no key.
 #pragma once

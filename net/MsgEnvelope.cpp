@@ -42,7 +42,7 @@ MsgHeader* addParam(MsgHeader* msg, MsgParam* param) {
         if (param) ASN_STRUCT_FREE(asn_DEF_MsgParam, param);
         return msg;
     }
-    // One slot more per append (Part 2.1); messages carry a handful of
+    // One slot more per append; messages carry a handful of
     // parameters, so the reallocations cost nothing worth a growth policy.
     auto& list = msg->msgData.list;
     auto** grown = static_cast<MsgParam**>(realloc(list.array, sizeof(MsgParam*) * (list.count + 1)));

@@ -1,4 +1,4 @@
-// The message envelope of Part 2.1: the asn1c in-memory form of MsgHeader,
+// The message envelope: the asn1c in-memory form of MsgHeader,
 // MsgData and MsgParam, and the free functions through which every other
 // part of the game builds, reads, decodes and frees messages. The typed
 // message classes (net/messages) and the TCP client sit on top of it.
@@ -37,7 +37,7 @@ MsgHeader* addParam(MsgHeader* msg, MsgParam* param);
 // parameter while an empty one adds an empty parameter.
 MsgHeader* addParam(MsgHeader* msg, long tag, const void* data, size_t size);
 
-// One parameter holding the strings as a length-prefixed list (Part 2.1):
+// One parameter holding the strings as a length-prefixed list:
 // built in a 10240-byte scratch buffer, the list ends at the first string
 // that would pass its end. A string longer than 255 bytes is cut to 255
 // bytes (its length travels in one byte), with a line on standard output.
@@ -78,7 +78,7 @@ namespace net {
 // rest leaves room for constructed octet strings split into segments.
 constexpr size_t kMaxBerNesting = 32;
 
-// Size of the buffer into which the sender DER-encodes a message (Part 2.1).
+// Size of the buffer into which the sender DER-encodes a message.
 constexpr size_t kMaxEncodedSize = 20480;
 
 struct MsgDeleter {

@@ -27,7 +27,7 @@ std::string encodeListOfLists(const std::vector<std::vector<std::string>>& lists
     std::string out;
     for (const auto& inner : lists) {
         size_t written = 0;
-        // The inner scratch buffer of Part 2.1 is 10240 bytes, but the inner
+        // The inner scratch buffer of the list builder is 10240 bytes, but the inner
         // encoding's length travels in one byte, so 255 bytes is its real limit.
         const std::string encoded = encodeStringList(inner, kMaxShortLength, &written);
         if (written < inner.size()) {

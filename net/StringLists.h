@@ -1,5 +1,4 @@
-// The length-prefixed string lists of the text-parameter family (Parts 2.1,
-// 2.8): a string list is, per string, one length byte and the bytes; a list
+// The length-prefixed string lists of the text-parameter family: a string list is, per string, one length byte and the bytes; a list
 // of string lists is, per inner list, one length byte and the inner list's
 // encoding. Used by addParam and by the legacy message classes.
 #pragma once
@@ -11,12 +10,11 @@
 
 namespace net {
 
-// Scratch buffer size of Part 2.1's list building.
+// Scratch buffer size of the protocol's list building.
 constexpr size_t kListScratchSize = 10240;
 // A length that travels in one byte.
 constexpr size_t kMaxShortLength = 255;
-// No stop rule: used where received lists are encoded again (Part 2.8
-// init(MsgExt)), so that no entry of a long list is dropped.
+// No stop rule: used where received lists are encoded again), so that no entry of a long list is dropped.
 constexpr size_t kNoListLimit = std::numeric_limits<size_t>::max();
 
 // Encodes the strings, stopping at the first one whose length byte and bytes

@@ -268,7 +268,7 @@ void TcpClient::dropFront(size_t count) {
 }
 
 void TcpClient::decodeBuffered() {
-    // A decode is never tried on fewer than 7 bytes (Part 2.3).
+    // A decode is never tried on fewer than 7 bytes.
     while (filled_ > 6) {
         const bool queueing = listening;
         if (!queueing && responseReady_) return;

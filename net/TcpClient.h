@@ -1,10 +1,10 @@
-// One TCP connection to a game or table server (Part 2.3): connects, sends
+// One TCP connection to a game or table server: connects, sends
 // DER-encoded messages, and turns the received byte stream back into
 // messages. Request mode (the default): a worker sends one request and
 // blocks in getMsgResponse. Listening mode (after startListener): a thread
 // runs receiveMessageHandler and queues every message, and the scene's
 // per-frame update takes them with getMsgAutoResponse. The connection
-// supervisor (Part 2.4) watches every client through idleCountdown,
+// supervisor watches every client through idleCountdown,
 // started, connected and reasonKill.
 //
 // Threads: the flags and the countdown are atomics; reasonKill and the
@@ -103,12 +103,12 @@ public:
     // switched off (benchmarks switch them off to measure decoding alone).
     void setDiagnostics(bool on) { diagnostics_ = on; }
 
-    // Bytes received and not yet decoded (the `filled` of Part 2.3); read
+    // Bytes received and not yet decoded (the `filled` count); read
     // on the receiving thread only, like the buffer itself.
     size_t bufferedBytes() const { return filled_; }
     size_t bufferCapacity() const { return buffer_.size(); }
 
-    // Fields of Part 2.3, in its order; shared with the supervisor's thread.
+    // The connection fields, in their wire-protocol order; shared with the supervisor's thread.
     std::atomic<int32_t> idleCountdown{kIdleSeconds};
     std::atomic<bool> connected{false};
     std::atomic<bool> started{false};

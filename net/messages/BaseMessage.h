@@ -1,4 +1,4 @@
-// The text-parameter ("legacy") message family of Part 2.8: numbers travel
+// The text-parameter ("legacy") message family: numbers travel
 // as decimal text, lists as length-prefixed strings. BaseMessage owns one
 // MsgHeader and offers the readers of received messages; BaseMessageRequest
 // and BaseMessageResponse add the common fields and init(MsgExt), which
@@ -18,7 +18,7 @@ using MsgExt = MsgHeader;
 
 namespace net::lform {
 
-// The value forms of Part 2.8; each writes into and reads from a message.
+// The value forms of the text family; each writes into and reads from a message.
 // A read of an absent parameter yields empty text, 0 or an empty list.
 struct Text {
     using Value = std::string;
@@ -55,7 +55,7 @@ struct ListOfLists {
     static void copy(const MsgHeader* from, MsgHeader* to, long tag);
 };
 
-// The binary fields of the login reply (big-endian, as in Part 2.2).
+// The binary fields of the login reply (big-endian, as in the binary family).
 struct U16 {
     using Value = uint16_t;
     using Arg = uint16_t;

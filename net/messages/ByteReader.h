@@ -37,7 +37,7 @@ public:
         pos_ += 4;
         return true;
     }
-    // A "name" of Part 2.2: bytes up to a zero byte, which is consumed. False
+    // A "name": bytes up to a zero byte, which is consumed. False
     // (and nothing consumed) when no zero byte comes before the end.
     bool name(std::string& out) {
         const void* zero = remaining() ? std::memchr(data_ + pos_, 0, remaining()) : nullptr;

@@ -1,4 +1,4 @@
-// Every message class of the text-parameter family (Part 2.8), made from
+// Every message class of the text-parameter family, made from
 // the rows of net/messages/LegacyCatalogue.def. A request class has
 //   Class()                                        a fresh message of its type
 //   init(requestId, token, field1, field2, ...)    the row's fields in order

@@ -8,7 +8,7 @@ MpMessage::MpMessage(const MsgHeader* received) {
     for (int i = 0; i < getCountParam(received); ++i) {
         const MsgParam* param = getParam(received, i);
         const net::ParamBytes bytes = net::paramBytes(param);
-        // A parameter without data never reaches the getters (Part 2.2).
+        // A parameter without data never reaches the getters.
         if (!bytes.present) continue;
         addParam(msg_.get(), param->paramTag, bytes.data ? static_cast<const void*>(bytes.data) : "", bytes.size);
     }

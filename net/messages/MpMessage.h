@@ -1,4 +1,4 @@
-// The binary-parameter message family's base classes (Part 2.2). A message
+// The binary-parameter message family's base classes. A message
 // object owns one MsgHeader; its typed setters append one parameter each
 // and its getters read the first parameter of their tag through the field's
 // form (net/messages/ParamForms.h). Every concrete message class is one row
@@ -85,7 +85,7 @@ private:
 class MpMessageRequest : public MpMessage {
 public:
     // A request of any type with no parameters, for the messages without a
-    // class of their own (Parts 2.6, 2.7); parameters go in with addComponent.
+    // class of their own; parameters go in with addComponent.
     explicit MpMessageRequest(long type) { initType(type); }
     explicit MpMessageRequest(const MsgHeader* received) : MpMessage(received) {}
 

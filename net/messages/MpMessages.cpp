@@ -21,7 +21,7 @@ ClientPlayerInfoEX_s MpGetInfoPlayerGameResponse::getPlayerInfo() const {
 
 void MpJoinTableMessageRequest::addTableDefaults(uint16_t gameId, uint8_t gameLevel, uint8_t tableId, uint8_t roomId,
                                                  const std::string& tokenId) {
-    // Part 2.7: after the request's own parameters, in this order.
+    // The table stamps go after the request's own parameters, in this order.
     setGameId(gameId);
     setGameLevel(gameLevel);
     setTableId(tableId);

@@ -1,4 +1,4 @@
-// Every message class of the binary-parameter family (Parts 2.6, 2.7),
+// Every message class of the binary-parameter family,
 // made from the rows of net/messages/MpCatalogue.def. Each class has:
 //   Class()                          a fresh message of the class's type, no parameters
 //   explicit Class(const MsgHeader*) a copy of a received message (which stays the caller's)

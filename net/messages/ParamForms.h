@@ -1,4 +1,4 @@
-// The value encodings of Part 2.2 ("forms"): how one parameter's bytes hold
+// The value encodings ("forms"): how one parameter's bytes hold
 // a value. Each form has a Value type, the Arg type its setter takes, an
 // encoder and a decoder; the decoder returns false (absent) when the
 // payload is shorter than the form. The message catalogue names one form

@@ -1,4 +1,4 @@
-// The parameter tags (Part 2.2): one tag space for both message families.
+// The parameter tags: one tag space for both message families.
 // For code that reads a message without a class of its own (play-now reply,
 // account update) through getUInt8 / getUInt16 / getDataByTag /
 // addComponent; the message classes name their tags in the catalogues.

@@ -1,4 +1,4 @@
-// A seated player as the table code keeps it (Part 1.1), with the defaults
+// A seated player as the table code keeps it, with the defaults
 // of its default constructor. It lives here because the player-details
 // reply (MpGetInfoPlayerGameResponse::getPlayerInfo) fills one and net/
 // sits below the shell; the table and the lobby use it through this header.

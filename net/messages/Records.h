@@ -1,4 +1,4 @@
-// The packed records that travel inside list parameters (Part 2.2), with
+// The packed records that travel inside list parameters, with
 // one reader and one writer per record and the list rules: records lie back
 // to back and a list ends at the first record that does not fit in the
 // bytes left (never "while any byte remains"). Names are bytes followed by

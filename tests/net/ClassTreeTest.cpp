@@ -1,4 +1,4 @@
-// The class trees of Parts 2.2 and 2.8 as the specification lists them,
+// The class trees of both message families,
 // checked at compile time: the rule (Request from MpMessageRequest,
 // Response from MpMessageResponse) for every row, and each listed exception.
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ constexpr bool endsWith(std::string_view name, std::string_view suffix) {
     return name.size() >= suffix.size() && name.substr(name.size() - suffix.size()) == suffix;
 }
 
-// The rows whose base is not the one their name implies (Part 2.2).
+// The rows whose base is not the one their name implies.
 template <class C>
 constexpr bool isListedException() {
     return std::is_same_v<C, MpServerNoticeMessageNotify> || std::is_same_v<C, MpSwapPositionResponse> ||

@@ -1,4 +1,4 @@
-// The envelope of Part 2.1: wire vectors byte for byte, the free functions'
+// The envelope: wire vectors byte for byte, the free functions'
 // edge cases, every BER form decoding like its DER form, and the list
 // parameters' stop rules.
 #include <gtest/gtest.h>

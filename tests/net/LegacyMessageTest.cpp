@@ -1,4 +1,4 @@
-// The text-parameter family (Part 2.8): decimal numbers, string lists and
+// The text-parameter family: decimal numbers, string lists and
 // lists of lists, init forms, the login reply's copy rules and the login
 // digests.
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// The binary-parameter family (Part 2.2): the wire vectors of its value
+// The binary-parameter family: the wire vectors of its value
 // encodings and records, the presence rules, the list rules, and the base
 // classes' operations.
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// TcpClient (Part 2.3): the decoding of received bytes however they are cut,
+// TcpClient: the decoding of received bytes however they are cut,
 // both modes, the receive buffer's cost and cap, and the connection's life
 // over a real loopback socket (127.0.0.1 only).
 #include <arpa/inet.h>
