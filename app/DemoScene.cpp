@@ -9,6 +9,7 @@
 #include "engine/ParticleEmitter.h"
 #include "engine/ProgressTimer.h"
 #include "engine/RenderTexture.h"
+#include "shell/HostBridge.h"
 
 namespace app {
 namespace {
@@ -37,6 +38,7 @@ DemoScene::~DemoScene() {
 
 bool DemoScene::init() {
     VornScene::init();
+    registerBackPressed();
     addChild(engine::ColorLayer::create({16, 40, 72, 255}), -10);
 
     auto* logo = engine::Sprite::create("logo.png");
@@ -144,6 +146,10 @@ void DemoScene::buildEffects() {
     mesh_->setPosition({40, 150});
     addChild(mesh_, 2);
     scheduleUpdate();
+}
+
+void DemoScene::onBackPressed() {
+    HostBridge::showDialogQuit();
 }
 
 void DemoScene::update(float dt) {

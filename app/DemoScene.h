@@ -26,6 +26,8 @@ public:
     engine::Point buttonCentre() const;
     engine::Point editBoxCentre() const;
     void update(float dt) override;
+    // The back key asks the host whether to quit, as the start screen does.
+    void onBackPressed() override;
 
     std::size_t numberOfCellsInTableView(engine::TableView& table) override;
     engine::Size tableCellSizeForIndex(engine::TableView& table, std::size_t idx) override;

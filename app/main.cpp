@@ -6,6 +6,7 @@
 // screens exist, the engine demo scene stands in for the first screen.
 //
 //   fishtable [--assets DIR] [--data DIR] [--title TEXT] [--headless] [--snapshot-dir DIR] [--frames N]
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -155,7 +156,8 @@ int main(int argc, char** argv) {
 
     const std::string title = o.title.empty() ? view.title() : o.title;
     int code = 0;
-    if (o.headless || !engine::sdl::runWindow({title, 800, 480, 0})) {
+    engine::sdl::WindowOptions window{title, 800, 480, 0, [&quit] { return !quit; }};
+    if (o.headless || !engine::sdl::runWindow(window)) {
         if (!o.headless) std::printf("fishtable: no window, running headless\n");
         code = demo != nullptr ? runHeadless(o, *demo) : 1;
     }
@@ -164,6 +166,6 @@ int main(int argc, char** argv) {
     engine::Settings::shared().saveIfChanged();
     engine::Director::instance().reset();
     engine::EventDispatcher::instance().reset();
-    (void)quit;
+    HostBridge::install(nullptr);
     return code;
 }

@@ -45,6 +45,7 @@ bool runWindow(const WindowOptions& options) {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     for (int frame = 0; options.maxFrames <= 0 || frame < options.maxFrames; ++frame) {
+        if (options.keepRunning && !options.keepRunning()) break;
         if (!window->pumpEvents(input)) break;
         // Game code converts window pixels through the director, so it must
         // know the size the window has now.

@@ -14,6 +14,9 @@ struct WindowOptions {
     int height = 480;
     // Stops the loop after this many frames (0: until the window closes).
     int maxFrames = 0;
+    // Asked before every frame; the loop ends when it answers false (the
+    // host's quit dialog). Unset: run until the window closes.
+    std::function<bool()> keepRunning;
 };
 
 // Pictures decode through SDL_image, TrueType labels draw through SDL_ttf,

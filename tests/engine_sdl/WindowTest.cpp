@@ -103,10 +103,22 @@ TEST_F(WindowInput, HostWindowShowsTheTitleItWasGivenAndTellsTheDirectorItsPixel
     };
     scene()->addChild(probe);
     probe->scheduleUpdate();
-    if (!engine::sdl::runWindow({"Fish Table", 640, 400, 2})) GTEST_SKIP() << "no offscreen video driver";
+    if (!engine::sdl::runWindow({"Fish Table", 640, 400, 2, {}})) GTEST_SKIP() << "no offscreen video driver";
     EXPECT_EQ(title, "Fish Table");
     EXPECT_EQ(frameSize, Size(640, 400));
     EXPECT_EQ(engine::Director::instance().convertFromFramePixels({320, 0}), Point(400, 480));
+}
+
+TEST_F(WindowInput, HostWindowLoopEndsWhenTheHostStopsIt) {
+    int frames = 0;
+    auto* probe = engine::createNode<Probe>();
+    probe->onUpdate = [&] { ++frames; };
+    scene()->addChild(probe);
+    probe->scheduleUpdate();
+    int asked = 0;
+    const auto keepRunning = [&] { return ++asked <= 3; };
+    if (!engine::sdl::runWindow({"Fish Table", 640, 400, 0, keepRunning})) GTEST_SKIP() << "no offscreen video driver";
+    EXPECT_EQ(frames, 3);
 }
 
 }  // namespace
