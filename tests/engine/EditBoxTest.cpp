@@ -24,14 +24,6 @@ public:
 
 class EditBoxes : public testsupport::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        d().reset();
-    }
-    void TearDown() override {
-        d().reset();
-        EngineTest::TearDown();
-    }
     static EventDispatcher& d() { return EventDispatcher::instance(); }
     // A 312 x 53 box centred at (400, 240), as the notice box's input.
     EditBox* make() {

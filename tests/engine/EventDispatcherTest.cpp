@@ -22,14 +22,6 @@ using engine::TouchListener;
 
 class Dispatch : public testsupport::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        d().reset();
-    }
-    void TearDown() override {
-        d().reset();
-        EngineTest::TearDown();
-    }
     static EventDispatcher& d() { return EventDispatcher::instance(); }
 
     Node* node(Node* parent, int z) {

@@ -66,14 +66,6 @@ public:
 
 class Tables : public testsupport::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        d().reset();
-    }
-    void TearDown() override {
-        d().reset();
-        EngineTest::TearDown();
-    }
     static EventDispatcher& d() { return EventDispatcher::instance(); }
 
     TableView* make(ScrollDirection dir = ScrollDirection::Vertical, Size viewSize = {200, 100}) {

@@ -23,7 +23,6 @@ std::string lookUp(const std::string& key) {
 
 void KitTest::SetUp() {
     testsupport::resetEngine();
-    engine::EventDispatcher::instance().reset();
     kit::Texts::setLookup(lookUp);
     kit::SceneRegistry::clear();
     scene_ = VornScene::create();
@@ -36,7 +35,6 @@ void KitTest::SetUp() {
 void KitTest::TearDown() {
     kit::SceneRegistry::clear();
     kit::Texts::setLookup({});
-    engine::EventDispatcher::instance().reset();
     testsupport::resetEngine();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/AssetCatalogue.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
 #include "engine/Files.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -30,6 +31,8 @@ bool FrameDriver::stepUntil(const std::function<bool()>& done, int maxFrames) {
 }
 
 void resetEngine() {
+    // Listeners first: they point at nodes the director is about to free.
+    engine::EventDispatcher::instance().reset();
     engine::Director::instance().reset();
     engine::SpriteFrameCache::instance().removeAll();
     engine::TextureCache::instance().removeAll();

@@ -33,7 +33,7 @@ private:
     int frames_ = 0;
 };
 
-// Back to a clean engine: no scene, schedules, actions, hooks or cached
+// Back to a clean engine: no scene, listeners, schedules, actions, hooks or cached
 // pictures; default search paths and clocks; the release pool drained.
 void resetEngine();
 
