@@ -61,10 +61,147 @@ bool operator==(const RechargeVISAInfo_s& a, const RechargeVISAInfo_s& b) {
 
 namespace net {
 
-bool readRecord(ByteReader& in, MpPoint_s& out) {
-    return whole(in, [&](ByteReader& r) { return r.u16(out.y) && r.u16(out.x); });
+namespace {
+
+// The writing twin of ByteReader, so that one field walk serves both.
+class ByteWriter {
+public:
+    explicit ByteWriter(std::string& out) : out_(out) {}
+    bool u8(uint8_t v) {
+        putU8(out_, v);
+        return true;
+    }
+    bool u16(uint16_t v) {
+        putU16(out_, v);
+        return true;
+    }
+    bool u32(uint32_t v) {
+        putU32(out_, v);
+        return true;
+    }
+    bool name(const std::string& v) {
+        putName(out_, v);
+        return true;
+    }
+
+private:
+    std::string& out_;
+};
+
+// Each record's fields in wire order, walked by a ByteReader to read it and
+// by a ByteWriter to write it: a layout is stated once.
+template <class Io>
+bool fields(Io& io, MpPoint_s& r) {
+    return io.u16(r.y) && io.u16(r.x);
+}
+template <class Io>
+bool fields(Io& io, ReadyPlayer_s& r) {
+    return io.u8(r.position) && io.u8(r.ready);
+}
+template <class Io>
+bool fields(Io& io, ClientPlayerInfo_s& r) {
+    return io.name(r.name) && io.u8(r.level) && io.u32(r.money) && io.u8(r.position) && io.u8(r.isHost) &&
+           io.u8(r.gunId) && io.u8(r.playerByte1);
+}
+template <class Io>
+bool fields(Io& io, ClientItemInfo_s& r) {
+    return io.u32(r.itemId) && io.u32(r.count);
+}
+template <class Io>
+bool fields(Io& io, ClientTableInfo_s& r) {
+    return io.u8(r.seatCount) && io.u8(r.seatedCount) && io.u32(r.betMoney) && io.u8(r.secondCount) &&
+           io.u8(r.tableNumber);
+}
+template <class Io>
+bool fields(Io& io, ClientFishInfo_s& r) {
+    return io.u8(r.fishId) && io.u8(r.fishType) && io.u8(r.speed) && io.u8(r.mirror) && io.u8(r.pathId) &&
+           io.u8(r.offsetX) && io.u8(r.offsetY) && io.u8(r.burstPeriod);
+}
+template <class Io>
+bool fields(Io& io, TopInfo_s& r) {
+    return io.name(r.name) && io.u32(r.avatarId) && io.u32(r.balance) && io.u8(r.level) && io.u8(r.status);
+}
+template <class Io>
+bool fields(Io& io, RechargeInfo_s& r) {
+    return io.name(r.name) && io.name(r.serviceNumber) && io.u32(r.value0) && io.u32(r.value1) && io.u32(r.value2);
+}
+template <class Io>
+bool fields(Io& io, RechargeVISAInfo_s& r) {
+    return io.name(r.name) && io.u32(r.value0) && io.u32(r.value1) && io.u32(r.value2);
 }
 
+template <class Record>
+bool readFields(ByteReader& in, Record& out) {
+    return whole(in, [&](ByteReader& r) { return fields(r, out); });
+}
+
+template <class Record>
+void writeFields(std::string& out, const Record& record) {
+    ByteWriter writer(out);
+    // The writer only reads the fields; the walk is shared with the reader,
+    // which needs them writable.
+    fields(writer, const_cast<Record&>(record));
+}
+
+}  // namespace
+
+bool readRecord(ByteReader& in, MpPoint_s& out) {
+    return readFields(in, out);
+}
+bool readRecord(ByteReader& in, ReadyPlayer_s& out) {
+    return readFields(in, out);
+}
+bool readRecord(ByteReader& in, ClientPlayerInfo_s& out) {
+    return readFields(in, out);
+}
+bool readRecord(ByteReader& in, ClientItemInfo_s& out) {
+    return readFields(in, out);
+}
+bool readRecord(ByteReader& in, ClientTableInfo_s& out) {
+    return readFields(in, out);
+}
+bool readRecord(ByteReader& in, ClientFishInfo_s& out) {
+    return readFields(in, out);
+}
+bool readRecord(ByteReader& in, TopInfo_s& out) {
+    return readFields(in, out);
+}
+bool readRecord(ByteReader& in, RechargeInfo_s& out) {
+    return readFields(in, out);
+}
+bool readRecord(ByteReader& in, RechargeVISAInfo_s& out) {
+    return readFields(in, out);
+}
+
+void writeRecord(std::string& out, const MpPoint_s& record) {
+    writeFields(out, record);
+}
+void writeRecord(std::string& out, const ReadyPlayer_s& record) {
+    writeFields(out, record);
+}
+void writeRecord(std::string& out, const ClientPlayerInfo_s& record) {
+    writeFields(out, record);
+}
+void writeRecord(std::string& out, const ClientItemInfo_s& record) {
+    writeFields(out, record);
+}
+void writeRecord(std::string& out, const ClientTableInfo_s& record) {
+    writeFields(out, record);
+}
+void writeRecord(std::string& out, const ClientFishInfo_s& record) {
+    writeFields(out, record);
+}
+void writeRecord(std::string& out, const TopInfo_s& record) {
+    writeFields(out, record);
+}
+void writeRecord(std::string& out, const RechargeInfo_s& record) {
+    writeFields(out, record);
+}
+void writeRecord(std::string& out, const RechargeVISAInfo_s& record) {
+    writeFields(out, record);
+}
+
+// A seat's name runs up to its seat byte: any byte of 14 or less ends it.
 bool readRecord(ByteReader& in, PlayerPosition_s& out) {
     return whole(in, [&](ByteReader& r) {
         std::string name;
@@ -81,41 +218,12 @@ bool readRecord(ByteReader& in, PlayerPosition_s& out) {
     });
 }
 
-bool readRecord(ByteReader& in, ReadyPlayer_s& out) {
-    return whole(in, [&](ByteReader& r) { return r.u8(out.position) && r.u8(out.ready); });
+void writeRecord(std::string& out, const PlayerPosition_s& record) {
+    out += record.name;
+    putU8(out, record.position);
 }
 
-bool readRecord(ByteReader& in, ClientPlayerInfo_s& out) {
-    return whole(in, [&](ByteReader& r) {
-        return r.name(out.name) && r.u8(out.level) && r.u32(out.money) && r.u8(out.position) && r.u8(out.isHost) &&
-               r.u8(out.gunId) && r.u8(out.playerByte1);
-    });
-}
-
-bool readRecord(ByteReader& in, ClientItemInfo_s& out) {
-    return whole(in, [&](ByteReader& r) { return r.u32(out.itemId) && r.u32(out.count); });
-}
-
-bool readRecord(ByteReader& in, ClientTableInfo_s& out) {
-    return whole(in, [&](ByteReader& r) {
-        return r.u8(out.seatCount) && r.u8(out.seatedCount) && r.u32(out.betMoney) && r.u8(out.secondCount) &&
-               r.u8(out.tableNumber);
-    });
-}
-
-bool readRecord(ByteReader& in, ClientFishInfo_s& out) {
-    return whole(in, [&](ByteReader& r) {
-        return r.u8(out.fishId) && r.u8(out.fishType) && r.u8(out.speed) && r.u8(out.mirror) && r.u8(out.pathId) &&
-               r.u8(out.offsetX) && r.u8(out.offsetY) && r.u8(out.burstPeriod);
-    });
-}
-
-bool readRecord(ByteReader& in, TopInfo_s& out) {
-    return whole(in, [&](ByteReader& r) {
-        return r.name(out.name) && r.u32(out.avatarId) && r.u32(out.balance) && r.u8(out.level) && r.u8(out.status);
-    });
-}
-
+// The money change travels as its 32-bit two's complement.
 bool readRecord(ByteReader& in, GamePlayerResult_s& out) {
     return whole(in, [&](ByteReader& r) {
         uint32_t money = 0;
@@ -125,91 +233,10 @@ bool readRecord(ByteReader& in, GamePlayerResult_s& out) {
     });
 }
 
-bool readRecord(ByteReader& in, RechargeInfo_s& out) {
-    return whole(in, [&](ByteReader& r) {
-        return r.name(out.name) && r.name(out.serviceNumber) && r.u32(out.value0) && r.u32(out.value1) &&
-               r.u32(out.value2);
-    });
-}
-
-bool readRecord(ByteReader& in, RechargeVISAInfo_s& out) {
-    return whole(in, [&](ByteReader& r) {
-        return r.name(out.name) && r.u32(out.value0) && r.u32(out.value1) && r.u32(out.value2);
-    });
-}
-
-void writeRecord(std::string& out, const MpPoint_s& record) {
-    putU16(out, record.y);
-    putU16(out, record.x);
-}
-
-void writeRecord(std::string& out, const PlayerPosition_s& record) {
-    out += record.name;
-    putU8(out, record.position);
-}
-
-void writeRecord(std::string& out, const ReadyPlayer_s& record) {
-    putU8(out, record.position);
-    putU8(out, record.ready);
-}
-
-void writeRecord(std::string& out, const ClientPlayerInfo_s& record) {
-    putName(out, record.name);
-    putU8(out, record.level);
-    putU32(out, record.money);
-    putU8(out, record.position);
-    putU8(out, record.isHost);
-    putU8(out, record.gunId);
-    putU8(out, record.playerByte1);
-}
-
-void writeRecord(std::string& out, const ClientItemInfo_s& record) {
-    putU32(out, record.itemId);
-    putU32(out, record.count);
-}
-
-void writeRecord(std::string& out, const ClientTableInfo_s& record) {
-    putU8(out, record.seatCount);
-    putU8(out, record.seatedCount);
-    putU32(out, record.betMoney);
-    putU8(out, record.secondCount);
-    putU8(out, record.tableNumber);
-}
-
-void writeRecord(std::string& out, const ClientFishInfo_s& record) {
-    for (uint8_t byte : {record.fishId, record.fishType, record.speed, record.mirror, record.pathId, record.offsetX,
-                         record.offsetY, record.burstPeriod}) {
-        putU8(out, byte);
-    }
-}
-
-void writeRecord(std::string& out, const TopInfo_s& record) {
-    putName(out, record.name);
-    putU32(out, record.avatarId);
-    putU32(out, record.balance);
-    putU8(out, record.level);
-    putU8(out, record.status);
-}
-
 void writeRecord(std::string& out, const GamePlayerResult_s& record) {
     putName(out, record.name);
     putU32(out, static_cast<uint32_t>(record.money));
     putU8(out, record.resultByte);
-}
-
-void writeRecord(std::string& out, const RechargeInfo_s& record) {
-    putName(out, record.name);
-    putName(out, record.serviceNumber);
-    putU32(out, record.value0);
-    putU32(out, record.value1);
-    putU32(out, record.value2);
-}
-
-void writeRecord(std::string& out, const RechargeVISAInfo_s& record) {
-    putName(out, record.name);
-    putU32(out, record.value0);
-    putU32(out, record.value1);
-    putU32(out, record.value2);
 }
 
 bool readPlayerPositionList(const unsigned char* data, size_t size, std::vector<PlayerPosition_s>& out) {
