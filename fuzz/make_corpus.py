@@ -67,7 +67,7 @@ GET_MESSAGE = {
     "rooms": message(198, [(293, h("03 83 01")), (304, u32(100) + u32(200))]),
 }
 
-# fuzz_process_data: mode and cut seed, largest chunk (1 + 5 * byte), stream.
+# fuzz_net_process_data: mode and cut seed, largest chunk (1 + 5 * byte), stream.
 PROCESS_DATA = {
     "two_listening": b"\x01\xff" + EXAMPLE + FIRE,
     "two_request": b"\x00\xff" + EXAMPLE + FIRE,
@@ -77,7 +77,7 @@ PROCESS_DATA = {
     "five_then_more": b"\x07\x01" + FIRE,
 }
 
-# fuzz_records: a selector byte (the reader), then the parameter bytes.
+# fuzz_net_records: a selector byte (the reader), then the parameter bytes.
 RECORDS = {
     "ready": b"\x00" + h("00 01 01 00"),
     "players": b"\x01" + PLAYERS,
@@ -112,6 +112,6 @@ def write(target, seeds):
 
 if __name__ == "__main__":
     assert EXAMPLE == message(80, [(271, b"\x01")])
-    write("fuzz_get_message", GET_MESSAGE)
-    write("fuzz_process_data", PROCESS_DATA)
-    write("fuzz_records", RECORDS)
+    write("fuzz_net_get_message", GET_MESSAGE)
+    write("fuzz_net_process_data", PROCESS_DATA)
+    write("fuzz_net_records", RECORDS)
