@@ -1,6 +1,7 @@
-// The length-prefixed string lists of the text-parameter family: a string list is, per string, one length byte and the bytes; a list
-// of string lists is, per inner list, one length byte and the inner list's
-// encoding. Used by addParam and by the legacy message classes.
+// The length-prefixed string lists of the text-parameter family: a string
+// list is, per string, one length byte and the bytes; a list of string lists
+// is, per inner list, one length byte and the inner list's encoding. Used by
+// addParam and by the legacy message classes.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +15,8 @@ namespace net {
 constexpr size_t kListScratchSize = 10240;
 // A length that travels in one byte.
 constexpr size_t kMaxShortLength = 255;
-// No stop rule: used where received lists are encoded again), so that no entry of a long list is dropped.
+// No stop rule: used where received lists are encoded again, so that no
+// entry of a long list is dropped.
 constexpr size_t kNoListLimit = std::numeric_limits<size_t>::max();
 
 // Encodes the strings, stopping at the first one whose length byte and bytes

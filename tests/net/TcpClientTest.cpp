@@ -189,6 +189,56 @@ TEST(TcpClientDecoding, CloseOnANeverConnectedClientDoesNothing) {
     EXPECT_EQ(client.bufferCapacity(), 1024u);
 }
 
+TEST(TcpClientDecoding, MixedBerFormsInAnyChunksDecodeInOrderInBothModes) {
+    // The frame scan decides when the decoder runs again; whatever the BER
+    // form of each message and however the stream is cut, every message
+    // must come out, in order, and a stray byte must cost only itself.
+    struct Form {
+        long type;
+        const char* ber;
+    };
+    const Form forms[] = {
+        {80, "30 0E 02 01 50 30 09 30 07 02 02 01 0F 04 01 01"},
+        {81, "30 80 02 01 51 30 80 30 80 02 02 01 0F 04 01 01 00 00 00 00 00 00"},
+        {82, "30 80 02 01 52 30 09 30 07 02 02 01 0F 04 01 01 00 00"},
+        {83, "30 84 00 00 00 18 02 81 01 53 30 82 00 10 30 83 00 00 0B 02 02 01 0F 04 84 00 00 00 01 01"},
+        {84, "30 13 02 01 54 30 0E 30 0C 02 02 01 0F 24 06 04 81 03 01 02 03"},
+        {85,
+         "30 80 02 01 55 30 80 30 80 02 02 01 0F 24 80 04 01 01 24 80 04 01 02 00 00 24 03 04 01 03 00 00 00 00 00 "
+         "00 00 00"},
+        {86, "30 05 02 01 56 30 00"},
+        {87, "30 80 02 01 57 30 80 00 00 00 00"},
+    };
+    std::mt19937 random(2024);
+    for (int round = 0; round < 300; ++round) {
+        Bytes stream;
+        std::vector<long> sent;
+        for (int i = 0, count = 1 + static_cast<int>(random() % 10); i < count; ++i) {
+            if (random() % 4 == 0) stream.push_back(0xFF);
+            const Form& form = forms[random() % (sizeof(forms) / sizeof(forms[0]))];
+            stream = concat(stream, hex(form.ber));
+            sent.push_back(form.type);
+        }
+        const std::vector<Bytes> chunks = randomChunks(stream, 1 + random() % 40, random());
+
+        TcpClient listening;
+        listening.setDiagnostics(false);
+        listening.startListener();
+        for (const Bytes& chunk : chunks) feed(listening, chunk);
+        ASSERT_EQ(drainTypes(listening), sent) << "round " << round;
+
+        TcpClient request;
+        request.setDiagnostics(false);
+        for (const Bytes& chunk : chunks) feed(request, chunk);
+        std::vector<long> answered;
+        while (MsgHeader* msg = request.getMsgResponse()) {
+            answered.push_back(msg->msgType);
+            FreeMsg(msg);
+        }
+        ASSERT_EQ(answered, sent) << "round " << round;
+    }
+}
+
 TEST(TcpClientDecoding, LargeMessageByteByByteRunsTheDecoderOnlyAFewTimes) {
     // Decoding from the start on every byte would be quadratic; the frame
     // scan lets the decoder run only as the kept bytes double.
