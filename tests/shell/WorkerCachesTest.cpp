@@ -63,8 +63,21 @@ TEST_F(WorkerCaches, LeaderboardRowsLandInTheShownCacheAndTheCacheOfTheirType) {
     ASSERT_EQ(run(WorkerId::LoadTop, a), "success_loadtop");
     ASSERT_EQ(mCacheTop.size(), 2u);
     EXPECT_EQ(mCacheTop[1].name, "bo");
-    EXPECT_EQ(mCacheTopByType[2].size(), 2u);
-    EXPECT_TRUE(mCacheTopByType[0].empty());
+    EXPECT_EQ(m_cacheTop_Fish.size(), 2u);
+    EXPECT_TRUE(m_cacheTop_Balance.empty());
+    EXPECT_TRUE(m_cacheTop_Level.empty());
+}
+
+// The wheel turns to the value of the last draw; a draw that is not available
+// keeps the value of the one before.
+TEST_F(WorkerCaches, LuckyDrawValueIsTheWheelsOnlyOnASuccessfulDraw) {
+    mPercentageLucky = 0;
+    server.on(178, {derMessage(179, {{417, be32(0)}, {323, byte1(0)}, {344, be16(236)}})});
+    ASSERT_EQ(run(WorkerId::CheckLucky), "checklucky_ok");
+    EXPECT_EQ(mPercentageLucky, 236);
+    server.on(178, {derMessage(179, {{417, be32(0)}, {323, byte1(1)}, {344, be16(5)}})});
+    ASSERT_EQ(run(WorkerId::CheckLucky), "checklucky_fall");
+    EXPECT_EQ(mPercentageLucky, 236);
 }
 
 TEST_F(WorkerCaches, FailedDetailsFetchDiscardsTheRecordAndASuccessReplacesIt) {
