@@ -1,6 +1,9 @@
 #include "shell/Runtime.h"
 
+#include <cstdio>
+
 #include "shell/GameInfo.h"
+#include "shell/WorkerThreads.h"
 
 namespace shell {
 
@@ -16,9 +19,12 @@ void Runtime::start(std::chrono::milliseconds pingPeriod, std::chrono::milliseco
     supervisor_.start(supervisorPeriod);
 }
 
-void Runtime::stop() {
+void Runtime::stop(std::chrono::milliseconds workersLimit) {
     ping_.stop();
     supervisor_.stop();
+    WorkerThreads& workers = WorkerThreads::shared();
+    workers.closeAll(GameInfo::mUserInfo.clients, "kill_by_client");
+    if (!workers.waitIdle(workersLimit)) std::printf("Runtime: %d request workers still running\n", workers.running());
 }
 
 }  // namespace shell

@@ -62,6 +62,11 @@ extern std::unique_ptr<ClientPlayerInfoEX_s> mPlayerInfoTop;
 extern std::vector<std::uint8_t> mCacheRoomStates;
 extern std::vector<std::uint32_t> mCacheRoomBets;
 extern std::uint16_t mLuckyPercentage;
+// The same caches under the names the leaderboard and wheel screens know them by.
+extern std::vector<TopInfo_s>& m_cacheTop_Balance;  // type 0
+extern std::vector<TopInfo_s>& m_cacheTop_Level;    // type 1
+extern std::vector<TopInfo_s>& m_cacheTop_Fish;     // type 2
+extern std::uint16_t& mPercentageLucky;
 // A table to join from a play-now answer (or an invitation), and the table of
 // an unfinished game named by the login; null when there is none.
 extern std::unique_ptr<roomStruct> mInviteInfo;

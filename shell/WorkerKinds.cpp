@@ -150,15 +150,21 @@ const char* storePlayNow(const MsgHeader& reply, const WorkerArgs& a, WorkerResu
 }
 
 // The friend list keeps six texts per friend: avatar, name, balance, level,
-// online flag and status.
+// online flag and status; a shorter entry is filled up with empty texts, so
+// the screen can read every position whatever the server sent.
 const char* storeFriends(const MsgHeader& reply, const WorkerArgs&, WorkerResult& result) {
     constexpr std::size_t kFriendFields = 6;
     TextRecords records;
     records.rows = listsOf(reply, 278);
-    for (auto& row : records.rows) {
-        if (row.size() > kFriendFields) row.resize(kFriendFields);
-    }
+    for (auto& row : records.rows) row.resize(kFriendFields);
     result.data = std::move(records);
+    return nullptr;
+}
+
+// A bought avatar is worn at once; other goods change nothing in the session.
+const char* storeBuy(const MsgHeader&, const WorkerArgs& a, WorkerResult&) {
+    constexpr std::uint32_t kAvatarType = 0;
+    if (a.itemType == kAvatarType) GameInfo::mUserInfo.setAvatarId(a.itemId);
     return nullptr;
 }
 
@@ -239,7 +245,7 @@ const std::vector<WorkerKind>& table() {
         {WorkerId::Recharge, "pthread_recharge", &mErrorCode_MainScene, Port::Game, Wait::Reply, 0, "timeout",
          Errors::Account, Family::Binary, nullptr,
          {160, Token::Last, {charge(329), txt(283, &A::telco), txt(284, &A::text),
-                             txt(258, &A::passwordHash), txt(257, &A::username)}},
+                             txt(258, &A::passwordHash), txt(257, &A::username, F::LowerText)}},
          nullptr, nullptr, ownAccount},
         {WorkerId::GetInfoSMSGame, "pthread_getInfoSMS_Game", &mErrorCode_Game_New, Port::Game, Wait::Reply, 0,
          "timeout", Errors::Decimal, Family::Binary, "success_getinfosms", kPurchaseInfo, nullptr, storePurchaseInfo,
@@ -272,7 +278,7 @@ const std::vector<WorkerKind>& table() {
          Errors::Decimal, Family::Binary, "success_buyitem",
          {34, Token::Last, {num(275, F::ByteInTwo, &A::itemId), num(276, F::ByteInTwo, &A::count),
                             num(271, F::ByteInTwo, &A::itemType), num(319, F::ByteInTwo, &A::expireType)}},
-         nullptr, nullptr, nullptr},
+         nullptr, storeBuy, nullptr},
         {WorkerId::CheckLucky, "pthread_checkLucky", &mErrorCode_LuckyBonusScene, Port::Game, Wait::Reply, 0,
          "no_connection", Errors::Loose, Family::Binary, "checklucky_ok",
          {178, Token::Last, {txt(259, &A::deviceId)}}, nullptr, storeLucky, nullptr, Cache::Lucky},

@@ -10,6 +10,7 @@
 #include "kit/SceneRegistry.h"
 #include "kit/Texts.h"
 #include "kit/VornScene.h"
+#include "shell/RequestWorkers.h"
 #include "shell/Runtime.h"
 #include "shell/WXmlReader.h"
 #include "tests/shell/RuntimeFixture.h"
@@ -73,6 +74,17 @@ TEST_F(GameLaunch, OpensTheLogoByNameStartsTheThreadsAndPausesTheRunningScreen) 
     app->enterBackground();
     app->enterForeground();
     EXPECT_EQ(gLog, (std::vector<std::string>{"pauseGame", "resumeGame"}));
+}
+
+// The host shuts the game down while a request still waits for its answer:
+// the worker must be gone before the process's static data is.
+TEST_F(GameLaunch, ShuttingDownEndsTheRequestWorkersThatStillWait) {
+    shell::Runtime::shared().start(std::chrono::hours(1), std::chrono::hours(1));
+    shell::startWorker(shell::WorkerId::GetBalance, shell::WorkerArgs{});
+    ASSERT_TRUE(server.waitForRequests(1));  // and never answered
+    shell::Runtime::shared().stop();
+    EXPECT_FALSE(shell::Runtime::shared().running());
+    EXPECT_EQ(shell::WorkerThreads::shared().running(), 0);
 }
 
 TEST_F(GameLaunch, HostPaymentResultFromItsOwnThreadReachesTheRunningScreenOnTheNextStep) {

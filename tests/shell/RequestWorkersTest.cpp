@@ -301,6 +301,64 @@ TEST_F(RequestWorkers, CardTopUpForTheOwnAccountIsSentAndNotAwaited) {
     EXPECT_TRUE(shell::mErrorCode_MainScene.empty());
 }
 
+// What the server must find in each request: the parameter it reads by tag,
+// in the form it reads it.
+TEST_F(RequestWorkers, RequestsCarryTheirArgumentsInTheFormsTheServerReads) {
+    struct Sent {
+        WorkerId id;
+        int request, reply;
+        int tag;
+        std::string bytes;
+    };
+    const Sent cases[] = {
+        // A card top-up credits the account as the server knows it, in lower case.
+        {WorkerId::Recharge, 160, 160, 257, "another"},
+        {WorkerId::Recharge, 160, 160, 329, byte1(9)},
+        {WorkerId::Recharge, 160, 160, 258, net::md5Hex("secret1")},
+        {WorkerId::Recharge, 160, 160, 284, "ABCDEFGHIJ"},
+        {WorkerId::GetInfoSMS, 12, 13, 329, byte1(9)},
+        {WorkerId::GetInfoSMSGame, 12, 13, 329, byte1(9)},
+    };
+    shell::AccountFields account;
+    account.username = "alice";
+    account.tokenId = "tok-1";
+    account.rechargeId = 9;
+    GameInfo::mUserInfo.setAccount(account);
+    for (const Sent& c : cases) {
+        ScriptedServer fresh;
+        pointAt(fresh.port());
+        fresh.on(c.request, {derMessage(c.reply, {})}, ScriptedServer::After::Close);
+        shell::startWorker(c.id, argsFor(c.id));
+        ASSERT_TRUE(workersDone()) << shell::nameOf(c.id);
+        shell::slotOf(c.id)->clear();
+        ASSERT_EQ(fresh.received().size(), 1u) << shell::nameOf(c.id);
+        const auto named = paramsNamed(derParams(fresh.received()[0].bytes), c.tag);
+        ASSERT_EQ(named.size(), 1u) << shell::nameOf(c.id) << " tag " << c.tag;
+        EXPECT_EQ(named[0].bytes, c.bytes) << shell::nameOf(c.id) << " tag " << c.tag;
+    }
+}
+
+// A bought avatar is the one the player wears from then on; a bought gun, or
+// a refused purchase, leaves the avatar alone.
+TEST_F(RequestWorkers, BuyingAnAvatarMakesItTheSessionsAvatar) {
+    struct Buy {
+        std::uint32_t type;
+        std::uint32_t refusal;
+        std::uint32_t avatarAfter;
+    } cases[] = {{0, 0, 12}, {1, 0, 5}, {0, 134267, 5}};
+    for (const Buy& c : cases) {
+        GameInfo::mUserInfo.setAvatarId(5);
+        server.on(34, {derMessage(35, {{417, be32(c.refusal)}})}, ScriptedServer::After::Close);
+        WorkerArgs a = argsFor(WorkerId::OnBuy);
+        a.itemId = 12;
+        a.itemType = c.type;
+        shell::startWorker(WorkerId::OnBuy, a);
+        ASSERT_TRUE(workersDone());
+        EXPECT_EQ(shell::mErrorcode_ObjItemDetails.take().code, c.refusal == 0 ? "success_buyitem" : "134267");
+        EXPECT_EQ(GameInfo::mUserInfo.read().avatarId, c.avatarAfter) << "type " << c.type;
+    }
+}
+
 TEST_F(RequestWorkers, RegistrationGoesToTheRegistrationPort) {
     ScriptedServer registration;
     registration.on(0, {derMessage(1, {{417, "0"}})});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "net/StringLists.h"
 #include "shell/RequestWorkers.h"
 #include "shell/WorkerKind.h"
 #include "tests/shell/RuntimeFixture.h"
@@ -35,6 +36,7 @@ protected:
         for (auto& c : mCacheTopByType) c.clear();
         mCacheInventoryWeapon.clear();
         isLoadedWeapon = false;
+        mCacheFriend.clear();
         mPlayerInfoFriend.reset();
         mInviteInfo.reset();
         RuntimeFixture::TearDown();
@@ -61,8 +63,21 @@ TEST_F(WorkerCaches, LeaderboardRowsLandInTheShownCacheAndTheCacheOfTheirType) {
     ASSERT_EQ(run(WorkerId::LoadTop, a), "success_loadtop");
     ASSERT_EQ(mCacheTop.size(), 2u);
     EXPECT_EQ(mCacheTop[1].name, "bo");
-    EXPECT_EQ(mCacheTopByType[2].size(), 2u);
-    EXPECT_TRUE(mCacheTopByType[0].empty());
+    EXPECT_EQ(m_cacheTop_Fish.size(), 2u);
+    EXPECT_TRUE(m_cacheTop_Balance.empty());
+    EXPECT_TRUE(m_cacheTop_Level.empty());
+}
+
+// The wheel turns to the value of the last draw; a draw that is not available
+// keeps the value of the one before.
+TEST_F(WorkerCaches, LuckyDrawValueIsTheWheelsOnlyOnASuccessfulDraw) {
+    mPercentageLucky = 0;
+    server.on(178, {derMessage(179, {{417, be32(0)}, {323, byte1(0)}, {344, be16(236)}})});
+    ASSERT_EQ(run(WorkerId::CheckLucky), "checklucky_ok");
+    EXPECT_EQ(mPercentageLucky, 236);
+    server.on(178, {derMessage(179, {{417, be32(0)}, {323, byte1(1)}, {344, be16(5)}})});
+    ASSERT_EQ(run(WorkerId::CheckLucky), "checklucky_fall");
+    EXPECT_EQ(mPercentageLucky, 236);
 }
 
 TEST_F(WorkerCaches, FailedDetailsFetchDiscardsTheRecordAndASuccessReplacesIt) {
@@ -91,6 +106,19 @@ TEST_F(WorkerCaches, OwnedGoodsAreAppendedToTheCacheOfTheirKind) {
     ASSERT_EQ(mCacheInventoryWeapon.size(), 2u);
     EXPECT_EQ(mCacheInventoryWeapon[0], (std::vector<std::string>{"7", "1", "0", "30"}));
     EXPECT_TRUE(mCacheInventoryAvatar.empty());
+}
+
+// The screen reads six positions of every friend; a server that sends fewer
+// or more texts per friend must not make it read past an entry.
+TEST_F(WorkerCaches, EveryFriendEntryHoldsExactlySixTexts) {
+    const std::vector<std::vector<std::string>> sent = {
+        {"3", "ann"}, {"4", "bo", "900", "7", "1", "1", "extra", "more"}, {}};
+    server.on(64, {derMessage(65, {{417, "0"}, {278, net::encodeListOfLists(sent, net::kNoListLimit)}})});
+    ASSERT_EQ(run(WorkerId::LoadFriend), "success_loadfriend");
+    ASSERT_EQ(mCacheFriend.size(), 3u);
+    EXPECT_EQ(mCacheFriend[0], (std::vector<std::string>{"3", "ann", "", "", "", ""}));
+    EXPECT_EQ(mCacheFriend[1], (std::vector<std::string>{"4", "bo", "900", "7", "1", "1"}));
+    EXPECT_EQ(mCacheFriend[2], std::vector<std::string>(6));
 }
 
 TEST_F(WorkerCaches, PlayNowTableBecomesTheInvitationRecordAndTheRoomsServer) {
