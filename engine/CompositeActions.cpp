@@ -88,7 +88,7 @@ void Sequence::stop() {
     Action::stop();
 }
 
-// --- Parallel ------------------------------------------------------------------
+// --- Parallel ---------------------------------------------------------------
 
 Parallel::Parallel(const std::vector<TimedAction*>& actions)
     : TimedAction(longestOf(actions)), actions_(retainAll(actions)), finished_(actions_.size(), 0) {}
@@ -98,9 +98,9 @@ Parallel* Parallel::create(std::initializer_list<TimedAction*> actions) {
 }
 
 Parallel* Parallel::create(const std::vector<TimedAction*>& actions) {
-    auto* spawn = new Parallel(actions);
-    spawn->autorelease();
-    return spawn;
+    auto* parallel = new Parallel(actions);
+    parallel->autorelease();
+    return parallel;
 }
 
 Parallel* Parallel::clone() const {
@@ -226,7 +226,7 @@ void RepeatForever::stop() {
     Action::stop();
 }
 
-// --- Delay --------------------------------------------------------------
+// --- Delay ------------------------------------------------------------------
 
 Delay* Delay::create(float seconds) {
     auto* delay = new Delay(seconds);
