@@ -40,26 +40,19 @@ std::string loadOrCreateDeviceId(const std::string& dataFolder) {
     return id;
 }
 
-// Texts from a server or the player go to the terminal without control
-// characters, as valid UTF-8.
-std::string printable(const std::string& text) {
-    std::string shown = shell::toValidUtf8(text);
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
-    return shown;
-}
-
 }  // namespace
 
 DesktopHostBridge::DesktopHostBridge(const std::string& dataFolder, const GameConfig& config, DesktopHostHooks hooks)
     : config_(config), hooks_(std::move(hooks)), secrets_(dataFolder), deviceId_(loadOrCreateDeviceId(dataFolder)) {}
 
 void DesktopHostBridge::sendSMS(const std::string& number, const std::string& text) {
-    std::printf("HostBridge: SMS to %s: %s\n", printable(number).c_str(), printable(text).c_str());
+    std::printf("HostBridge: SMS to %s: %s\n", shell::printableText(number).c_str(),
+                shell::printableText(text).c_str());
 }
 
 void DesktopHostBridge::purchaseItem(const std::string& productCode, const std::string& username) {
-    std::printf("HostBridge: purchase of %s for %s\n", printable(productCode).c_str(), printable(username).c_str());
+    std::printf("HostBridge: purchase of %s for %s\n", shell::printableText(productCode).c_str(),
+                shell::printableText(username).c_str());
 }
 
 void DesktopHostBridge::showTopUp(int first, int second) {
@@ -71,11 +64,11 @@ void DesktopHostBridge::showToast(const std::string& text) {
         hooks_.showToast(text);
         return;
     }
-    std::printf("HostBridge: toast: %s\n", printable(text).c_str());
+    std::printf("HostBridge: toast: %s\n", shell::printableText(text).c_str());
 }
 
 void DesktopHostBridge::openLink(const std::string& link) {
-    std::printf("HostBridge: open link %s\n", printable(link).c_str());
+    std::printf("HostBridge: open link %s\n", shell::printableText(link).c_str());
 }
 
 void DesktopHostBridge::showDialogQuit() {

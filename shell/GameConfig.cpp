@@ -7,6 +7,8 @@
 #include <fstream>
 #include <mutex>
 
+#include "shell/TextEncoding.h"
+
 namespace {
 
 using Check = bool (*)(const std::string&);
@@ -104,13 +106,6 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(spaces) - first + 1);
 }
 
-// Keys from a file are any bytes: shown only as printable ASCII, shortened.
-std::string printable(const std::string& text) {
-    std::string shown;
-    for (const char c : text.substr(0, 64)) shown += (c >= 0x20 && c < 0x7f) ? c : '?';
-    return shown;
-}
-
 std::mutex& sharedMutex() {
     static std::mutex mutex;
     return mutex;
@@ -162,7 +157,8 @@ void GameConfig::install(const GameConfig& config) {
 bool GameConfig::set(const std::string& key, const std::string& value, const std::string& source) {
     const Entry* entry = findEntry(key);
     if (!entry) {
-        std::printf("GameConfig: unknown key \"%s\" in %s, skipped\n", printable(key).c_str(), source.c_str());
+        std::printf("GameConfig: unknown key \"%s\" in %s, skipped\n", shell::printableText(key, 64).c_str(),
+                    source.c_str());
         return false;
     }
     if (!entry->check(value)) {

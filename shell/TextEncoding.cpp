@@ -50,4 +50,11 @@ std::string toValidUtf8(const std::string& text) {
     return utf16ToUtf8(utf8ToUtf16(text));
 }
 
+std::string printableText(const std::string& text, std::size_t maxCodePoints) {
+    std::string shown = engine::utf8::truncate(toValidUtf8(text), maxCodePoints);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    return shown;
+}
+
 }  // namespace shell

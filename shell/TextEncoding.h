@@ -4,6 +4,7 @@
 // whatever bytes a server sent.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace shell {
@@ -12,5 +13,8 @@ std::u16string utf8ToUtf16(const std::string& text);
 std::string utf16ToUtf8(const std::u16string& text);
 // The same text with every ill-formed part replaced by U+FFFD.
 std::string toValidUtf8(const std::string& text);
+// Outside text made fit for a diagnostic line: valid UTF-8, control
+// characters shown as spaces, at most `maxCodePoints` code points.
+std::string printableText(const std::string& text, std::size_t maxCodePoints = std::string::npos);
 
 }  // namespace shell

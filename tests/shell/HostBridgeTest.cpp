@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "shell/SecretStore.h"
+#include "tests/support/PostQueue.h"
 
 namespace {
 
@@ -46,32 +47,7 @@ struct RecordingHost : HostBridgeBackend {
     std::map<std::string, std::string> secrets;
 };
 
-// Stands in for the engine thread's post queue.
-struct PostQueue {
-    void post(std::function<void()> task) {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            tasks.push_back(std::move(task));
-        }
-        posted.notify_all();
-    }
-    bool waitFor(std::size_t count) {
-        std::unique_lock<std::mutex> lock(mutex);
-        return posted.wait_for(lock, std::chrono::seconds(5), [&] { return tasks.size() >= count; });
-    }
-    void runAll() {
-        std::deque<std::function<void()>> taken;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            taken.swap(tasks);
-        }
-        for (auto& task : taken) task();
-    }
-
-    std::mutex mutex;
-    std::condition_variable posted;
-    std::deque<std::function<void()>> tasks;
-};
+using testsupport::PostQueue;
 
 struct BridgeFixture : ::testing::Test {
     ~BridgeFixture() override {

@@ -51,3 +51,17 @@ TEST(TextEncoding, LoneSurrogatesInUtf16BecomeReplacementCharacters) {
     EXPECT_EQ(utf16ToUtf8(std::u16string{0xD83D}), kFffd);
     EXPECT_EQ(utf16ToUtf8(std::u16string{0xDC1F, 0xD83D}), kFffd + kFffd);
 }
+
+TEST(TextEncoding, PrintableTextHasNoControlsNorBrokenBytesAndKeepsItsLimit) {
+    struct Case {
+        std::string in;
+        std::size_t limit;
+        std::string out;
+    } cases[] = {
+        {"TOP\x1b[31m 1 \xff", std::string::npos, "TOP [31m 1 " + kFffd},
+        {"tab\there\x7f", std::string::npos, "tab here "},
+        {"C\xC3\xA1 v\xC3\xA0ng", 3, "C\xC3\xA1 "},
+        {std::string(100, 'k'), 64, std::string(64, 'k')},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shell::printableText(c.in, c.limit), c.out) << c.in;
+}

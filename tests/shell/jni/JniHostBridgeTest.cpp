@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "shell/SecretStore.h"
+#include "tests/support/PostQueue.h"
 
 namespace {
 
@@ -68,31 +69,7 @@ bool hostFlag(JNIEnv* env, const char* name) {
     return flag;
 }
 
-// Stands in for the engine thread's post queue.
-struct PostQueue {
-    void post(std::function<void()> task) {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            tasks.push_back(std::move(task));
-        }
-        posted.notify_all();
-    }
-    bool waitFor(std::size_t count) {
-        std::unique_lock<std::mutex> lock(mutex);
-        return posted.wait_for(lock, std::chrono::seconds(10), [&] { return tasks.size() >= count; });
-    }
-    void runAll() {
-        std::deque<std::function<void()>> taken;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            taken.swap(tasks);
-        }
-        for (auto& task : taken) task();
-    }
-    std::mutex mutex;
-    std::condition_variable posted;
-    std::deque<std::function<void()>> tasks;
-};
+using testsupport::PostQueue;
 
 struct JniFixture : ::testing::Test {
     void SetUp() override {
