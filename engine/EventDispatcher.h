@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/Ref.h"
 #include "engine/Touch.h"
 
 namespace engine {
@@ -162,7 +163,8 @@ private:
     // Kept between dispatches so a touch-down allocates nothing once warm.
     std::unordered_map<const Node*, std::size_t> drawIndex_;
     std::vector<std::size_t> order_;
-    std::vector<Node*> walk_;
+    std::vector<RefPtr<Node>> walk_;
+    std::vector<RefPtr<Node>> held_;  // walks of dispatches nested in the outermost one
     std::unordered_map<const Node*, std::function<bool(const Point&)>> clips_;
 };
 

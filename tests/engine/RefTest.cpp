@@ -70,4 +70,20 @@ TEST_F(RefCounting, PoolDrainsObjectsAutoreleasedByDestructorsOfDrainedOnes) {
     EXPECT_EQ(ReleasePool::instance().size(), 0u);
 }
 
+TEST_F(RefCounting, AHoldTakenAndDroppedDuringTheDestructorDoesNotDeleteAgain) {
+    struct HeldWhileDying : Node {
+        int* destructions;
+        explicit HeldWhileDying(int* d) : destructions(d) {}
+        ~HeldWhileDying() override {
+            ++*destructions;
+            RefPtr<Node> self(this);  // a clean-up path that holds what it touches
+        }
+    };
+    int destructions = 0;
+    RefPtr<HeldWhileDying> held(new HeldWhileDying(&destructions));
+    held->release();  // the creator's reference; the handle keeps the last one
+    held.reset();
+    EXPECT_EQ(destructions, 1);
+}
+
 }  // namespace
