@@ -27,6 +27,11 @@ Random& Random::shared() {
     return instance;
 }
 
+Random& Random::effects() {
+    static Random instance;
+    return instance;
+}
+
 void Random::seed(std::int64_t seedValue) {
     std::lock_guard<std::mutex> lock(mutex_);
     state_ = stateFromSeed(seedValue);

@@ -19,6 +19,10 @@ public:
 
     // The instance every game object draws from.
     static Random& shared();
+    // The one visual effects draw from (particles): kept apart, so that an
+    // effect never uses up a draw the game rules (and their scripted tests)
+    // depend on.
+    static Random& effects();
 
     // Only the low 32 bits of the seed count: they become the high 32 bits of
     // the state, and the low 16 bits are 0x330E.

@@ -10,6 +10,7 @@
 #include "engine/NineSliceSprite.h"
 #include "engine/ParticleEmitter.h"
 #include "engine/ProgressTimer.h"
+#include "engine/Random.h"
 #include "engine/RenderTexture.h"
 #include "engine/SoftwareRenderer.h"
 #include "engine/TexturedMesh.h"
@@ -171,6 +172,16 @@ TEST_F(DrawingNodes, ParticlesAreDeterministicAndMoveWithTheEmitter) {
     twin->setAutoRemoveOnFinish(true);
     driver.stepSeconds(3);
     EXPECT_EQ(twin->getParent(), nullptr);
+}
+
+TEST_F(DrawingNodes, AnEmitterLeavesTheGamesRandomDrawsToTheGame) {
+    engine::Random& game = engine::Random::shared();
+    game.feed({3, 0.5});
+    scene()->addChild(engine::ParticleEmitter::create("no-such-star.png"));
+    driver.step(10);
+    EXPECT_EQ(game.nextInt31(), 3);
+    EXPECT_EQ(game.nextDouble(), 0.5);
+    EXPECT_EQ(game.fedValuesLeft(), 0u);
 }
 
 TEST_F(DrawingNodes, ClipNodeCutsItsChildrenToItsRectangleForDrawingAndTouches) {
