@@ -10,7 +10,8 @@
 // listeners after it. Visibility is not looked at: handlers decide that.
 // Listeners of a paused node, or of a node outside the running scene, are
 // skipped. Listeners added or removed during a dispatch take effect after
-// it. No input is delivered while the gate (the director's transition) is
+// it, and no node of the scene, nor a listener's own node, is freed before
+// the dispatch is over (a button may close its own dialog). No input is delivered while the gate (the director's transition) is
 // closed; a touch that ends meanwhile reaches its claimers as a cancel.
 #pragma once
 

@@ -373,11 +373,11 @@ TEST_F(ButtonTest, EveryAcceptedTapClicksOnceAtTheNextStepWhateverHappensToTheAc
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clicks = 0;
-        VornButtonSprite* button = addButton(c.type);
+        const engine::RefPtr<VornButtonSprite> button(addButton(c.type));
         if (c.clickRemovesTheButton) {
-            button->setOnTouch([this, button] {
+            button->setOnTouch([this, self = button.get()] {
                 ++clicks;
-                button->removeFromParent(true);
+                self->removeFromParent(true);
             });
         }
         for (int i = 0; i < c.taps; ++i) {
