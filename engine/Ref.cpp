@@ -15,7 +15,9 @@ void Ref::release() {
 }
 
 Ref* Ref::autorelease() {
-    ReleasePool::instance().add(this);
+    // An object being destroyed must not reach the pool, whose drain would
+    // release it after the delete.
+    if (count_ != kDestroying) ReleasePool::instance().add(this);
     return this;
 }
 
