@@ -107,7 +107,8 @@ void Director::step(float dt) {
     runPostedTasks();
     if (animating_) {
         const float clamped = dt >= 0.f ? std::min(dt, maxFrameStep_) : 0.f;  // NaN counts as no time
-        Clock::instance().advanceFrame(clamped);
+        // Game time stands still with the actions and timers it measures.
+        Clock::instance().advanceFrame(paused_ ? 0.f : clamped);
         if (!paused_) {
             scheduler_.tick(clamped);
             actionManager_.update(clamped);
@@ -121,6 +122,7 @@ void Director::step(float dt) {
     // the store skips the write when nothing changed.
     Settings::shared().saveIfChanged();
     inStep_ = false;
+    if (resetRequested_) reset();
 }
 
 void Director::render(Renderer& renderer) {
@@ -196,6 +198,15 @@ void Director::runEndOfFrameHooks() {
 }
 
 void Director::reset() {
+    // Called from a callback of this step (a hook, a posted task, a timer),
+    // the reset would clear lists under their own loops and free objects
+    // autoreleased this frame that the caller still uses: it waits for the
+    // end of the step instead.
+    if (inStep_) {
+        resetRequested_ = true;
+        return;
+    }
+    resetRequested_ = false;
     transition_ = Transition{};
     pending_.reset();
     if (running_) {

@@ -98,7 +98,8 @@ public:
 
     // Ends the running scene and drops every schedule, action, posted task
     // and hook, then drains the release pool: a clean engine for the next
-    // test, or for shutdown.
+    // test, or for shutdown. Called during a step, it happens as the step's
+    // last act.
     void reset();
 
 private:
@@ -131,6 +132,7 @@ private:
     bool animating_ = true;
     bool paused_ = false;
     bool inStep_ = false;
+    bool resetRequested_ = false;
     std::uint64_t frameCount_ = 0;
     Size designSize_ = kDesignSize;
     Size frameSize_ = kDesignSize;

@@ -150,6 +150,12 @@ std::size_t EventDispatcher::listenerCount() const {
 
 void EventDispatcher::endDispatch() {
     if (dispatchDepth_ > 0) --dispatchDepth_;
+    if (dispatchDepth_ == 0) {
+        // Nodes removed during the dispatch go now; their destruction may
+        // reach back into the dispatcher, which is idle again.
+        while (!held_.empty()) held_.pop_back();
+        while (!walk_.empty()) walk_.pop_back();
+    }
     pruneIfIdle();
 }
 
@@ -200,6 +206,7 @@ void EventDispatcher::touchDown(int id, const Point& location) {
     for (std::size_t index : order_) {
         Entry& e = entries_[index];
         if (!e.alive || !e.touch.onBegan) continue;
+        const RefPtr<Node> hold(e.node);
         if (!e.touch.onBegan(active.touch)) continue;
         active.claimers.push_back(e.id);
         if (e.touch.swallowTouches) break;
@@ -212,14 +219,22 @@ void EventDispatcher::touchMove(int id, const Point& location) {
     if (gateClosed()) return;
     const auto it = touches_.find(id);
     if (it == touches_.end()) return;
-    Touch& touch = it->second.touch;
-    touch.previousLocation = touch.location;
-    touch.location = location;
+    Touch& stored = it->second.touch;
+    stored.previousLocation = stored.location;
+    stored.location = location;
+    // A handler may end or cancel this touch, which takes it and its claimer
+    // list out of the table: the loop holds neither, and looks the touch up
+    // again before each claimer, so that none is moved after its cancel.
+    const Touch touch = stored;
     beginDispatch();
-    // Claimers are kept by id: one removed meanwhile simply is not found.
-    for (ListenerId claimer : it->second.claimers) {
-        Entry* e = find(claimer);
-        if (e && e->alive && e->touch.onMoved && deliverable(*e, false)) e->touch.onMoved(touch);
+    for (std::size_t i = 0;; ++i) {
+        const auto now = touches_.find(id);
+        if (now == touches_.end() || i >= now->second.claimers.size()) break;
+        // Claimers are kept by id: one removed meanwhile simply is not found.
+        Entry* e = find(now->second.claimers[i]);
+        if (!e || !e->alive || !e->touch.onMoved || !deliverable(*e, false)) continue;
+        const RefPtr<Node> hold(e->node);
+        e->touch.onMoved(touch);
     }
     endDispatch();
 }
@@ -260,7 +275,9 @@ void EventDispatcher::finishTouch(int id, bool cancelled) {
         Entry* e = find(claimer);
         if (!e || !e->alive || !deliverable(*e, false)) continue;
         const auto& handler = cancelled ? e->touch.onCancelled : e->touch.onEnded;
-        if (handler) handler(active.touch);
+        if (!handler) continue;
+        const RefPtr<Node> hold(e->node);
+        handler(active.touch);
     }
     endDispatch();
 }
@@ -278,7 +295,9 @@ void EventDispatcher::keyPressed(KeyCode key) {
     indexScene();
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
-        if (e.alive && e.kind == Kind::Key && e.key.onPressed && deliverable(e, true)) e.key.onPressed(key);
+        if (!e.alive || e.kind != Kind::Key || !e.key.onPressed || !deliverable(e, true)) continue;
+        const RefPtr<Node> hold(e.node);
+        e.key.onPressed(key);
     }
     endDispatch();
 }
@@ -289,7 +308,9 @@ void EventDispatcher::keyReleased(KeyCode key) {
     indexScene();
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
-        if (e.alive && e.kind == Kind::Key && e.key.onReleased && deliverable(e, true)) e.key.onReleased(key);
+        if (!e.alive || e.kind != Kind::Key || !e.key.onReleased || !deliverable(e, true)) continue;
+        const RefPtr<Node> hold(e.node);
+        e.key.onReleased(key);
     }
     endDispatch();
 }
@@ -315,11 +336,15 @@ namespace engine {
 
 void EventDispatcher::indexScene() {
     drawIndex_.clear();
+    // The walk holds every node it lists until the outermost dispatch ends,
+    // so that no index entry names a freed node while handlers run. A walk
+    // made inside another dispatch keeps the outer one's holds too.
+    for (auto& node : walk_) held_.push_back(std::move(node));
+    walk_.clear();
     Node* root = sceneSource_ ? sceneSource_() : nullptr;
     if (!root) return;
-    walk_.clear();
     Node::collectInDrawingOrder(*root, walk_);
-    for (std::size_t i = 0; i < walk_.size(); ++i) drawIndex_[walk_[i]] = i;
+    for (std::size_t i = 0; i < walk_.size(); ++i) drawIndex_[walk_[i].get()] = i;
 }
 
 bool EventDispatcher::deliverable(const Entry& e, bool requireInScene) const {

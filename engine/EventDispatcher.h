@@ -10,7 +10,8 @@
 // listeners after it. Visibility is not looked at: handlers decide that.
 // Listeners of a paused node, or of a node outside the running scene, are
 // skipped. Listeners added or removed during a dispatch take effect after
-// it. No input is delivered while the gate (the director's transition) is
+// it, and no node of the scene, nor a listener's own node, is freed before
+// the dispatch is over (a button may close its own dialog). No input is delivered while the gate (the director's transition) is
 // closed; a touch that ends meanwhile reaches its claimers as a cancel.
 #pragma once
 
@@ -21,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/Ref.h"
 #include "engine/Touch.h"
 
 namespace engine {
@@ -162,7 +164,8 @@ private:
     // Kept between dispatches so a touch-down allocates nothing once warm.
     std::unordered_map<const Node*, std::size_t> drawIndex_;
     std::vector<std::size_t> order_;
-    std::vector<Node*> walk_;
+    std::vector<RefPtr<Node>> walk_;
+    std::vector<RefPtr<Node>> held_;  // walks of dispatches nested in the outermost one
     std::unordered_map<const Node*, std::function<bool(const Point&)>> clips_;
 };
 

@@ -427,10 +427,12 @@ void Node::resumeRecursive() {
 void Node::visit(Renderer& renderer, const Transform& parentWorld) {
     if (!visible_) return;
     const Transform world = parentWorld * nodeToParentTransform();
+    if (clipsToContent_) renderer.pushClip(Rect(Point(), contentSize_), world);
     std::size_t i = 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) children_[i]->visit(renderer, world);
     draw(renderer, world);
     for (; i < children_.size(); ++i) children_[i]->visit(renderer, world);
+    if (clipsToContent_) renderer.popClip();
 }
 
 namespace {

@@ -198,6 +198,11 @@ public:
     using DestroyObserver = void (*)(const Node*);
     static void setDestroyObserver(DestroyObserver observer);
 
+protected:
+    // The node and its subtree draw only inside its content rectangle (a
+    // clip node). The clip belongs to the node, not to any of its children.
+    void setClipsToContent(bool on) { clipsToContent_ = on; }
+
 private:
     void insertChild(Node* child, int localZOrder);
     void detachChild(std::size_t index, bool cleanup);
@@ -231,6 +236,7 @@ private:
     bool flipX_ = false;
     bool flipY_ = false;
     bool visible_ = true;
+    bool clipsToContent_ = false;
 
     Color3 color_;
     Color3 displayedColor_;

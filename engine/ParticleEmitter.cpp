@@ -9,7 +9,7 @@
 namespace engine {
 
 ParticleEmitter* ParticleEmitter::create(const std::string& picture, const ParticleConfig& config) {
-    const auto seed = static_cast<std::uint64_t>(Random::shared().nextInt31());
+    const auto seed = static_cast<std::uint64_t>(Random::effects().nextInt31());
     return create(picture, config, seed);
 }
 

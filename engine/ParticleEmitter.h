@@ -1,7 +1,7 @@
 // A small particle effect drawn from one picture (stars for the coin
 // effect): particles are born around the emitter and move with it. The
-// randomness comes from a seed, by default drawn from the shared random
-// source, so a seeded run looks the same every time.
+// randomness comes from a seed, by default drawn from the effects' own
+// random source, so a seeded run looks the same every time.
 #pragma once
 
 #include <cstdint>

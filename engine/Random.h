@@ -19,6 +19,10 @@ public:
 
     // The instance every game object draws from.
     static Random& shared();
+    // The one visual effects draw from (particles): kept apart, so that an
+    // effect never uses up a draw the game rules (and their scripted tests)
+    // depend on.
+    static Random& effects();
 
     // Only the low 32 bits of the seed count: they become the high 32 bits of
     // the state, and the low 16 bits are 0x330E.
@@ -37,13 +41,23 @@ public:
 
     // Test seam: the next calls return these values in order (as the double,
     // or truncated to the integer the call asks for), then the generator
-    // carries on from its state, which the fed values leave untouched.
+    // carries on from its state, which the fed values leave untouched. A
+    // value outside what the call can return is reported and replaced by a
+    // draw.
     void feed(const std::vector<double>& values);
     std::size_t fedValuesLeft() const;
 
 private:
+    // What a call can return: a fed value must lie in [low, high).
+    struct FedRange {
+        const char* call;
+        double low;
+        double high;
+    };
+
     std::uint64_t step();  // advances the state; caller holds mutex_
-    bool takeFed(double& value);
+    bool takeFed(double& value, const FedRange& range);  // caller holds mutex_
+    std::int32_t drawInt31(const FedRange& range);       // caller holds mutex_
 
     mutable std::mutex mutex_;
     std::uint64_t state_ = 0;

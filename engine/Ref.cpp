@@ -4,13 +4,20 @@
 
 namespace engine {
 
+// While the destructor runs the count holds a mark instead of zero, so that
+// a retain and release made during the destruction (a clean-up that holds
+// the dying object for a moment) cannot start a second delete. A release
+// after the delete cannot be caught here: the memory is gone.
 void Ref::release() {
-    if (count_ == 0) return;  // a double release is a bug upstream; never delete twice
-    if (--count_ == 0) delete this;
+    if (count_ == kDestroying || --count_ > 0) return;
+    count_ = kDestroying;
+    delete this;
 }
 
 Ref* Ref::autorelease() {
-    ReleasePool::instance().add(this);
+    // An object being destroyed must not reach the pool, whose drain would
+    // release it after the delete.
+    if (count_ != kDestroying) ReleasePool::instance().add(this);
     return this;
 }
 

@@ -18,18 +18,21 @@ public:
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref() = default;
 
-    void retain() { ++count_; }
+    void retain() {
+        if (count_ != kDestroying) ++count_;
+    }
     // Drops one reference; the object is deleted when the last one goes.
     void release();
     // Hands one reference to the release pool, which drops it at the end of
     // the frame. Returns this for chaining in factories.
     Ref* autorelease();
-    unsigned referenceCount() const { return count_; }
+    unsigned referenceCount() const { return count_ == kDestroying ? 0 : count_; }
 
 protected:
     Ref() = default;
 
 private:
+    static constexpr unsigned kDestroying = ~0u;
     unsigned count_ = 1;
 };
 

@@ -153,12 +153,24 @@ void SoftwareRenderer::drawTriangleStrip(const Texture* texture, const MeshVerte
     canvas_.setAdditive(false);
 }
 
+namespace {
+// A clip edge in whole pixels. Far edges are held well inside int's range,
+// and a rectangle with a NaN (a NaN size or transform) clips everything.
+constexpr float kFarPixel = 1e8f;
+int clipEdge(float pixel) {
+    return static_cast<int>(std::clamp(std::floor(pixel + 0.5f), -kFarPixel, kFarPixel));
+}
+}  // namespace
+
 void SoftwareRenderer::pushClip(const Rect& rect, const Transform& world) {
     const Rect w = world.applyToRect(rect);
-    const int x0 = static_cast<int>(std::floor(w.minX() * sx_ + 0.5f));
-    const int x1 = static_cast<int>(std::floor(w.maxX() * sx_ + 0.5f));
-    const int y0 = static_cast<int>(std::floor((design_.height - w.maxY()) * sy_ + 0.5f));
-    const int y1 = static_cast<int>(std::floor((design_.height - w.minY()) * sy_ + 0.5f));
+    const float edges[] = {w.minX() * sx_, w.maxX() * sx_, (design_.height - w.maxY()) * sy_,
+                           (design_.height - w.minY()) * sy_};
+    const bool anyNaN = std::any_of(std::begin(edges), std::end(edges), [](float e) { return std::isnan(e); });
+    const int x0 = anyNaN ? 0 : clipEdge(edges[0]);
+    const int x1 = anyNaN ? 0 : clipEdge(edges[1]);
+    const int y0 = anyNaN ? 0 : clipEdge(edges[2]);
+    const int y1 = anyNaN ? 0 : clipEdge(edges[3]);
     PixelRect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     if (!clips_.empty()) {
         // Clips nest: the new one lies inside the one around it.

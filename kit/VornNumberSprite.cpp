@@ -1,6 +1,7 @@
 #include "kit/VornNumberSprite.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/Action.h"
 #include "kit/VornSupport.h"
@@ -44,15 +45,21 @@ engine::Sprite* VornNumberSprite::makeDigit(const std::string& character) const 
 }
 
 void VornNumberSprite::clearDigits() {
-    for (engine::Sprite* digit : digits_) {
+    for (const auto& digit : digits_) {
         digit->stopAllActions();
         digit->removeFromParent(true);
     }
     digits_.clear();
 }
 
-void VornNumberSprite::setNumber(int n, bool withDots) {
-    value_ = std::max(n, 0);
+void VornNumberSprite::addNumber(Number d) {
+    Number sum = 0;
+    if (__builtin_add_overflow(value_, d, &sum)) sum = d > 0 ? std::numeric_limits<Number>::max() : 0;
+    setNumber(sum);
+}
+
+void VornNumberSprite::setNumber(Number n, bool withDots) {
+    value_ = std::max<Number>(n, 0);
     const std::string digits = std::to_string(value_);
     const std::string text = withDots ? VornSupport::addDotMoney(digits) : digits;
     clearDigits();
@@ -100,24 +107,24 @@ void VornNumberSprite::setPositionY(float y) {
 }
 
 void VornNumberSprite::setColor(const engine::Color3& color) {
-    for (engine::Sprite* digit : digits_) digit->setColor(color);
+    for (const auto& digit : digits_) digit->setColor(color);
     engine::Node::setColor(color);
 }
 
 void VornNumberSprite::setOpacity(std::uint8_t opacity) {
     engine::Node::setOpacity(opacity);
-    for (engine::Sprite* digit : digits_) digit->setOpacity(opacity);
+    for (const auto& digit : digits_) digit->setOpacity(opacity);
 }
 
 engine::Action* VornNumberSprite::runAction(engine::Action* action) {
     if (action == nullptr) return nullptr;
     engine::Action* last = nullptr;
-    for (engine::Sprite* digit : digits_) last = digit->runAction(action->clone());
+    for (const auto& digit : digits_) last = digit->runAction(action->clone());
     return last;
 }
 
 void VornNumberSprite::stopAllActions() {
-    for (engine::Sprite* digit : digits_) digit->stopAllActions();
+    for (const auto& digit : digits_) digit->stopAllActions();
     engine::Node::stopAllActions();
 }
 

@@ -5,6 +5,7 @@
 // opacity and actions apply to every digit.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,16 @@ public:
     static VornNumberSprite* createWithSpriteFrameName(const std::string& prefix);
     bool initWithPrefix(const std::string& prefix, bool useFrames);
 
-    void setNumber(int n) { setNumber(n, false); }
+    // Wide enough for every balance the server sends (unsigned 32-bit) and
+    // for sums of them.
+    using Number = std::int64_t;
+
+    void setNumber(Number n) { setNumber(n, false); }
     // Negative numbers show 0.
-    void setNumber(int n, bool withDots);
-    void addNumber(int d) { setNumber(value_ + d); }
-    int getValues() const { return value_; }
+    void setNumber(Number n, bool withDots);
+    // Saturates instead of overflowing.
+    void addNumber(Number d);
+    Number getValues() const { return value_; }
 
     // Takes effect at the next setNumber.
     void setFileName(const std::string& prefix);
@@ -49,7 +55,7 @@ public:
     // Keeps the stored opacity in step with a fade run on the digits.
     void update(float dt) override;
 
-    const std::vector<engine::Sprite*>& getDigits() const { return digits_; }
+    const std::vector<engine::RefPtr<engine::Sprite>>& getDigits() const { return digits_; }
 
 private:
     engine::Sprite* makeDigit(const std::string& character) const;
@@ -57,7 +63,9 @@ private:
 
     std::string prefix_;
     bool useFrames_ = false;
-    int value_ = 0;
+    Number value_ = 0;
     float spacing_ = 0.f;
-    std::vector<engine::Sprite*> digits_;  // held by the child list
+    // Held here as well as by the child list: a caller may empty the child
+    // list (removeAllChildren) and set a number later.
+    std::vector<engine::RefPtr<engine::Sprite>> digits_;
 };

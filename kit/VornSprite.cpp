@@ -1,7 +1,6 @@
 #include "kit/VornSprite.h"
 
 #include "engine/Director.h"
-#include "engine/InstantActions.h"
 #include "engine/SpriteFrameCache.h"
 #include "kit/VornSupport.h"
 
@@ -117,10 +116,33 @@ bool VornSprite::touchBegan(const engine::Touch& touch) {
     return !passThrough_;
 }
 
+namespace {
+constexpr const char* kQueuedCallsTimer = "vorn.queuedCalls";
+}  // namespace
+
 void VornSprite::runCallback(const Callback& callback) {
     if (!callback) return;
-    // The action keeps its own copy: the callback may replace or clear ours.
-    runAction(engine::Call::create(callback));
+    // A copy: the callback may replace or clear ours.
+    queuedCalls_.push_back(callback);
+    scheduleOnce(kQueuedCallsTimer, [this](float) { runQueuedCalls(); }, 0.f);
+}
+
+void VornSprite::runQueuedCalls() {
+    // Calls queued by these calls wait for the next step.
+    std::vector<Callback> calls;
+    calls.swap(queuedCalls_);
+    const unsigned cleanups = cleanups_;
+    for (const Callback& call : calls) {
+        // An earlier click removed the sprite: the later ones came too late.
+        if (cleanups_ != cleanups) break;
+        call();
+    }
+}
+
+void VornSprite::cleanup() {
+    queuedCalls_.clear();
+    ++cleanups_;
+    engine::Sprite::cleanup();
 }
 
 void VornSprite::performClick() {

@@ -4,14 +4,16 @@
 // picture of the game is one, and VornButtonSprite, the game's only button,
 // derives from it.
 //
-// Clicks are never run inside the touch handler: performClick() hands a copy
-// of the callback to a one-shot call action on this sprite, so the click
-// runs at the next step, and not at all when the sprite was removed (with
-// clean-up) before then.
+// Clicks are never run inside the touch handler: performClick() queues a
+// copy of the callback on this sprite, so the click runs at the next step,
+// and not at all when the sprite was removed (with clean-up) before then.
+// The queue is not one of the sprite's actions: screens stop those freely (a
+// panel closing, a button shrinking) and must not lose a click by it.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/EventDispatcher.h"
 #include "engine/RefVector.h"
@@ -48,6 +50,8 @@ public:
     void setOnUp(Callback callback) { onUp_ = std::move(callback); }
     void performClick();
     void performUp();
+    // Drops the clicks still queued along with the actions and schedules.
+    void cleanup() override;
 
     // When off, a touch anywhere counts as a hit (plain sprites only).
     void setBindingRect(bool on) { bindingRect_ = on; }
@@ -111,6 +115,8 @@ protected:
     void runCallback(const Callback& callback);
 
 private:
+    void runQueuedCalls();
+
     engine::RefVector<engine::Float> tags_;
     int sourceKind_ = kFromFile;
     std::string fileName_;
@@ -120,5 +126,7 @@ private:
     bool registered_ = false;
     Callback onTouch_;
     Callback onUp_;
+    std::vector<Callback> queuedCalls_;
+    unsigned cleanups_ = 0;
     engine::Rect storedRect_;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "tests/support/FrameDriver.h"
+#include "tests/support/ProjectPaths.h"
 
 namespace {
 
@@ -167,10 +169,26 @@ TEST_F(Assets, AtlasFileFindsItsTextureBesideItAndSpritesUseItsFrames) {
     EXPECT_EQ(fish->getTexture()->pixelsWide(), 128);
 }
 
-TEST(AssetManifest, ShippedManifestSizesTheLoadingScreenPictures) {
-    testsupport::resetEngine();
-    EXPECT_TRUE(AssetCatalogue::instance().manifestSize("load_resources (5).png").has_value());
-    EXPECT_TRUE(AssetCatalogue::instance().manifestSize("boxnotice.png").has_value());
+// Also started by hand, from any folder and without the variables CTest sets.
+TEST(AssetManifest, ShippedManifestSizesTheLoadingScreenPicturesWithOrWithoutTheEnvironment) {
+    const char* set = std::getenv("PROJECT_ASSETS_DIR");
+    const std::string saved = set ? set : "";
+    for (bool withEnvironment : {true, false}) {
+        SCOPED_TRACE(withEnvironment ? "environment set" : "environment unset");
+        if (withEnvironment) {
+            setenv("PROJECT_ASSETS_DIR", testsupport::projectAssetsDir().c_str(), 1);
+        } else {
+            unsetenv("PROJECT_ASSETS_DIR");
+        }
+        testsupport::resetEngine();
+        EXPECT_TRUE(AssetCatalogue::instance().manifestSize("load_resources (5).png").has_value());
+        EXPECT_TRUE(AssetCatalogue::instance().manifestSize("boxnotice.png").has_value());
+    }
+    if (set) {
+        setenv("PROJECT_ASSETS_DIR", saved.c_str(), 1);
+    } else {
+        unsetenv("PROJECT_ASSETS_DIR");
+    }
     testsupport::resetEngine();
 }
 

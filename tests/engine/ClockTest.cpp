@@ -11,13 +11,18 @@ using engine::Clock;
 
 class GameClock : public testsupport::EngineTest {};
 
-TEST_F(GameClock, FrameClockAdvancesWithEachStepOnly) {
+TEST_F(GameClock, FrameClockAdvancesWithEachUnpausedStepOnly) {
     driver.step(30);
     EXPECT_NEAR(Clock::instance().frameTime(), 0.5, 1e-6);
     EXPECT_EQ(Clock::instance().frameCount(), 30u);
     engine::Director::instance().pause();
     driver.step(3);
-    EXPECT_NEAR(Clock::instance().frameTime(), 0.55, 1e-6);  // the game is paused, time still passes
+    // Paused game time stands still (fish poses follow it), frames still count.
+    EXPECT_NEAR(Clock::instance().frameTime(), 0.5, 1e-6);
+    EXPECT_EQ(Clock::instance().frameCount(), 33u);
+    engine::Director::instance().resume();
+    driver.step(3);
+    EXPECT_NEAR(Clock::instance().frameTime(), 0.55, 1e-6);
 }
 
 TEST_F(GameClock, FixedClocksReturnTheirValuesUntilReset) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -9,6 +10,7 @@
 
 #include "engine/AssetCatalogue.h"
 #include "engine/Clock.h"
+#include "engine/InstantActions.h"
 #include "engine/Layer.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
@@ -157,6 +159,50 @@ TEST_F(Scenes, PausedDirectorHoldsActionsAndTimersButFinishesAFade) {
     driver.step(6);
     EXPECT_NEAR(mover->getPositionX(), 6, 1e-3);
     EXPECT_EQ(ticks, 6);
+}
+
+TEST_F(Scenes, ResetFromACallbackOfTheStepWaitsForTheEndOfTheStep) {
+    struct Case {
+        const char* from;
+        void (*arrange)(const std::function<void()>& call);
+    };
+    const Case cases[] = {
+        {"end-of-frame hook", [](const std::function<void()>& call) { Director::instance().addEndOfFrameHook(call); }},
+        {"posted task", [](const std::function<void()>& call) { Director::instance().post(call); }},
+        {"timer",
+         [](const std::function<void()>& call) {
+             Director::instance().getRunningScene()->scheduleOnce("reset", [call](float) { call(); }, 0);
+         }},
+        {"action",
+         [](const std::function<void()>& call) {
+             Director::instance().getRunningScene()->runAction(engine::Call::create(call));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        testsupport::resetEngine();
+        log.clear();
+        Director::instance().runWithScene(LoggingScene::make(&log, "scene"));
+        driver.step();
+        c.arrange([&] {
+            // Made this frame and still used after the reset, as a screen's
+            // clean-up would.
+            LoggingScene::make(&log, "made");
+            Director::instance().reset();
+            log.push_back("made used");
+        });
+        int hookCalls = 0;
+        Director::instance().addEndOfFrameHook([&] { ++hookCalls; });
+        driver.step();
+        EXPECT_EQ(Director::instance().getRunningScene(), nullptr);
+        const auto at = [&](const char* entry) { return std::find(log.begin(), log.end(), entry) - log.begin(); };
+        EXPECT_LT(at("made used"), at("made gone"));
+        EXPECT_LT(at("scene exit"), at("scene gone"));
+        EXPECT_LT(at("scene gone"), static_cast<std::ptrdiff_t>(log.size()));
+        const int hookCallsAtReset = hookCalls;
+        driver.step();
+        EXPECT_EQ(hookCalls, hookCallsAtReset);
+    }
 }
 
 TEST_F(Scenes, PostedTasksRunOnTheNextStepInOrder) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
+
 #include "engine/ClipNode.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -7,6 +10,7 @@
 #include "engine/NineSliceSprite.h"
 #include "engine/ParticleEmitter.h"
 #include "engine/ProgressTimer.h"
+#include "engine/Random.h"
 #include "engine/RenderTexture.h"
 #include "engine/SoftwareRenderer.h"
 #include "engine/TexturedMesh.h"
@@ -170,6 +174,16 @@ TEST_F(DrawingNodes, ParticlesAreDeterministicAndMoveWithTheEmitter) {
     EXPECT_EQ(twin->getParent(), nullptr);
 }
 
+TEST_F(DrawingNodes, AnEmitterLeavesTheGamesRandomDrawsToTheGame) {
+    engine::Random& game = engine::Random::shared();
+    game.feed({3, 0.5});
+    scene()->addChild(engine::ParticleEmitter::create("no-such-star.png"));
+    driver.step(10);
+    EXPECT_EQ(game.nextInt31(), 3);
+    EXPECT_EQ(game.nextDouble(), 0.5);
+    EXPECT_EQ(game.fedValuesLeft(), 0u);
+}
+
 TEST_F(DrawingNodes, ClipNodeCutsItsChildrenToItsRectangleForDrawingAndTouches) {
     auto* clip = engine::ClipNode::create({50, 50});
     clip->setPosition({100, 100});
@@ -195,6 +209,40 @@ TEST_F(DrawingNodes, ClipNodeCutsItsChildrenToItsRectangleForDrawingAndTouches) 
     d.touchUp(1, {120, 120});
     EXPECT_EQ(began, 1);
     d.reset();
+}
+
+TEST_F(DrawingNodes, TheClipBelongsToTheNodeAndCutsEveryChildWhateverItsOrder) {
+    auto* clip = engine::ClipNode::create({50, 50});
+    clip->setPosition({100, 100});
+    scene()->addChild(clip);
+    EXPECT_TRUE(clip->getChildren().empty());
+    clip->addChild(engine::ColorLayer::create(kBlue, 10, 10));
+    clip->removeAllChildren();
+    auto* front = engine::ColorLayer::create(kRed, 200, 200);
+    front->setPosition({-20, -20});
+    clip->addChild(front, INT_MAX);
+    ASSERT_EQ(clip->getChildren().size(), 1u);
+    EXPECT_EQ(pixel(110, 110), kRed);
+    EXPECT_EQ(pixel(160, 110), kBlack);
+    EXPECT_EQ(pixel(95, 95), kBlack);
+}
+
+TEST_F(DrawingNodes, AClipWithoutAFiniteSizeDrawsNothingOutsideItsOrigin) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const engine::Size sizes[] = {{nan, 50}, {50, nan}, {inf, 50}, {-inf, inf}, {1e30f, 1e30f}};
+    for (const engine::Size& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        scene()->removeAllChildren();
+        auto* clip = engine::ClipNode::create(size);
+        clip->setPosition({100, 100});
+        scene()->addChild(clip);
+        auto* big = engine::ColorLayer::create(kRed, 200, 200);
+        big->setPosition({-20, -20});
+        clip->addChild(big);
+        rendered = false;
+        EXPECT_EQ(pixel(95, 95), kBlack);
+    }
 }
 
 }  // namespace

@@ -298,6 +298,26 @@ TEST_F(Dispatch, CancelReachesClaimersAndEndsTheTouch) {
     EXPECT_EQ(log, (Log{"a.began", "a.cancelled"}));
 }
 
+TEST_F(Dispatch, CancellingEveryTouchFromAMoveEndsTheMoveForTheOtherClaimers) {
+    Node* bottom = node(scene(), 0);
+    Node* below = node(scene(), 1);
+    Node* above = node(scene(), 2);
+    d().addTouchListener(logger("bottom", true, false), bottom);
+    d().addTouchListener(logger("below", true, false), below);
+    TouchListener canceller = logger("above", true, false);
+    canceller.onMoved = [this](const Touch&) {
+        log.push_back("above.moved");
+        d().cancelAllTouches();
+    };
+    d().addTouchListener(std::move(canceller), above);
+    d().touchDown(1, {5, 5});
+    d().touchMove(1, {6, 5});
+    d().touchUp(1, {7, 5});
+    EXPECT_EQ(log, (Log{"above.began", "below.began", "bottom.began", "above.moved", "above.cancelled",
+                        "below.cancelled", "bottom.cancelled"}));
+    EXPECT_FALSE(d().isTouchActive(1));
+}
+
 class Receiver : public engine::TextInputReceiver {
 public:
     void insertText(std::string_view t) override { text += t; }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include <cstdlib>
 
 using engine::Random;
@@ -76,4 +79,36 @@ TEST(Random, FedValuesComeBackInOrderThenTheGeneratorResumes) {
     EXPECT_EQ(random.nextInt(0, 3), 2);  // -6 lands inside the range too
     EXPECT_EQ(random.fedValuesLeft(), 0u);
     EXPECT_EQ(random.nextInt31(), untouched.nextInt31());
+}
+
+TEST(Random, AFedValueOutsideWhatTheCallReturnsIsReportedAndReplacedByADraw) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* call;
+        double fed;
+        double (*draw)(Random&);
+    };
+    const Case cases[] = {
+        {"nextDouble", 7, [](Random& r) { return r.nextDouble(); }},
+        {"nextDouble", -0.25, [](Random& r) { return r.nextDouble(); }},
+        {"nextDouble", 1.0, [](Random& r) { return r.nextDouble(); }},
+        {"nextInt31", 3e9, [](Random& r) { return double(r.nextInt31()); }},
+        {"nextInt31", -1, [](Random& r) { return double(r.nextInt31()); }},
+        {"nextInt31", nan, [](Random& r) { return double(r.nextInt31()); }},
+        {"nextSigned32", -3e9, [](Random& r) { return double(r.nextSigned32()); }},
+        {"nextSigned32", std::numeric_limits<double>::infinity(), [](Random& r) { return double(r.nextSigned32()); }},
+        {"nextInt", 1e10, [](Random& r) { return double(r.nextInt(0, 9)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.call << " fed " << c.fed);
+        Random random(9);
+        Random untouched(9);
+        random.feed({c.fed});
+        testing::internal::CaptureStdout();
+        const double got = c.draw(random);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(got, c.draw(untouched));
+        EXPECT_NE(out.find(c.call), std::string::npos) << out;
+        EXPECT_EQ(random.fedValuesLeft(), 0u);
+    }
 }

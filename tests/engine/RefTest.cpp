@@ -70,4 +70,30 @@ TEST_F(RefCounting, PoolDrainsObjectsAutoreleasedByDestructorsOfDrainedOnes) {
     EXPECT_EQ(ReleasePool::instance().size(), 0u);
 }
 
+TEST_F(RefCounting, HoldingOrPoolingAnObjectDuringItsDestructorDoesNotReleaseItAgain) {
+    // Clean-up paths that hold, or hand to the pool, whatever they touch.
+    struct TouchedWhileDying : Node {
+        int* destructions;
+        bool pool;
+        TouchedWhileDying(int* d, bool p) : destructions(d), pool(p) {}
+        ~TouchedWhileDying() override {
+            ++*destructions;
+            if (pool) {
+                autorelease();
+            } else {
+                RefPtr<Node> self(this);
+            }
+        }
+    };
+    for (bool pool : {false, true}) {
+        SCOPED_TRACE(pool ? "autoreleased" : "held");
+        int destructions = 0;
+        RefPtr<TouchedWhileDying> held(new TouchedWhileDying(&destructions, pool));
+        held->release();  // the creator's reference; the handle keeps the last one
+        held.reset();
+        ReleasePool::instance().drain();
+        EXPECT_EQ(destructions, 1);
+    }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "engine/CompositeActions.h"
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
 #include "engine/InstantActions.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
@@ -166,6 +167,64 @@ TEST_F(SafeMutation, HeldDrawingOrderWalkSurvivesListenersThatDestroyNodes) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "a gone"), 0);
     order.clear();
     EXPECT_EQ(std::count(log.begin(), log.end(), "a gone"), 1);
+}
+
+TEST_F(SafeMutation, NodeRemovingItselfInItsOwnInputHandlerLivesUntilTheHandlerReturns) {
+    struct Case {
+        const char* phase;
+        void (*drive)(EventDispatcher&);
+    };
+    const Case cases[] = {
+        {"began", [](EventDispatcher& d) { d.touchDown(1, {5, 5}); }},
+        {"moved",
+         [](EventDispatcher& d) {
+             d.touchDown(1, {5, 5});
+             d.touchMove(1, {6, 5});
+         }},
+        {"ended",
+         [](EventDispatcher& d) {
+             d.touchDown(1, {5, 5});
+             d.touchUp(1, {6, 5});
+         }},
+        {"cancelled",
+         [](EventDispatcher& d) {
+             d.touchDown(1, {5, 5});
+             d.touchCancel(1);
+         }},
+        {"pressed", [](EventDispatcher& d) { d.keyPressed(KeyCode::Back); }},
+        {"released", [](EventDispatcher& d) { d.keyReleased(KeyCode::Back); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phase);
+        log.clear();
+        Probe* p = Probe::make(&log, "p");
+        scene()->addChild(p);
+        driver.step();  // the scene holds the only reference
+        const std::string phase = c.phase;
+        // The handler of `phase` takes its node out of the scene, then still
+        // reads it, as a button that closes its own dialog does.
+        auto leave = [p, phase](const char* now) {
+            if (phase != now) return;
+            p->removeFromParent();
+            p->log->push_back(p->name + " returns");
+        };
+        TouchListener touch;
+        touch.onBegan = [leave](const Touch&) {
+            leave("began");
+            return true;
+        };
+        touch.onMoved = [leave](const Touch&) { leave("moved"); };
+        touch.onEnded = [leave](const Touch&) { leave("ended"); };
+        touch.onCancelled = [leave](const Touch&) { leave("cancelled"); };
+        EventDispatcher::instance().addTouchListener(std::move(touch), p);
+        KeyListener key;
+        key.onPressed = [leave](KeyCode) { leave("pressed"); };
+        key.onReleased = [leave](KeyCode) { leave("released"); };
+        EventDispatcher::instance().addKeyListener(std::move(key), p);
+        c.drive(EventDispatcher::instance());
+        EXPECT_EQ(log, (std::vector<std::string>{"p enter", "p exit", "p returns", "p gone"}));
+        EventDispatcher::instance().cancelAllTouches();
+    }
 }
 
 TEST_F(SafeMutation, SceneReplacingItselfFromAnActionOrATimerSwapsAtTheEndOfTheStep) {

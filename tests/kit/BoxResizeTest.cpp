@@ -117,6 +117,19 @@ TEST_F(PanelTest, OpenButtonsClickAndClearingRemovesThem) {
     EXPECT_EQ(panel->getChildrenCount(), 3u);
 }
 
+TEST_F(PanelTest, ATapOnAButtonStillClicksWhenThePanelClosesInTheSameFrame) {
+    BoxResize* panel = addPanel(2);
+    int clicks = 0;
+    panel->getButtons()[1]->setOnTouch([&clicks] { ++clicks; });
+    panel->showBox();
+    driver.stepSeconds(0.2);
+    down({400, 70});
+    up({400, 70});
+    panel->closeBox();
+    step();
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(PanelTest, BubbleEffectsScaleThroughTheirStepsInTheGivenTime) {
     engine::Node* node = engine::Node::create();
     layer()->addChild(node);

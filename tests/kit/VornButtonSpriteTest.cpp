@@ -356,6 +356,44 @@ TEST_F(ButtonTest, AClickDoesNotRunWhenTheButtonWasRemovedBeforeTheNextStep) {
     EXPECT_EQ(clicks, 0);
 }
 
+TEST_F(ButtonTest, EveryAcceptedTapClicksOnceAtTheNextStepWhateverHappensToTheActions) {
+    struct Case {
+        const char* name;
+        VornButtonType type;
+        int taps;
+        bool stopActionsAfter;
+        bool clickRemovesTheButton;
+        int clicks;
+    } cases[] = {
+        {"two taps on a shrinking button", SHRINK, 2, false, false, 2},
+        {"actions stopped after the tap", DARKEN, 1, true, false, 1},
+        {"two taps, actions stopped", SWAP_FRAME, 2, true, false, 2},
+        {"the first click removes the button", DARKEN, 2, false, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clicks = 0;
+        const engine::RefPtr<VornButtonSprite> button(addButton(c.type));
+        if (c.clickRemovesTheButton) {
+            button->setOnTouch([this, self = button.get()] {
+                ++clicks;
+                self->removeFromParent(true);
+            });
+        }
+        for (int i = 0; i < c.taps; ++i) {
+            down(kCentre);
+            up(kCentre);
+        }
+        if (c.stopActionsAfter) button->stopAllActions();
+        EXPECT_EQ(clicks, 0);
+        step();
+        EXPECT_EQ(clicks, c.clicks);
+        step(3);
+        EXPECT_EQ(clicks, c.clicks);
+        button->removeFromParent(true);
+    }
+}
+
 TEST_F(ButtonTest, TheClickSurvivesACallbackThatReplacesItself) {
     VornButtonSprite* button = addButton(DARKEN);
     // Long enough to live on the heap: run from the button's own slot, the

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "engine/Tween.h"
@@ -13,7 +16,7 @@ using engine::Point;
 
 std::vector<std::string> picturesOf(const VornNumberSprite& row) {
     std::vector<std::string> out;
-    for (const engine::Sprite* digit : row.getDigits()) out.push_back(digit->getPictureName());
+    for (const auto& digit : row.getDigits()) out.push_back(digit->getPictureName());
     return out;
 }
 
@@ -27,6 +30,41 @@ TEST_F(NumberTest, NegativeNumbersShowZero) {
     row->setNumber(7);
     row->addNumber(-10);
     EXPECT_EQ(row->getValues(), 0);
+}
+
+TEST_F(NumberTest, EveryBalanceShowsInFullAndAddingPastTheIntRangeCarriesOn) {
+    struct Case {
+        VornNumberSprite::Number start, added;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {std::numeric_limits<std::uint32_t>::max(), 0, "4294967295"},
+        {std::numeric_limits<int>::max(), 1, "2147483648"},
+        {std::numeric_limits<VornNumberSprite::Number>::max(), 1, "9223372036854775807"},
+        {5, -std::numeric_limits<VornNumberSprite::Number>::max(), "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        VornNumberSprite* row = VornNumberSprite::create("so");
+        row->setNumber(c.start);
+        row->addNumber(c.added);
+        std::vector<std::string> want;
+        for (const char* d = c.shown; *d; ++d) want.push_back(std::string("so") + *d + ".png");
+        EXPECT_EQ(picturesOf(*row), want);
+        EXPECT_EQ(std::to_string(row->getValues()), c.shown);
+    }
+}
+
+TEST_F(NumberTest, ANumberSetAfterTheChildrenWereRemovedShowsAgain) {
+    VornNumberSprite* row = VornNumberSprite::create("so");
+    layer()->addChild(row);
+    row->setNumber(7);
+    step();
+    row->removeAllChildren();
+    step();
+    row->setNumber(42);
+    EXPECT_EQ(picturesOf(*row), (std::vector<std::string>{"so4.png", "so2.png"}));
+    EXPECT_EQ(row->getChildren().size(), 2u);
 }
 
 TEST_F(NumberTest, GroupedNumbersUseTheTenPictureForTheDots) {
@@ -82,7 +120,7 @@ TEST_F(NumberTest, ColourOpacityAndActionsReachEveryDigit) {
     row->setNumber(42);
     row->setColor({255, 0, 0});
     row->setOpacity(100);
-    for (const engine::Sprite* digit : row->getDigits()) {
+    for (const auto& digit : row->getDigits()) {
         EXPECT_EQ(digit->getColor(), (engine::Color3{255, 0, 0}));
         EXPECT_EQ(digit->getOpacity(), 100);
     }
@@ -98,13 +136,13 @@ TEST_F(NumberTest, ColourOpacityAndActionsReachEveryDigit) {
     row->runAction(engine::FadeTo::create(0.5f, 200));
     EXPECT_EQ(row->getNumberOfRunningActions(), 0u);
     driver.stepSeconds(0.5);
-    for (const engine::Sprite* digit : row->getDigits()) EXPECT_EQ(digit->getOpacity(), 200);
+    for (const auto& digit : row->getDigits()) EXPECT_EQ(digit->getOpacity(), 200);
     step();
     EXPECT_EQ(row->getOpacity(), 200) << "the per-frame update remembers the fade";
 
     row->runAction(engine::FadeTo::create(1.f, 0));
     row->stopAllActions();
-    for (const engine::Sprite* digit : row->getDigits()) EXPECT_EQ(digit->getNumberOfRunningActions(), 0u);
+    for (const auto& digit : row->getDigits()) EXPECT_EQ(digit->getNumberOfRunningActions(), 0u);
 }
 
 }  // namespace

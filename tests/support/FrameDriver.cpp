@@ -7,6 +7,7 @@
 #include "engine/Files.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "tests/support/ProjectPaths.h"
 
 namespace testsupport {
 
@@ -38,6 +39,8 @@ void resetEngine() {
     engine::TextureCache::instance().removeAll();
     engine::TextureCache::instance().setDecoder(nullptr);
     engine::Files::instance().reset();
+    // The shipped assets wherever the test runs from, not only under CTest.
+    engine::Files::instance().setSearchPaths({projectAssetsDir()});
     engine::AssetCatalogue::instance().reload();
     engine::Clock::instance().reset();
     engine::ReleasePool::instance().drain();

@@ -1,19 +1,26 @@
 #include "tests/support/ProjectPaths.h"
 
 #include <cstdlib>
-#include <filesystem>
 
 namespace testsupport {
 
+namespace {
+
+std::string fromEnvironmentOr(const char* name, std::string fallback) {
+    if (const char* value = std::getenv(name); value && *value) return value;
+    return fallback;
+}
+
+}  // namespace
+
+// The build bakes the tree's location in, so that an executable started by
+// hand from any folder finds the same files as under CTest.
 std::string projectSourceDir() {
-    if (const char* fromCtest = std::getenv("PROJECT_SOURCE_DIR"); fromCtest && *fromCtest) return fromCtest;
-    // This file sits at tests/support/ under the root.
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
+    return fromEnvironmentOr("PROJECT_SOURCE_DIR", TEST_PROJECT_SOURCE_DIR);
 }
 
 std::string projectAssetsDir() {
-    if (const char* fromCtest = std::getenv("PROJECT_ASSETS_DIR"); fromCtest && *fromCtest) return fromCtest;
-    return projectSourceDir() + "/assets";
+    return fromEnvironmentOr("PROJECT_ASSETS_DIR", projectSourceDir() + "/assets");
 }
 
 }  // namespace testsupport

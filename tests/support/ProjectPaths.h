@@ -1,6 +1,6 @@
 // Where the source tree and the shipped assets are, for tests that read
-// committed files. CTest sets PROJECT_SOURCE_DIR and PROJECT_ASSETS_DIR; a test
-// executable started by hand falls back to the tree this file was built from.
+// committed files. The paths are fixed when the build is configured; the
+// environment (PROJECT_SOURCE_DIR, PROJECT_ASSETS_DIR) may override them.
 #pragma once
 
 #include <string>
