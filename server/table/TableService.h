@@ -50,6 +50,7 @@ struct TableRules {
     std::size_t maxLivingFish = 40;
     std::size_t maxChatBytes = 200;
     std::uint8_t maxEmotionId = 23;
+    std::uint32_t randomSeed = 0;  // 0: seeded from the system
 };
 
 class TableService {
