@@ -84,6 +84,8 @@ public:
     void fire(const Seat& seat, std::uint8_t level = 1, MpPoint_s point = {400, 240});
     void report(const Seat& seat, const std::vector<std::uint8_t>& ids);
 
+    void onClosedFor(const Seat& seat) { service->onClosed(seat.conn); }
+
     // Moves the fake clock in 100 ms ticks.
     void advance(double seconds);
 
