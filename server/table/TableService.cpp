@@ -357,9 +357,14 @@ struct TableService::State {
         const MpJoinTableMessageRequest request(&msg);
         const std::optional<Account> account = store.accountByToken(request.getTokenId());
         if (!account) return refuseJoin(id, kJoinBadToken);
+        std::optional<ConnId> held;
         for (const auto& [otherId, other] : conns) {
-            if (other.account.id == account->id) return refuseJoin(id, kJoinDoubleLogin);
+            if (other.account.id != account->id) continue;
+            // A connection held open after a forced leave is no seat.
+            if (!other.holding) return refuseJoin(id, kJoinDoubleLogin);
+            held = otherId;
         }
+        if (held) closeConn(*held);
         TableKey key;
         if (!request.getGameId(key.room.gameId) || !request.getGameLevel(key.room.level) ||
             !request.getRoomId(key.room.roomId) || !request.getTableId(key.tableId) || key.room.gameId > 1) {

@@ -42,7 +42,6 @@ struct TableRules {
     std::size_t maxBombIds = 12;           // ids one bomb may kill
     double onlineGiftSeconds = 600.0;
     std::uint16_t onlineGiftMoney = 50;
-    double readySeconds = 30.0;            // rank rooms: how long a player may stay unready
     double resultSeconds = 10.0;           // rank rooms: the results window after a game
     double swapTimeoutSeconds = 30.0;
     double forcedLeaveHoldSeconds = 15.0;  // the socket stays open this long after a forced leave

@@ -62,6 +62,19 @@ TEST(Kick, TheHostRemovesAPlayerWhoKeepsTheSocketForTheHold) {
     EXPECT_TRUE(closed(w, bert.conn));
 }
 
+TEST(Kick, TheRemovedPlayerMaySitDownElsewhereDuringTheHold) {
+    TableWorld w;
+    const Seat host = w.join("hostess", kRankTable);
+    const Seat bert = w.join("bertrand", kRankTable);
+    w.sendToken(host, kickOf("bertrand"));
+    const Seat again = w.join("bertrand", {kNormalRoom, 0});
+    const std::vector<MpMessageResponse> got = w.take(again.conn);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got[0].getMsgType(), 195);
+    EXPECT_EQ(got[0].getErrorCode(), 0u);
+    EXPECT_TRUE(closed(w, bert.conn));
+}
+
 TEST(Kick, AProtectedPlayerOrARunningGameRefusesTheKick) {
     for (bool protectedVictim : {true, false}) {
         TableWorld w;
@@ -281,6 +294,36 @@ TEST(Leave, ANewLoginElsewhereTellsTheOldSeatWithCodeZeroAndClosesIt) {
     // The new session may sit down at once.
     const Seat again = w.join("annabel");
     EXPECT_EQ(w.take(again.conn)[0].getErrorCode(), 0u);
+}
+
+}  // namespace
+}  // namespace tabletest
+
+namespace tabletest {
+namespace {
+
+TEST(Stamps, RequestsCarryingAnotherAccountsTokenChangeNothing) {
+    TableWorld w;
+    const Seat host = w.join("hostess", {kRankRoom, 3});
+    const Seat bert = w.join("bertrand", {kRankRoom, 3});
+    w.clearSent();
+    Seat forger = host;
+    forger.token = "tok-bertrand";
+    MpChatMessageRequest chat;
+    chat.setChatContent("hello");
+    w.sendToken(forger, std::move(chat));
+    w.sendToken(forger, MpGiftOnlineMessageRequest());
+    w.sendToken(forger, MpGetBalanceMessageRequest());
+    w.sendToken(forger, kickOf("bertrand"));
+    w.sendToken(forger, swapTo("", 3));
+    w.sendToken(forger, MpLeftTableMessageRequest());
+    Seat noToken = host;
+    noToken.token.clear();
+    w.sendToken(noToken, MpGetBalanceMessageRequest());
+    EXPECT_TRUE(w.outbox.sent.empty());
+    EXPECT_TRUE(w.outbox.closed.empty());
+    EXPECT_EQ(w.store.seats().at(host.account).position, 0);
+    EXPECT_EQ(w.store.seats().at(bert.account).position, 1);
 }
 
 }  // namespace
