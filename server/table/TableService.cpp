@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "net/messages/MpMessages.h"
+#include "net/messages/ParamTags.h"
 #include "server/table/FishSchedule.h"
 #include "server/table/RankResults.h"
 
@@ -442,17 +443,27 @@ struct TableService::State {
     }
 
     // The table a request names must be the one this connection joined.
+    // Read in place: every table request passes here, and a copy of the
+    // message would cost an allocation per parameter.
+    template <class Form>
+    static bool field(const MsgHeader& msg, long tag, typename Form::Value& out) {
+        const net::ParamBytes bytes = net::paramBytes(getParamByTag(&msg, tag));
+        return bytes.present && Form::decode(bytes.data, bytes.size, out);
+    }
+
     static bool stampsMatch(const MsgHeader& msg, const Conn& conn, Stamps stamps) {
-        const MpJoinTableMessageRequest request(&msg);
         std::string token;
-        if (!request.getTokenId(token) || token != conn.token) return false;
+        if (!field<net::form::Text>(msg, net::tag::kTokenId, token) || token != conn.token) return false;
         if (stamps == Stamps::Token) return true;
         std::uint16_t gameId = 0;
         std::uint8_t level = 0, room = 0, table = 0;
         const TableKey& key = *conn.table;
-        return request.getGameId(gameId) && request.getGameLevel(level) && request.getRoomId(room) &&
-               request.getTableId(table) && gameId == key.room.gameId && level == key.room.level &&
-               room == key.room.roomId && table == key.tableId;
+        return field<net::form::U16>(msg, net::tag::kGameId, gameId) &&
+               field<net::form::Byte>(msg, net::tag::kGameLevel, level) &&
+               field<net::form::Byte>(msg, net::tag::kRoomId, room) &&
+               field<net::form::Byte>(msg, net::tag::kTableId, table) &&
+               gameId == key.room.gameId && level == key.room.level && room == key.room.roomId &&
+               table == key.tableId;
     }
 
     void onMessage(ConnId id, const MsgHeader& msg) {
