@@ -57,6 +57,13 @@ constexpr std::size_t kPriceEntries = GameData::kFishTypes + 1;
 constexpr std::int64_t kTeamLeavePenaltyBets = 3;
 constexpr double kChatPerSecond = 2.0;
 constexpr int kChatBurst = 5;
+// Requests that cost a store read and a reply (balance, gift, card): the
+// client sends a balance request every 10 s.
+constexpr double kRepliesPerSecond = 2.0;
+constexpr int kReplyBurst = 6;
+// The price list the client reads is indexed by fish type; more entries
+// than this would only fill the message.
+constexpr std::size_t kMaxPriceEntries = 64;
 
 std::chrono::steady_clock::duration seconds(double s) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
@@ -123,6 +130,7 @@ struct Player {
     std::deque<TimePoint> shots;   // accepted shots not matched to a catch yet
     RateLimit fireRate;
     RateLimit chatRate;
+    RateLimit replyRate;
 };
 
 enum class Phase { Waiting, Playing, Results };
@@ -262,6 +270,7 @@ struct TableService::State {
         if (it != tables.end()) return *it->second;
         // The client indexes the price list by fish type: every type needs
         // an entry, and a missing one takes the type's own value.
+        if (config.fishPrices.size() > kMaxPriceEntries) config.fishPrices.resize(kMaxPriceEntries);
         if (config.fishPrices.size() < kPriceEntries) {
             const std::size_t had = config.fishPrices.size();
             config.fishPrices.resize(kPriceEntries, 0);
@@ -849,6 +858,7 @@ struct TableService::State {
     }
 
     void gift(Ctx& c) {
+        if (!c.player.replyRate.allow(c.now, kRepliesPerSecond, kReplyBurst)) return;
         const AccountId account = c.player.account.id;
         const auto interval = seconds(rules.onlineGiftSeconds);
         std::uint16_t money = 0;
@@ -870,6 +880,7 @@ struct TableService::State {
     }
 
     void balance(Ctx& c) {
+        if (!c.player.replyRate.allow(c.now, kRepliesPerSecond, kReplyBurst)) return;
         Table& t = c.table;
         Player& p = c.player;
         MpGetBalanceMessageResponse reply;
@@ -884,6 +895,7 @@ struct TableService::State {
     }
 
     void card(Ctx& c) {
+        if (!c.player.replyRate.allow(c.now, kRepliesPerSecond, kReplyBurst)) return;
         const MpRechargeByCardMessageRequest request(&c.msg);
         MpRechargeByCardMessageResponse reply;
         const std::string target = request.getUsername();

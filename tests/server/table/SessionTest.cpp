@@ -326,5 +326,21 @@ TEST(Stamps, RequestsCarryingAnotherAccountsTokenChangeNothing) {
     EXPECT_EQ(w.store.seats().at(bert.account).position, 1);
 }
 
+TEST(Stamps, AFloodOfBalanceRequestsIsAnsweredAtAModestRate) {
+    TableWorld w;
+    const Seat anna = w.join("annabel");
+    w.clearSent();
+    for (int i = 0; i < 50; ++i) w.sendToken(anna, MpGetBalanceMessageRequest());
+    const std::size_t burst = w.takeType(anna.conn, 21).size();
+    EXPECT_GE(burst, 1u);
+    EXPECT_LE(burst, 10u);
+    // The client's own pace, one every 10 s, is always answered.
+    for (int i = 0; i < 5; ++i) {
+        w.advance(10);
+        w.sendToken(anna, MpGetBalanceMessageRequest());
+        EXPECT_EQ(w.takeType(anna.conn, 21).size(), 1u);
+    }
+}
+
 }  // namespace
 }  // namespace tabletest
