@@ -62,6 +62,17 @@ TEST(Kick, TheHostRemovesAPlayerWhoKeepsTheSocketForTheHold) {
     EXPECT_TRUE(closed(w, bert.conn));
 }
 
+TEST(Kick, TheRemovedPlayersGoodbyeEndsTheHoldAtOnce) {
+    TableWorld w;
+    const Seat host = w.join("hostess", kRankTable);
+    const Seat bert = w.join("bertrand", kRankTable);
+    w.sendToken(host, kickOf("bertrand"));
+    EXPECT_FALSE(closed(w, bert.conn));
+    w.sendToken(bert, MpLeftTableMessageRequest());
+    EXPECT_TRUE(closed(w, bert.conn));
+    EXPECT_EQ(w.service->connectionCount(), 1u);
+}
+
 TEST(Kick, TheRemovedPlayerMaySitDownElsewhereDuringTheHold) {
     TableWorld w;
     const Seat host = w.join("hostess", kRankTable);
