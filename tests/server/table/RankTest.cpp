@@ -172,6 +172,7 @@ TEST(Rank, TeamSidesShareOnePoolAndTheWinningSideIsPaid) {
     EXPECT_GT(notice.getFireMoney(), kFireMoney - kRatio * 5);
     EXPECT_EQ(notice.getFishMoney() + kFireMoney - kRatio * 5, notice.getFireMoney());
     const bool leftWins = notice.getFireMoney() > kFireMoney;
+    ASSERT_NE(notice.getFireMoney(), kFireMoney) << "a draw pays nothing; this catch should decide the game";
     w.advance(kDuration + 1);
     const std::vector<MpMessageResponse> end = w.takeType(t.seats[3].conn, 237);
     ASSERT_EQ(end.size(), 1u);
