@@ -59,7 +59,7 @@ public:
     void showNextToast();
     const std::deque<std::string>& getToastQueue() const { return toastQueue_; }
 
-    // Hands the report to the sender the shell installed, on a worker thread.
+    // Hands the report to the sender the shell installed, which sends it from a worker.
     void sendInfomationIAP(const std::string& productCode, const std::string& itemCode, const std::string& username,
                            const std::string& deviceId);
 

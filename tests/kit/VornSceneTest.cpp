@@ -2,11 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "engine/Audio.h"
@@ -236,34 +232,20 @@ TEST_F(RecordingAudio, TheSwitchedFormPlaysThroughTheScenesOwnPlaySound) {
     EXPECT_EQ(count("playEffect"), 0);
 }
 
-TEST(PurchaseReportFromScene, LeavesTheEngineThreadAndCarriesTheFourFields) {
-    struct Slot {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool done = false;
-        kit::PurchaseInfo info;
-        std::thread::id thread;
-    };
-    auto slot = std::make_shared<Slot>();
-    kit::PurchaseReport::setSender([slot](const kit::PurchaseInfo& info) {
-        std::lock_guard<std::mutex> lock(slot->mutex);
-        slot->info = info;
-        slot->thread = std::this_thread::get_id();
-        slot->done = true;
-        slot->changed.notify_all();
-    });
+// The sender starts its own worker; the report reaches it before the call
+// returns, so a shut-down that waits for every worker also waits for it.
+TEST(PurchaseReportFromScene, ReachesTheSenderBeforeTheCallReturnsWithTheFourFields) {
+    std::vector<kit::PurchaseInfo> sent;
+    kit::PurchaseReport::setSender([&sent](const kit::PurchaseInfo& info) { sent.push_back(info); });
     const engine::RefPtr<VornScene> scene(VornScene::create());
     scene->sendInfomationIAP("gold_pack_2", "item-9", "ann", "dev-42");
-
-    std::unique_lock<std::mutex> lock(slot->mutex);
-    ASSERT_TRUE(slot->changed.wait_for(lock, std::chrono::seconds(5), [&] { return slot->done; }));
-    EXPECT_NE(slot->thread, std::this_thread::get_id());
-    EXPECT_EQ(slot->info.os, "a");
-    EXPECT_EQ(slot->info.productCode, "gold_pack_2");
-    EXPECT_EQ(slot->info.itemCode, "item-9");
-    EXPECT_EQ(slot->info.username, "ann");
-    EXPECT_EQ(slot->info.deviceId, "dev-42");
     kit::PurchaseReport::setSender({});
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].os, "a");
+    EXPECT_EQ(sent[0].productCode, "gold_pack_2");
+    EXPECT_EQ(sent[0].itemCode, "item-9");
+    EXPECT_EQ(sent[0].username, "ann");
+    EXPECT_EQ(sent[0].deviceId, "dev-42");
 }
 
 }  // namespace
