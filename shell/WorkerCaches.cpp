@@ -43,4 +43,9 @@ std::string takeOutcome(OutcomeSlot& slot) {
     return out.code;
 }
 
+kit::OutcomeSource outcomeSourceOf(OutcomeSlot& slot) {
+    // Slots are process-long globals: the reference never dangles.
+    return {[&slot] { return takeOutcome(slot); }, [&slot] { slot.abandon(); }};
+}
+
 }  // namespace shell

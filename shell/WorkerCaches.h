@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/OutcomeSource.h"
 #include "net/messages/Records.h"
 #include "shell/GameInfo.h"
 #include "shell/OutcomeSlot.h"
@@ -23,6 +24,10 @@ namespace shell {
 // cache its kind fills, and returns its code ("" when nothing waits). A
 // failed player-details fetch discards that cache's record.
 std::string takeOutcome(OutcomeSlot& slot);
+
+// The slot as a screen's outcome poll (VornScene::watchOutcomes) sees it:
+// taking lands the data as takeOutcome does.
+kit::OutcomeSource outcomeSourceOf(OutcomeSlot& slot);
 
 }  // namespace shell
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Settings.h"
+#include "kit/BoxNotice.h"
+#include "kit/Loading.h"
 #include "kit/PurchaseReport.h"
 #include "tests/kit/KitFixture.h"
 
@@ -230,6 +233,64 @@ TEST_F(RecordingAudio, TheSwitchedFormPlaysThroughTheScenesOwnPlaySound) {
     scene->playSound("sound-shoot.mp3", VornScene::kSoundKey);
     EXPECT_EQ(scene->played, std::vector<std::string>{"sound-coin.mp3"});
     EXPECT_EQ(count("playEffect"), 0);
+}
+
+// An outcome slot as the kit sees it: codes waiting in order, and whether the
+// screen abandoned it. Shared, since the scene may outlive the test body.
+struct FakeSlot {
+    std::deque<std::string> codes;
+    bool abandoned = false;
+};
+
+kit::OutcomeSource sourceOf(const std::shared_ptr<FakeSlot>& slot) {
+    return {[slot] {
+                if (slot->codes.empty()) return std::string();
+                std::string code = slot->codes.front();
+                slot->codes.pop_front();
+                return code;
+            },
+            [slot] { slot->abandoned = true; }};
+}
+
+TEST_F(SceneTest, OutcomesAreTakenOneAFrameHandledByNameOrShownInTheNotice) {
+    auto slot = std::make_shared<FakeSlot>();
+    Loading* loading = Loading::create();
+    BoxNotice* notice = BoxNotice::create();
+    scene()->addChild(loading);
+    scene()->addChild(notice);
+    std::vector<std::string> handled;
+    scene()->watchOutcomes(sourceOf(slot), {{"success_loadtop", [&handled] { handled.push_back("top"); }}}, loading,
+                           notice);
+    slot->codes = {"success_loadtop", "102262"};
+    loading->show();
+    step();
+    EXPECT_EQ(handled, std::vector<std::string>{"top"});
+    EXPECT_FALSE(loading->isVisible());
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_EQ(slot->codes.size(), 1u);
+
+    loading->show();
+    step();
+    EXPECT_EQ(handled.size(), 1u);
+    EXPECT_FALSE(loading->isVisible());
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->titleLabel->getString(), "Notice");
+    EXPECT_EQ(notice->messageLabel->getString(), "Missing text: 102262");
+
+    notice->setVisible(false);
+    step(3);
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_FALSE(slot->abandoned);
+}
+
+TEST_F(SceneTest, LeavingTheScreenAbandonsTheSlotsItWatches) {
+    auto slot = std::make_shared<FakeSlot>();
+    scene()->watchOutcomes(sourceOf(slot), {}, nullptr, nullptr);
+    step();
+    EXPECT_FALSE(slot->abandoned);
+    engine::Director::instance().replaceScene(VornScene::create());
+    step();
+    EXPECT_TRUE(slot->abandoned);
 }
 
 // The sender starts its own worker; the report reaches it before the call
