@@ -3,10 +3,8 @@
 // it stores of the reply and the cache that data lands in. A new kind is a
 // name in WorkerId and one block here.
 
-#include <algorithm>
 #include <array>
 
-#include "net/TcpClient.h"
 #include "net/messages/ByteReader.h"
 #include "net/messages/LegacyMessages.h"
 #include "net/messages/MpMessages.h"
@@ -100,11 +98,12 @@ MsgPtr legacy(const SessionData& session, Fields&&... fields) {
     return m.releaseMsg();
 }
 
+// Arguments are held wide; the wire takes one or two bytes of them.
 std::uint8_t byteOf(std::uint32_t v) {
     return static_cast<std::uint8_t>(v & 0xFF);
 }
 
-std::uint16_t u16Of(std::uint32_t v) {
+std::uint16_t twoBytesOf(std::uint32_t v) {
     return static_cast<std::uint16_t>(v & 0xFFFF);
 }
 
@@ -112,7 +111,7 @@ std::uint16_t u16Of(std::uint32_t v) {
 MsgPtr plainWithGameId(long type, const WorkerArgs& a, const SessionData& session) {
     MpMessageRequest m(type);
     std::string id;
-    net::putU16(id, u16Of(a.gameId));
+    net::putU16(id, twoBytesOf(a.gameId));
     m.addComponent(net::tag::kGameId, id.data(), id.size());
     return signed_(m, session);
 }
@@ -156,8 +155,8 @@ std::unique_ptr<roomStruct> joinRecordOf(const MsgHeader& reply) {
     if (host.empty()) return nullptr;
     std::uint16_t port = 0, gameId = 0;
     std::uint8_t level = 0, tableId = 0, roomId = 0;
-    shell::u16Of(reply, 295, port);
-    shell::u16Of(reply, 299, gameId);
+    u16Of(reply, 295, port);
+    u16Of(reply, 299, gameId);
     u8Of(reply, 300, level);
     u8Of(reply, 314, tableId);
     u8Of(reply, 301, roomId);
@@ -231,7 +230,7 @@ Row invitablePlayers(WorkerId id, const char* name) {
                    MpLoadWaitingPlayerRequest m;
                    m.setPlayerType(byteOf(a.playerType));
                    m.setGameLevel(byteOf(a.gameLevel));
-                   m.setGameId(u16Of(a.gameId));
+                   m.setGameId(twoBytesOf(a.gameId));
                    return signed_(m, s);
                })
         .reports(mErrorCode_LoadInvite, "success_loadtop")
@@ -477,7 +476,7 @@ std::vector<WorkerKind> allKinds() {
                             u8Of(reply, 323, outcome);
                             if (outcome == 1) return "checklucky_fall";
                             std::uint16_t percentage = 0;
-                            shell::u16Of(reply, 344, percentage);
+                            u16Of(reply, 344, percentage);
                             result.hold(percentage, [](std::uint16_t& p) { mLuckyPercentage = p; });
                             return nullptr;
                         }));
@@ -491,7 +490,7 @@ std::vector<WorkerKind> allKinds() {
                         [](const A& a, const S& s) {
                             MpLoadRoomMessageRequest m;
                             m.setGameLevel(byteOf(a.gameLevel));
-                            m.setGameId(u16Of(a.gameId));
+                            m.setGameId(twoBytesOf(a.gameId));
                             return signed_(m, s);
                         })
                         .reports(mErrorCode_ChooseRoom, "success_loadroom")
