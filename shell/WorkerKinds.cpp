@@ -85,7 +85,7 @@ private:
 // ---- Building requests -------------------------------------------------------
 
 template <class Message>
-MsgPtr signed_(Message& m, const SessionData& session) {
+MsgPtr withToken(Message& m, const SessionData& session) {
     m.setTokenId(session.tokenId);
     return m.releaseMsg();
 }
@@ -113,7 +113,7 @@ MsgPtr plainWithGameId(long type, const WorkerArgs& a, const SessionData& sessio
     std::string id;
     net::putU16(id, twoBytesOf(a.gameId));
     m.addComponent(net::tag::kGameId, id.data(), id.size());
-    return signed_(m, session);
+    return withToken(m, session);
 }
 
 // The login and the room screen's re-login. The guest form sends neither the
@@ -189,7 +189,7 @@ Row playerDetails(WorkerId id, const char* name, OutcomeSlot& slot, Player& cach
                [](const A& a, const S& s) {
                    MpGetInfoPlayerGameRequest m;
                    m.setUsername(lowerAscii(a.player));
-                   return signed_(m, s);
+                   return withToken(m, s);
                })
         .reports(slot, "text_getinfo_success")
         .withoutReply("no_connection")
@@ -210,7 +210,7 @@ Row purchaseInfo(WorkerId id, const char* name, OutcomeSlot& slot) {
                    m.setCountry(a.country);
                    m.setOS("a");
                    m.setProductCode(a.productCode);
-                   return signed_(m, s);
+                   return withToken(m, s);
                })
         .reports(slot, "success_getinfosms")
         .stores([](const MsgHeader& reply, const A&, WorkerResult&) -> const char* {
@@ -231,7 +231,7 @@ Row invitablePlayers(WorkerId id, const char* name) {
                    m.setPlayerType(byteOf(a.playerType));
                    m.setGameLevel(byteOf(a.gameLevel));
                    m.setGameId(twoBytesOf(a.gameId));
-                   return signed_(m, s);
+                   return withToken(m, s);
                })
         .reports(mErrorCode_LoadInvite, "success_loadtop")
         .stores([](const MsgHeader& reply, const A&, WorkerResult& result) -> const char* {
@@ -342,7 +342,7 @@ std::vector<WorkerKind> allKinds() {
     kinds.push_back(Row(WorkerId::GetBalance, "pthread_getBalance",
                         [](const A&, const S& s) {
                             MpGetBalanceMessageRequest m;
-                            return signed_(m, s);
+                            return withToken(m, s);
                         })
                         .reports(mErrorCode_MainScene, "balance")
                         .stores(storeBalance));
@@ -366,7 +366,7 @@ std::vector<WorkerKind> allKinds() {
                         [](const A& a, const S& s) {
                             MpGiftCodeMessageRequest m;
                             m.setGiftCode(a.text);
-                            return signed_(m, s);
+                            return withToken(m, s);
                         })
                         .reports(mErrorCode_MainScene, "text_giftcode_success")
                         .stores(storeBalance));
@@ -383,7 +383,7 @@ std::vector<WorkerKind> allKinds() {
                             m.setSerial(a.text);
                             m.setPassword(a.passwordHash);
                             m.setUsername(lowerAscii(a.username));
-                            return signed_(m, s);
+                            return withToken(m, s);
                         })
                         .reports(mErrorCode_MainScene, nullptr)
                         .errors(Errors::Account)
@@ -399,7 +399,7 @@ std::vector<WorkerKind> allKinds() {
                         [](const A& a, const S& s) {
                             MpLoadTopMessageRequest m;
                             m.setType(byteOf(a.itemType));
-                            return signed_(m, s);
+                            return withToken(m, s);
                         })
                         .reports(mErrorCode_TopScene, "success_loadtop")
                         .withoutReply("no_connection")
@@ -452,7 +452,7 @@ std::vector<WorkerKind> allKinds() {
                             m.setCounter(byteOf(a.count));
                             m.setType(byteOf(a.itemType));
                             m.setExpireType(byteOf(a.expireType));
-                            return signed_(m, s);
+                            return withToken(m, s);
                         })
                         .reports(mErrorcode_ObjItemDetails, "success_buyitem")
                         .stores([](const MsgHeader&, const A& a, WorkerResult&) -> const char* {
@@ -466,7 +466,7 @@ std::vector<WorkerKind> allKinds() {
                         [](const A& a, const S& s) {
                             MpCheckLuckyMessageRequest m;
                             m.setDeviceId(a.deviceId);
-                            return signed_(m, s);
+                            return withToken(m, s);
                         })
                         .reports(mErrorCode_LuckyBonusScene, "checklucky_ok")
                         .withoutReply("no_connection")
@@ -491,7 +491,7 @@ std::vector<WorkerKind> allKinds() {
                             MpLoadRoomMessageRequest m;
                             m.setGameLevel(byteOf(a.gameLevel));
                             m.setGameId(twoBytesOf(a.gameId));
-                            return signed_(m, s);
+                            return withToken(m, s);
                         })
                         .reports(mErrorCode_ChooseRoom, "success_loadroom")
                         .withoutReply("no_connection")
@@ -546,7 +546,7 @@ std::vector<WorkerKind> allKinds() {
                         MpEquipItemMessageRequest m;
                         m.setItemId(byteOf(a.itemId));
                         m.setType(byteOf(a.itemType));
-                        return signed_(m, s);
+                        return withToken(m, s);
                     }).sendOnly());
 
     kinds.push_back(Row(WorkerId::ReportPurchase, "report_purchase", [](const A& a, const S&) {
