@@ -1,12 +1,11 @@
 #include "kit/PurchaseReport.h"
 
-#include <thread>
 #include <utility>
 
 namespace kit {
 namespace {
 
-// Set at launch on the engine thread; only copies of it cross to a worker.
+// Set at launch on the engine thread and called there.
 PurchaseReport::Sender& installedSender() {
     static PurchaseReport::Sender sender;
     return sender;
@@ -21,7 +20,9 @@ void PurchaseReport::setSender(Sender sender) {
 void PurchaseReport::send(PurchaseInfo info) {
     const Sender& sender = installedSender();
     if (!sender) return;
-    std::thread([sender, info = std::move(info)] { sender(info); }).detach();
+    // A thread of our own here would only start the sender's worker, out of
+    // sight of those who wait for every worker at shut-down.
+    sender(info);
 }
 
 }  // namespace kit

@@ -1,8 +1,8 @@
 // The in-app purchase report that a scene sends to the game server once a
 // purchase has completed. The kit knows nothing of the wire: the shell
-// installs the sender (which opens its own connection, sends the request and
-// closes it) and the kit runs it on a worker thread of its own, so the engine
-// thread never waits on the network.
+// installs the sender, which starts a worker of its own (one that opens its
+// connection, sends the request and closes it) and returns at once, so the
+// engine thread never waits on the network.
 #pragma once
 
 #include <functional>
@@ -26,9 +26,8 @@ public:
 
     static void setSender(Sender sender);
 
-    // Starts a detached worker holding its own copies of the sender and the
-    // report; it touches no node and no kit state. Without a sender nothing
-    // is sent, as when the connection fails.
+    // Hands the report to the sender on the calling thread; the sender must
+    // not block. Without a sender nothing is sent, as when the connection fails.
     static void send(PurchaseInfo info);
 };
 

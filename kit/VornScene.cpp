@@ -6,8 +6,12 @@
 #include "engine/Label.h"
 #include "engine/Settings.h"
 #include "engine/Tween.h"
+#include "kit/BoxNotice.h"
+#include "kit/BoxNoticeManager.h"
 #include "kit/Design.h"
+#include "kit/Loading.h"
 #include "kit/PurchaseReport.h"
+#include "kit/Texts.h"
 
 namespace {
 
@@ -25,8 +29,18 @@ VornScene* VornScene::createWithPhysics() {
     return create();
 }
 
+VornScene::VornScene() = default;
+VornScene::~VornScene() = default;
+
 bool VornScene::init() {
     return engine::Scene::init();
+}
+
+void VornScene::onExit() {
+    for (const OutcomeWatch& watch : outcomeWatches_) {
+        if (watch.source.abandon) watch.source.abandon();
+    }
+    engine::Scene::onExit();
 }
 
 void VornScene::addLayer(engine::Layer* layer) {
@@ -150,4 +164,33 @@ void VornScene::sendInfomationIAP(const std::string& productCode, const std::str
     info.username = username;
     info.deviceId = deviceId;
     kit::PurchaseReport::send(std::move(info));
+}
+
+// --- outcome slots ---------------------------------------------------------------
+
+void VornScene::watchOutcomes(kit::OutcomeSource source, OutcomeHandlers handlers, Loading* loading,
+                              BoxNotice* notice) {
+    outcomeWatches_.push_back({std::move(source), std::move(handlers), loading, notice});
+    if (!isScheduled(kOutcomePoll)) schedule(kOutcomePoll, [this](float) { pollOutcomes(); });
+}
+
+void VornScene::pollOutcomes() {
+    // A handler may start another watch, which would move the list under the loop.
+    for (std::size_t i = 0; i < outcomeWatches_.size(); ++i) {
+        const OutcomeWatch& watch = outcomeWatches_[i];
+        const std::string code = watch.source.take ? watch.source.take() : std::string();
+        if (code.empty()) continue;
+        if (watch.loading) watch.loading->hide();
+        const auto handled = watch.handlers.find(code);
+        if (handled != watch.handlers.end()) {
+            if (handled->second) {
+                const auto handler = handled->second;  // the watch may move while it runs
+                handler();
+            }
+            continue;
+        }
+        if (!watch.notice) continue;
+        BoxNoticeManager::getBoxNotice(watch.notice.get(), kit::tr("notice"), kit::tr(code));
+        watch.notice->setVisible(true);
+    }
 }

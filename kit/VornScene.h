@@ -6,14 +6,25 @@
 //
 // Toasts queue: one scrolling notice at a time, each text waiting behind the
 // one that scrolls. A boxed notice never blocks the queue.
+//
+// Screens poll the outcome slots of their background requests through
+// watchOutcomes, which does the part every screen does alike.
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "engine/EventDispatcher.h"
 #include "engine/Layer.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
+#include "kit/OutcomeSource.h"
+
+class BoxNotice;
+class Loading;
 
 class VornScene : public engine::Scene {
 public:
@@ -29,7 +40,10 @@ public:
     static VornScene* create();
     // The engine has no physics world; the scene is otherwise the same.
     static VornScene* createWithPhysics();
+    VornScene();
+    ~VornScene() override;
     bool init() override;
+    void onExit() override;
 
     void addLayer(engine::Layer* layer);
     engine::Layer* getLayer() const { return layer_; }
@@ -59,14 +73,35 @@ public:
     void showNextToast();
     const std::deque<std::string>& getToastQueue() const { return toastQueue_; }
 
-    // Hands the report to the sender the shell installed, on a worker thread.
+    // Hands the report to the sender the shell installed, which sends it from a worker.
     void sendInfomationIAP(const std::string& productCode, const std::string& itemCode, const std::string& username,
                            const std::string& deviceId);
 
+    // What a screen does with the codes it knows; every other code is shown
+    // in the default notice.
+    using OutcomeHandlers = std::map<std::string, std::function<void()>>;
+    static constexpr const char* kOutcomePoll = "outcome-poll";
+    // Once a frame while the scene runs, takes the oldest outcome of
+    // `source`: hides `loading` (when given), then runs the handler the
+    // screen names for the code, or else fills `notice` with the text of
+    // "notice" as its title and the text of the code, and shows it. When the
+    // scene exits, the slot is abandoned: requests still running report to
+    // nobody.
+    void watchOutcomes(kit::OutcomeSource source, OutcomeHandlers handlers, Loading* loading, BoxNotice* notice);
+
 private:
+    struct OutcomeWatch {
+        kit::OutcomeSource source;
+        OutcomeHandlers handlers;
+        engine::RefPtr<Loading> loading;
+        engine::RefPtr<BoxNotice> notice;
+    };
+    void pollOutcomes();
+
     engine::ColorLayer* buildBoxedNotice(const std::string& text, float width, const engine::Point& position);
 
     engine::Layer* layer_ = nullptr;  // held by the child list
     std::deque<std::string> toastQueue_;
     engine::ListenerId backKeyListener_ = 0;
+    std::vector<OutcomeWatch> outcomeWatches_;
 };

@@ -67,7 +67,8 @@ Lifecycle::Collaborators gameCollaborators(HostView& view) {
 
 std::unique_ptr<Lifecycle> makeGameLaunch(HostView& view) {
     kit::PurchaseReport::setSender(reportPurchase);
-    // Every text the kit shows comes from string.xml, by key.
+    // Every text the kit shows comes from string.xml, by key; a launch reads the file afresh once.
+    WXmlReader::reload();
     kit::Texts::setLookup([](const std::string& key) { return WXmlReader::getString(key); });
     return std::make_unique<Lifecycle>(gameCollaborators(view));
 }

@@ -12,7 +12,7 @@
 
 namespace shell {
 
-struct WorkerResult;  // what a worker hands over with its code (shell/WorkerResult.h)
+class WorkerResult;  // what a worker hands over with its code (shell/WorkerResult.h)
 
 struct Outcome {
     Outcome();

@@ -1,6 +1,7 @@
 #include "shell/PingThread.h"
 
 #include "net/TcpClient.h"
+#include "net/messages/MpMessages.h"
 #include "shell/GameInfo.h"
 #include "shell/RuntimeHooks.h"
 #include "shell/WireHelpers.h"
@@ -9,17 +10,15 @@ namespace shell {
 
 namespace {
 
-constexpr int kPing = 18;
-constexpr int kBalanceRequest = 20;
 constexpr int kTagEvents = 328;
 constexpr int kTagBalance = 267;
 constexpr int kEventBalanceChanged = 1;
 
-bool sendWithToken(TcpClient& client, int type, const UserInfo& session) {
-    MsgPtr m(makeMessage(type));
-    if (!m) return false;
-    addValue(*m, kTagToken, Form::Text, session.tokenId(), 0);
-    return client.sendMsg(m.get());
+template <class Request>
+bool sendWithToken(TcpClient& client, const UserInfo& session) {
+    Request m;
+    m.setTokenId(session.tokenId());
+    return client.sendMsg(m.getMsg());
 }
 
 }  // namespace
@@ -52,7 +51,7 @@ void PingThread::pingOnce() {
     // A stop that came before the client was published would not reach it.
     if (thread_.stopping()) {
         session_.clients.close(client);
-    } else if (sendWithToken(*client, kPing, session_)) {
+    } else if (sendWithToken<MpPingMessageRequest>(*client, session_)) {
         session_.clients.add(client);
         MsgPtr reply(client->getMsgResponse());
         std::string events;
@@ -69,7 +68,7 @@ void PingThread::pingOnce() {
 void excuteEvent(int code, TcpClient& client, UserInfo& session) {
     using namespace shell;
     if (code != kEventBalanceChanged) return;
-    if (!sendWithToken(client, kBalanceRequest, session)) return;
+    if (!sendWithToken<MpGetBalanceMessageRequest>(client, session)) return;
     MsgPtr reply(client.getMsgResponse());
     std::uint32_t balance = 0;
     if (!reply || !u32Of(*reply, kTagBalance, balance)) return;

@@ -27,35 +27,30 @@ MsgPtr awaitReply(TcpClient& client, const WorkerKind& kind) {
     }
 }
 
-// What the reply's error code makes of the outcome, before any data is
-// stored: a code to report at once, or null to go on storing.
-const char* judgeError(const WorkerKind& kind, std::uint32_t error, std::string& scratch) {
+// What the reply's error code (decimal text, "" for none) makes of the
+// outcome before any data is stored: a code to report at once, or null to go
+// on storing.
+const char* judgeError(const WorkerKind& kind, const std::string& error) {
     switch (kind.errors) {
         case Errors::Decimal:
-            if (error == 0) return nullptr;
-            scratch = std::to_string(error);
-            return scratch.c_str();
+            return error.empty() ? nullptr : error.c_str();
         case Errors::Loose:
-            scratch = std::to_string(error);
-            if (scratch.size() == 6 && scratch.compare(3, 3, "256") == 0) return "no_connection";
+            if (error.size() == 6 && error.compare(3, 3, "256") == 0) return "no_connection";
             return nullptr;
         case Errors::Login:
-            if (error == 0 || error == 102263) return nullptr;
-            scratch = std::to_string(error);
-            return scratch.c_str();
+            return error.empty() || error == "102263" ? nullptr : error.c_str();
         case Errors::Account:
-            return error == 0 ? nullptr : "username_notexist";
+            return error.empty() ? nullptr : "username_notexist";
     }
     return nullptr;
 }
 
 void conclude(const WorkerKind& kind, const WorkerArgs& args, const MsgHeader& reply, const SlotTicket& ticket) {
-    const std::uint32_t error = errorCodeOf(reply, kind.family);
-    if (kind.errors == Errors::Login && error != 0 && ticket.current()) {
+    const std::string error = errorCodeOf(reply, kind.family);
+    if (kind.errors == Errors::Login && !error.empty() && ticket.current()) {
         GameInfo::mUserInfo.setLastErrorInfo(textOf(reply, kTagErrorDescription));
     }
-    std::string scratch;
-    if (const char* refused = judgeError(kind, error, scratch)) {
+    if (const char* refused = judgeError(kind, error)) {
         post(ticket, refused);
         return;
     }
@@ -63,10 +58,10 @@ void conclude(const WorkerKind& kind, const WorkerArgs& args, const MsgHeader& r
     if (!ticket.current()) return;
     auto result = std::make_unique<WorkerResult>();
     const char* code = kind.success;
-    if (kind.store != nullptr) {
+    if (kind.store) {
         if (const char* own = kind.store(reply, args, *result)) code = own;
     }
-    if (std::holds_alternative<std::monostate>(result->data)) result.reset();
+    if (result->empty()) result.reset();
     post(ticket, code, std::move(result));
 }
 
@@ -81,10 +76,10 @@ void runRequest(const WorkerKind& kind, const WorkerArgs& args, const SlotTicket
         post(ticket, "no_connection");
         return;
     }
-    MsgPtr request = buildRequest(kind, args, session.read());
+    MsgPtr request = kind.request(args, session.read());
     const bool sent = request && client->sendMsg(request.get());
     request.reset();
-    const bool answered = kind.wait != Wait::None && !(kind.sendOnly != nullptr && kind.sendOnly(args, session.read()));
+    const bool answered = kind.wait != Wait::None && !(kind.sendOnly && kind.sendOnly(args, session.read()));
     if (!answered) {
         session.clients.close(client);
         return;

@@ -1,6 +1,6 @@
 // The background request workers: one mechanism that every server operation
-// started from a screen reuses. A worker kind is a row of one table (its
-// request, its outcome slot, its success code, what it stores); a started
+// started from a screen reuses. A worker kind is made in one place (its
+// request, its outcome slot, its codes, what it stores and where); a started
 // worker opens its own connection on a thread of its own, sends one request,
 // waits for one reply under the supervisor's watch, and hands its outcome and
 // the data it filled to the screen's slot. Screens start workers; the engine
@@ -35,7 +35,8 @@ enum class WorkerId {
     LoadInventory,       // pthread_LoadInventory
     OnBuy,               // pthread_onBuy
     CheckLucky,          // pthread_checkLucky
-    LoadInvite,          // pthread_loadInvite, pthread_loadInvite1
+    LoadInvite,          // pthread_loadInvite (one tab of the invite box)
+    LoadInvite1,         // pthread_loadInvite1 (the other tab)
     LoadRoom,            // pthread_loadRoom
     PlayNow,             // pthread_playNow
     // Sends that await no answer.
@@ -52,7 +53,8 @@ enum class WorkerId {
 // Each kind reads the fields its request names; the rest stay empty.
 struct WorkerArgs {
     std::string username;      // login, registration, account update, card top-up's account
-    std::string passwordHash;  // MD5 hex of the password; the card code of a top-up
+    std::string password;      // typed at the login; empty for a guest login
+    std::string passwordHash;  // MD5 hex of the password (registration, account update); a top-up's card code
     std::string deviceId;
     std::string cpid;
     std::string email;

@@ -1,6 +1,7 @@
 #include "shell/TableWorkers.h"
 
 #include "net/TcpClient.h"
+#include "net/messages/MpMessages.h"
 #include "shell/GameInfo.h"
 #include "shell/RoomStruct.h"
 #include "shell/RuntimeHooks.h"
@@ -10,10 +11,6 @@
 namespace shell {
 
 namespace {
-
-constexpr int kLoadTables = 204;
-constexpr int kJoinTable = 206;
-constexpr int kLeaveTable = 208;
 
 bool endedByPeerOrTimeOut(const std::string& reason) {
     return reason == "kill_by_sever" || reason == "kill_by_time_out";
@@ -32,15 +29,22 @@ void listen(const ClientRef& client, MsgPtr first, const SlotTicket& lostTicket,
     session.clients.close(client);
 }
 
+// The table fields go in the order the table server reads them.
 MsgPtr joinRequest(const TableTarget& t, const std::string& token) {
-    MsgPtr m(makeMessage(kJoinTable));
-    if (!m) return nullptr;
-    addValue(*m, 301, Form::Byte, "", static_cast<std::uint32_t>(t.roomId));
-    addValue(*m, 299, Form::U16, "", static_cast<std::uint32_t>(t.gameId));
-    addValue(*m, 314, Form::Byte, "", static_cast<std::uint32_t>(t.tableId));
-    addValue(*m, 300, Form::Byte, "", t.gameLevel);
-    addValue(*m, kTagToken, Form::Text, token, 0);
-    return m;
+    MpJoinTableMessageRequest m;
+    m.setRoomId(static_cast<std::uint8_t>(t.roomId));
+    m.setGameId(static_cast<std::uint16_t>(t.gameId));
+    m.setTableId(static_cast<std::uint8_t>(t.tableId));
+    m.setGameLevel(static_cast<std::uint8_t>(t.gameLevel));
+    m.setTokenId(token);
+    return m.releaseMsg();
+}
+
+ClientRef newClient() {
+    auto client = std::make_shared<TcpClient>();
+    client->setConnectTimeout(serverEndpoints().connectTimeout);
+    WorkerThreads::shared().track(client);
+    return client;
 }
 
 }  // namespace
@@ -56,14 +60,12 @@ TableTarget tableTargetOf(const roomStruct& record) {
     return t;
 }
 
-void startJoinTable(const ClientRef& client, const TableTarget& target, JoinSide side) {
-    if (!client) return;
+ClientRef startJoinTable(const TableTarget& target, JoinSide side) {
     const bool login = side == JoinSide::Login;
     const SlotTicket failed = (login ? mErrorCode_HomeScene : mErrorCode_ChooseRoom).open(kJoinKind);
     const SlotTicket lost = (login ? mErrorCode_ReConnect : mErrorCode_JoinRoom1).open(kJoinKind);
-    WorkerThreads::shared().track(client);
+    ClientRef client = newClient();
     WorkerThreads::shared().launch([client, target, failed, lost] {
-        client->setConnectTimeout(serverEndpoints().connectTimeout);
         if (client->connectToServer(target.host, target.port) != 0) {
             failed.post("no_connection");
             return;
@@ -71,39 +73,35 @@ void startJoinTable(const ClientRef& client, const TableTarget& target, JoinSide
         client->saveAdress(target.host, target.port);
         listen(client, joinRequest(target, GameInfo::mUserInfo.tokenId()), lost, "fail_connect");
     });
+    return client;
 }
 
-void startLoadTable(const ClientRef& client, std::uint32_t gameLevel, int gameId, int roomId) {
-    if (!client) return;
+ClientRef startLoadTable(std::uint32_t gameLevel, int gameId, int roomId) {
     const SlotTicket failed = mErrorCode_ChooseRoom.open(kLoadTableKind);
     const SlotTicket lost = mErrorCode_JoinRoom1.open(kLoadTableKind);
-    WorkerThreads::shared().track(client);
+    ClientRef client = newClient();
     WorkerThreads::shared().launch([client, gameLevel, gameId, roomId, failed, lost] {
         const ServerEndpoints at = serverEndpoints();
-        client->setConnectTimeout(at.connectTimeout);
         if (client->connectToServer(at.host, at.gamePort) != 0) {
             failed.post("no_connection");
             return;
         }
-        MsgPtr m(makeMessage(kLoadTables));
-        if (m) {
-            addValue(*m, 300, Form::Byte, "", gameLevel);
-            addValue(*m, 299, Form::U16, "", static_cast<std::uint32_t>(gameId));
-            addValue(*m, 301, Form::Byte, "", static_cast<std::uint32_t>(roomId));
-            addValue(*m, kTagToken, Form::Text, GameInfo::mUserInfo.tokenId(), 0);
-        }
-        listen(client, std::move(m), lost, "kill_by_sever");
+        MpLoadTablesMessageRequest m;
+        m.setGameLevel(static_cast<std::uint8_t>(gameLevel));
+        m.setGameId(static_cast<std::uint16_t>(gameId));
+        m.setRoomId(static_cast<std::uint8_t>(roomId));
+        m.setTokenId(GameInfo::mUserInfo.tokenId());
+        listen(client, m.releaseMsg(), lost, "kill_by_sever");
     });
+    return client;
 }
 
 void startLeaveTable(const ClientRef& tableClient) {
     if (!tableClient) return;
     WorkerThreads::shared().launch([tableClient] {
-        MsgPtr m(makeMessage(kLeaveTable));
-        if (m) {
-            addValue(*m, kTagToken, Form::Text, GameInfo::mUserInfo.tokenId(), 0);
-            tableClient->sendMsg(m.get());
-        }
+        MpLeftTableMessageRequest m;
+        m.setTokenId(GameInfo::mUserInfo.tokenId());
+        tableClient->sendMsg(m.getMsg());
         GameInfo::mUserInfo.clients.close(tableClient, "kill_by_client");
     });
 }

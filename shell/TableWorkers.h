@@ -34,12 +34,15 @@ enum class JoinSide {
     Login,       // pthread_reconect: failures in mErrorCode_HomeScene / mErrorCode_ReConnect
 };
 
-// Engine thread. `client` is the join record's connection, made by the
-// screen and not yet connected; the worker shares it while it reads.
-void startJoinTable(const ClientRef& client, const TableTarget& target, JoinSide side);
+// Engine thread. Each start makes a connection of its own, which its worker
+// connects and then reads; the screen keeps the returned client (in the join
+// record) to take the queued messages. A client serves one connection only:
+// a reused one would still carry the reason its last connection ended, and
+// a server drop after a screen's close would go unreported.
+ClientRef startJoinTable(const TableTarget& target, JoinSide side);
 
 // pthread_loadTable: the room's table list on a connection of its own.
-void startLoadTable(const ClientRef& client, std::uint32_t gameLevel, int gameId, int roomId);
+ClientRef startLoadTable(std::uint32_t gameLevel, int gameId, int roomId);
 
 // pthread_LeftMessage: the leave request on the table connection, which is then
 // closed with "kill_by_client" (so its reader reports nothing).

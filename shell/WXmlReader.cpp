@@ -1,5 +1,6 @@
 #include "shell/WXmlReader.h"
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -13,6 +14,12 @@ const char kNotFoundKey[] = "not_found_exception";
 std::mutex& assetsMutex() {
     static std::mutex mutex;
     return mutex;
+}
+
+// Set when the shared reader's file must be read again before a lookup.
+std::atomic<bool>& sharedStale() {
+    static std::atomic<bool> stale{true};
+    return stale;
 }
 
 std::string& assetsFolderValue() {
@@ -52,8 +59,15 @@ void WXmlReader::setResolver(Resolver resolver) {
 }
 
 void WXmlReader::setAssetsFolder(const std::string& folder) {
-    std::lock_guard<std::mutex> lock(assetsMutex());
-    assetsFolderValue() = folder;
+    {
+        std::lock_guard<std::mutex> lock(assetsMutex());
+        assetsFolderValue() = folder;
+    }
+    reload();
+}
+
+void WXmlReader::reload() {
+    sharedStale() = true;
 }
 
 std::string WXmlReader::assetsFolder() {
@@ -107,7 +121,8 @@ std::string WXmlReader::getNodeTextByTagName(const std::string& key, const std::
 
 std::string WXmlReader::getString(const std::string& key) {
     WXmlReader* reader = create();
-    reader->load("string.xml");
+    // A file that failed to load is kept as failed too: it is not read again on every lookup.
+    if (sharedStale().exchange(false)) reader->load("string.xml");
     return reader->getNodeTextByTagName(key, "string", "name");
 }
 

@@ -1,8 +1,10 @@
 // The text lookup: display texts by key from the resource file "string.xml",
 // whose root holds <string name="key">text</string> elements. Every screen
-// shows player-facing text through it. The file is re-read before each group
-// of lookups, so a lookup always sees the file on disk; a missing or damaged
-// file never fails a lookup: at worst the key itself is shown.
+// shows player-facing text through it. The shared reader reads and parses the
+// file on its first lookup and keeps it: reading it again on every lookup
+// cost tens of microseconds a text. It reads the file afresh only when asked
+// (reload, or a new assets folder). A missing or damaged file never fails a
+// lookup: at worst the key itself is shown.
 //
 // Code looks texts up with a literal key in one of these forms, which the
 // text-key test scans for in kit/, shell/, play/, table/, lobby/ and overlays/
@@ -44,8 +46,10 @@ public:
     std::string getNodeTextByTagName(const std::string& key, const std::string& element,
                                      const std::string& attribute) const;
 
-    // The shared reader's text for a key of "string.xml", loaded afresh.
+    // The shared reader's text for a key of "string.xml", read once and kept.
     static std::string getString(const std::string& key);
+    // The next lookup reads "string.xml" afresh.
+    static void reload();
 
 private:
     const tinyxml2::XMLElement* findElement(const std::string& key, const std::string& element,

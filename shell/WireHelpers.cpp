@@ -1,6 +1,7 @@
 #include "shell/WireHelpers.h"
 
 #include "net/StringLists.h"
+#include "net/messages/BaseMessage.h"
 
 namespace shell {
 
@@ -68,41 +69,30 @@ std::uint32_t decimalOf(const std::string& text) {
     return static_cast<std::uint32_t>(v);
 }
 
-std::uint32_t errorCodeOf(const MsgHeader& m, Family family) {
-    if (family == Family::Legacy) return decimalOf(textOf(m, kTagErrorCode));
-    std::uint32_t code = 0;
-    u32Of(m, kTagErrorCode, code);
-    return code;
+namespace {
+
+// Only an optional sign and digits make a number.
+bool isDecimalNumber(const std::string& text) {
+    std::size_t i = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
+    if (i == text.size()) return false;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+    }
+    return true;
 }
 
-void addValue(MsgHeader& m, int tag, Form form, const std::string& text, std::uint32_t number) {
-    std::string bytes;
-    switch (form) {
-        case Form::Text:
-            bytes = text;
-            break;
-        case Form::LowerText:
-            bytes = lowerAscii(text);
-            break;
-        case Form::Decimal:
-            bytes = std::to_string(number);
-            break;
-        case Form::Byte:
-            bytes.push_back(static_cast<char>(number & 0xFF));
-            break;
-        case Form::ByteInTwo:
-            bytes.push_back(static_cast<char>(number & 0xFF));
-            bytes.push_back('\0');
-            break;
-        case Form::U16:
-            bytes.push_back(static_cast<char>((number >> 8) & 0xFF));
-            bytes.push_back(static_cast<char>(number & 0xFF));
-            break;
-        case Form::U32:
-            for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>((number >> shift) & 0xFF));
-            break;
+}  // namespace
+
+std::string errorCodeOf(const MsgHeader& m, Family family) {
+    if (family == Family::Binary) {
+        std::uint32_t code = 0;
+        return u32Of(m, kTagErrorCode, code) && code != 0 ? std::to_string(code) : std::string();
     }
-    addParam(&m, tag, bytes.data(), bytes.size());
+    const std::string text = textOf(m, kTagErrorCode);
+    if (text.empty()) return {};
+    if (!isDecimalNumber(text)) return text;
+    const long code = net::lform::parseDecimal(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    return code == 0 ? std::string() : std::to_string(code);
 }
 
 std::string lowerAscii(std::string text) {

@@ -1,8 +1,7 @@
-// Small helpers through which the runtime builds its requests and reads its
-// replies on the message envelope: an owning pointer that frees a message,
-// parameter readers that check every length against the parameter, and the
-// value forms requests are written in. Used by the ping thread and the
-// request workers.
+// Small helpers through which the runtime reads its replies on the message
+// envelope: an owning pointer that frees a message and parameter readers that
+// check every length against the parameter. Requests are built through the
+// message classes (net/messages). Used by the ping thread and the workers.
 #pragma once
 
 #include <cstdint>
@@ -31,13 +30,11 @@ bool u16Of(const MsgHeader& m, int tag, std::uint16_t& out);
 bool u32Of(const MsgHeader& m, int tag, std::uint32_t& out);
 // Decimal text as the legacy family writes it: its leading digits, 0 if none.
 std::uint32_t decimalOf(const std::string& text);
-// The reply's error code (tag 417); 0 when absent.
-std::uint32_t errorCodeOf(const MsgHeader& m, Family family);
-
-// Value forms of request parameters.
-enum class Form { Text, LowerText, Decimal, Byte, ByteInTwo, U16, U32 };
-// Appends one parameter in `form`: texts from `text`, numbers from `number`.
-void addValue(MsgHeader& m, int tag, Form form, const std::string& text, std::uint32_t number);
+// The reply's error code (tag 417) as decimal text, or "" for a success: no
+// code, or a code of exactly 0. In the text family anything else fails: a
+// negative number keeps its sign ("-5"), and a text that is no number at all
+// comes back as it was sent, so that it can never read as a success.
+std::string errorCodeOf(const MsgHeader& m, Family family);
 
 // A list-of-lists parameter of the text family; empty when absent.
 std::vector<std::vector<std::string>> listsOf(const MsgHeader& m, int tag);

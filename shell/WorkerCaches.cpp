@@ -31,76 +31,21 @@ std::uint16_t mPort = 0;
 
 namespace shell {
 
-namespace {
-
-std::unique_ptr<ClientPlayerInfoEX_s>* playerCache(Cache cache) {
-    switch (cache) {
-        case Cache::PlayerInfoMyself:
-            return &mPlayerInfoMyself;
-        case Cache::PlayerShow:
-            return &mPlayerShow;
-        case Cache::PlayerInfoFriend:
-            return &mPlayerInfoFriend;
-        case Cache::PlayerInfoTop:
-            return &mPlayerInfoTop;
-        default:
-            return nullptr;
-    }
-}
-
-void storeInventory(TextRecords& page) {
-    TextRows* rows[] = {&mCacheInventoryAvatar, &mCacheInventoryWeapon, &mCacheInventoryItem};
-    bool* loaded[] = {&isLoadedAvatar, &isLoadedWeapon, &isLoadedItem};
-    if (page.kind > 2) return;
-    TextRows& cache = *rows[page.kind];
-    for (auto& row : page.rows) cache.push_back(std::move(row));
-    *loaded[page.kind] = true;
-}
-
-void storeJoin(JoinRecord& join, std::unique_ptr<roomStruct>& holder, bool remembersTheServer) {
-    if (!join.record) return;
-    if (remembersTheServer) {
-        mIP = join.record->host;
-        mPort = static_cast<std::uint16_t>(join.record->port);
-    }
-    holder = std::move(join.record);
-}
-
-void deliver(Cache cache, WorkerResult& result) {
-    auto& data = result.data;
-    if (auto* player = std::get_if<PlayerDetails>(&data)) {
-        if (auto* slot = playerCache(cache)) *slot = std::make_unique<ClientPlayerInfoEX_s>(player->player);
-    } else if (auto* top = std::get_if<TopRows>(&data)) {
-        mCacheTop = top->rows;
-        if (top->type < mCacheTopByType.size()) mCacheTopByType[top->type] = std::move(top->rows);
-    } else if (auto* invite = std::get_if<InviteRows>(&data)) {
-        mCacheInvite = std::move(invite->rows);
-    } else if (auto* text = std::get_if<TextRecords>(&data)) {
-        if (cache == Cache::Friend) mCacheFriend = std::move(text->rows);
-        if (cache == Cache::Inventory) storeInventory(*text);
-    } else if (auto* rooms = std::get_if<RoomList>(&data)) {
-        mCacheRoomStates = std::move(rooms->states);
-        mCacheRoomBets = std::move(rooms->bets);
-    } else if (auto* lucky = std::get_if<LuckyDraw>(&data)) {
-        mLuckyPercentage = lucky->percentage;
-    } else if (auto* join = std::get_if<JoinRecord>(&data)) {
-        if (cache == Cache::InviteInfo) storeJoin(*join, mInviteInfo, true);
-        if (cache == Cache::ReconnectInfo) storeJoin(*join, mReconnectInfo, false);
-    }
-}
-
-}  // namespace
-
 std::string takeOutcome(OutcomeSlot& slot) {
     Outcome out = slot.take();
     if (out.kind < 0 || out.kind >= static_cast<int>(WorkerId::Count)) return out.code;
     const WorkerKind& kind = workerKind(static_cast<WorkerId>(out.kind));
     if (out.result) {
-        deliver(kind.cache, *out.result);
-    } else if (auto* player = playerCache(kind.cache); player != nullptr && out.code != kind.success) {
-        player->reset();
+        out.result->land();
+    } else if (kind.forget && (kind.success == nullptr || out.code != kind.success)) {
+        kind.forget();
     }
     return out.code;
+}
+
+kit::OutcomeSource outcomeSourceOf(OutcomeSlot& slot) {
+    // Slots are process-long globals: the reference never dangles.
+    return {[&slot] { return takeOutcome(slot); }, [&slot] { slot.abandon(); }};
 }
 
 }  // namespace shell

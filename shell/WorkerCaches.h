@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/OutcomeSource.h"
 #include "net/messages/Records.h"
 #include "shell/GameInfo.h"
 #include "shell/OutcomeSlot.h"
@@ -19,27 +20,14 @@
 
 namespace shell {
 
-// Where a kind's result lands.
-enum class Cache {
-    None,
-    PlayerInfoMyself,
-    PlayerShow,
-    PlayerInfoFriend,
-    PlayerInfoTop,
-    Top,
-    Invite,
-    Friend,
-    Inventory,
-    Room,
-    Lucky,
-    InviteInfo,
-    ReconnectInfo,
-};
-
-// Engine thread: takes the oldest outcome of `slot`, moves its data into the
-// cache its kind names, and returns its code ("" when nothing waits). A
+// Engine thread: takes the oldest outcome of `slot`, lands its data in the
+// cache its kind fills, and returns its code ("" when nothing waits). A
 // failed player-details fetch discards that cache's record.
 std::string takeOutcome(OutcomeSlot& slot);
+
+// The slot as a screen's outcome poll (VornScene::watchOutcomes) sees it:
+// taking lands the data as takeOutcome does.
+kit::OutcomeSource outcomeSourceOf(OutcomeSlot& slot);
 
 }  // namespace shell
 

@@ -1,20 +1,21 @@
-// One row of the worker table: everything that tells one kind of background
-// request from another. The mechanism in RequestWorkers.cpp reads these rows;
-// WorkerKinds.cpp holds them. Private to the request workers and their tests.
+// One kind of background request as the mechanism in RequestWorkers.cpp reads
+// it: where it reports, how it waits, how it reads the reply's error code,
+// how it builds its request and what it keeps of the reply. Each kind is made
+// in one place, a named row builder in WorkerKinds.cpp that holds all of it,
+// the cache its data lands in included. Private to the request workers and
+// their tests.
 #pragma once
 
-#include <cstdint>
+#include <functional>
 #include <string>
-#include <vector>
 
 #include "shell/GameInfo.h"
 #include "shell/RequestWorkers.h"
 #include "shell/WireHelpers.h"
-#include "shell/WorkerCaches.h"
 
 namespace shell {
 
-struct WorkerResult;
+class WorkerResult;
 
 enum class Port { Game, Register };
 
@@ -32,72 +33,32 @@ enum class Errors {
     Account,  // any non-zero code means the account does not exist
 };
 
-// One request parameter: its tag, its form, and where its value comes from
-// (a text or a number of the worker's arguments, a fixed text, or the
-// session's recharge channel).
-struct ParamSpec {
-    int tag;
-    Form form;
-    std::string WorkerArgs::*text = nullptr;
-    std::uint32_t WorkerArgs::*number = nullptr;
-    const char* fixed = nullptr;
-    bool sessionRechargeId = false;
-    std::uint32_t fixedNumber = 0;
-};
-
-// Row helpers: a text of the arguments, a number of the arguments, a fixed
-// text, a fixed number, the session's recharge channel.
-inline ParamSpec txt(int tag, std::string WorkerArgs::*field, Form form = Form::Text) {
-    return {tag, form, field};
-}
-inline ParamSpec num(int tag, Form form, std::uint32_t WorkerArgs::*field) {
-    return {tag, form, nullptr, field};
-}
-inline ParamSpec lit(int tag, const char* text) {
-    return {tag, Form::Text, nullptr, nullptr, text};
-}
-inline ParamSpec litNumber(int tag, Form form, std::uint32_t value) {
-    return {tag, form, nullptr, nullptr, nullptr, false, value};
-}
-inline ParamSpec charge(int tag) {
-    return {tag, Form::Byte, nullptr, nullptr, nullptr, true};
-}
-
-enum class Token { None, First, Last };
-
-// A request as data: its type, where the session token goes, its parameters in wire order.
-struct RequestSpec {
-    int type = 0;
-    Token token = Token::Last;
-    std::vector<ParamSpec> params;
-};
-
 struct WorkerKind {
-    WorkerId id;
-    const char* name;
-    OutcomeSlot* slot;  // null: the kind reports nothing
-    Port port;
-    Wait wait;
-    int replyType;
-    const char* noReply;  // the outcome when no reply arrives
-    Errors errors;
-    Family family;        // how the reply carries its error code
-    const char* success;  // null: nothing is reported on success
-    RequestSpec request;
-    // A request that is more than its parameters (the login); null for most.
-    MsgPtr (*build)(const WorkerKind& kind, const WorkerArgs& args, const SessionData& session);
-    // Stores the reply's data in the result or the session. Returns the
-    // outcome code, or null for `success`. Runs only while the ticket is current.
-    const char* (*store)(const MsgHeader& reply, const WorkerArgs& args, WorkerResult& result);
+    using Request = std::function<MsgPtr(const WorkerArgs& args, const SessionData& session)>;
+    // Worker thread, only while the request is current: stores the reply's
+    // session values and puts what a cache will hold into `result`. Returns
+    // the outcome code, or null for `success`.
+    using Store = std::function<const char*(const MsgHeader& reply, const WorkerArgs& args, WorkerResult& result)>;
+
+    WorkerId id = WorkerId::Count;
+    const char* name = "";
+    OutcomeSlot* slot = nullptr;  // null: the kind reports nothing
+    Port port = Port::Game;
+    Wait wait = Wait::Reply;
+    int replyType = 0;
+    const char* noReply = "timeout";  // the outcome when no reply arrives
+    Errors errors = Errors::Decimal;
+    Family family = Family::Binary;  // how the reply carries its error code
+    const char* success = nullptr;   // null: nothing is reported on success
+    Request request;                 // through the message class of the request
+    Store store;
     // True when this request is sent without waiting for its reply.
-    bool (*sendOnly)(const WorkerArgs& args, const SessionData& session);
-    // Where the result lands when the screen takes the outcome.
-    Cache cache = Cache::None;
+    std::function<bool(const WorkerArgs& args, const SessionData& session)> sendOnly;
+    // Engine thread, when the screen takes a failure of this kind: what its
+    // cache drops (a failed player-details fetch forgets the record).
+    std::function<void()> forget;
 };
 
 const WorkerKind& workerKind(WorkerId id);
-
-// The request of `kind` with its parameters filled from `args` and `session`.
-MsgPtr buildRequest(const WorkerKind& kind, const WorkerArgs& args, const SessionData& session);
 
 }  // namespace shell

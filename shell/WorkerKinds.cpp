@@ -1,10 +1,18 @@
-// The worker table: one row per kind of background request, and the few
-// reply readers the rows name.
+// The worker kinds: each is one block below, built by name, holding its
+// request (through the message class), its slot and codes, how it waits, what
+// it stores of the reply and the cache that data lands in. A new kind is a
+// name in WorkerId and one block here.
 
-#include "net/LoginDigest.h"
-#include "net/TcpClient.h"
+#include <array>
+
+#include "net/messages/ByteReader.h"
+#include "net/messages/LegacyMessages.h"
 #include "net/messages/MpMessages.h"
+#include "net/messages/ParamTags.h"
+#include "net/messages/Records.h"
+#include "shell/RoomStruct.h"
 #include "shell/RuntimeHooks.h"
+#include "shell/WorkerCaches.h"
 #include "shell/WorkerKind.h"
 #include "shell/WorkerResult.h"
 
@@ -12,31 +20,109 @@ namespace shell {
 
 namespace {
 
+// ---- The row builder ---------------------------------------------------------
+
+// A kind by name: the request and slot are given, every other trait has the
+// common default (game port, first message is the reply, "timeout" without
+// one, a non-zero binary error code is the outcome).
+class Row {
+public:
+    Row(WorkerId id, const char* name, WorkerKind::Request request) {
+        kind_.id = id;
+        kind_.name = name;
+        kind_.request = std::move(request);
+    }
+    Row& reports(OutcomeSlot& slot, const char* success) {
+        kind_.slot = &slot;
+        kind_.success = success;
+        return *this;
+    }
+    Row& withoutReply(const char* code) {
+        kind_.noReply = code;
+        return *this;
+    }
+    Row& waits(Wait wait, int replyType = 0) {
+        kind_.wait = wait;
+        kind_.replyType = replyType;
+        return *this;
+    }
+    Row& errors(Errors rule) {
+        kind_.errors = rule;
+        return *this;
+    }
+    Row& textFamily() {
+        kind_.family = Family::Legacy;
+        return *this;
+    }
+    Row& onPort(Port port) {
+        kind_.port = port;
+        return *this;
+    }
+    Row& stores(WorkerKind::Store store) {
+        kind_.store = std::move(store);
+        return *this;
+    }
+    Row& sendOnlyWhen(std::function<bool(const WorkerArgs&, const SessionData&)> test) {
+        kind_.sendOnly = std::move(test);
+        return *this;
+    }
+    Row& forgets(std::function<void()> forget) {
+        kind_.forget = std::move(forget);
+        return *this;
+    }
+    // Sent, and the connection dropped at once; no slot hears of it.
+    Row& sendOnly() {
+        kind_.wait = Wait::None;
+        kind_.noReply = nullptr;
+        return *this;
+    }
+    operator WorkerKind() const { return kind_; }
+
+private:
+    WorkerKind kind_;
+};
+
 // ---- Building requests -------------------------------------------------------
 
-void addToken(MsgHeader& m, const SessionData& session) {
-    addValue(m, kTagToken, Form::Text, session.tokenId, 0);
+template <class Message>
+MsgPtr withToken(Message& m, const SessionData& session) {
+    m.setTokenId(session.tokenId);
+    return m.releaseMsg();
 }
 
-// The login and the room screen's re-login: the guest form travels as type 24
-// and proves itself with the device id instead of the account name.
-MsgPtr buildLogin(const WorkerKind& kind, const WorkerArgs& a, const SessionData& session) {
-    // The room screen logs in again as a guest when the session has no password.
-    const bool guest = a.guest || (kind.id == WorkerId::ReloginChooseScene && session.password.empty());
-    MsgPtr m(makeMessage(guest ? 24 : 2));
-    if (!m) return nullptr;
-    const std::string name = guest ? std::string() : a.username;
-    const std::string hash = guest ? std::string() : a.passwordHash;
-    addValue(*m, 257, Form::Text, name, 0);
-    addValue(*m, 258, Form::Text, hash, 0);
-    addValue(*m, 259, Form::Text, a.deviceId, 0);
-    addValue(*m, 261, Form::Text, a.cpid, 0);
-    addValue(*m, 262, Form::Text, "2.0", 0);
-    addValue(*m, 263, Form::Text, "ruko", 0);
-    addValue(*m, 259, Form::Text, a.deviceId, 0);
-    addValue(*m, 334, Form::Text, "a", 0);
-    addValue(*m, 343, Form::Text, net::loginKey(guest ? a.deviceId : a.username, serverEndpoints().clientKey), 0);
-    return m;
+// A legacy request: the token first, then the row's fields in order.
+template <class Message, class... Fields>
+MsgPtr legacy(const SessionData& session, Fields&&... fields) {
+    Message m;
+    m.init(nullptr, session.tokenId.c_str(), std::forward<Fields>(fields)...);
+    return m.releaseMsg();
+}
+
+// Arguments are held wide; the wire takes one or two bytes of them.
+std::uint8_t byteOf(std::uint32_t v) {
+    return static_cast<std::uint8_t>(v & 0xFF);
+}
+
+std::uint16_t twoBytesOf(std::uint32_t v) {
+    return static_cast<std::uint16_t>(v & 0xFFFF);
+}
+
+// A message without a class of its own: its number parameters, then the token.
+MsgPtr plainWithGameId(long type, const WorkerArgs& a, const SessionData& session) {
+    MpMessageRequest m(type);
+    std::string id;
+    net::putU16(id, twoBytesOf(a.gameId));
+    m.addComponent(net::tag::kGameId, id.data(), id.size());
+    return withToken(m, session);
+}
+
+// The login and the room screen's re-login. The guest form sends neither the
+// name nor a password, which makes the message the guest login (type 24).
+MsgPtr loginRequest(const std::string& username, const std::string& password, bool guest, const WorkerArgs& a) {
+    LoginMessageRequest m;
+    m.initLogin(guest ? std::string() : username, guest ? std::string() : password, a.deviceId, a.cpid,
+                serverEndpoints().clientKey);
+    return m.releaseMsg();
 }
 
 // ---- Reading replies ---------------------------------------------------------
@@ -62,9 +148,9 @@ AccountFields accountOf(const MsgHeader& reply, const WorkerArgs& a) {
     return f;
 }
 
-// A login that names a table the player still sits at: a record to rejoin it
-// with, whose connection is made but not yet connected.
-std::unique_ptr<roomStruct> rejoinRecordOf(const MsgHeader& reply) {
+// A reply that names a table (a login with an unfinished game, a play-now
+// answer): the record to join it with. The join worker makes the connection.
+std::unique_ptr<roomStruct> joinRecordOf(const MsgHeader& reply) {
     const std::string host = textOf(reply, 294);
     if (host.empty()) return nullptr;
     std::uint16_t port = 0, gameId = 0;
@@ -81,96 +167,7 @@ std::unique_ptr<roomStruct> rejoinRecordOf(const MsgHeader& reply) {
     record->level = std::to_string(level);
     record->tableId = tableId;
     record->roomId = roomId;
-    // The table connection, made now and connected by the join worker.
-    record->client = std::make_shared<TcpClient>();
-    record->client->saveAdress(host, port);
     return record;
-}
-
-const char* storeLogin(const MsgHeader& reply, const WorkerArgs& a, WorkerResult& result) {
-    GameInfo::mUserInfo.setAccount(accountOf(reply, a));
-    if (auto record = rejoinRecordOf(reply)) {
-        result.data = JoinRecord{std::move(record)};
-        return "RECONECT";
-    }
-    return errorCodeOf(reply, Family::Legacy) == 102263 ? "102263" : "success_login";
-}
-
-// The room screen logs in again after a pause; it keeps the name it was given.
-const char* storeRelogin(const MsgHeader& reply, const WorkerArgs& a, WorkerResult&) {
-    AccountFields f = accountOf(reply, a);
-    f.username = lowerAscii(a.username);
-    GameInfo::mUserInfo.setAccount(f);
-    return nullptr;
-}
-
-const char* storeBalance(const MsgHeader& reply, const WorkerArgs&, WorkerResult&) {
-    std::uint32_t balance = 0;
-    if (u32Of(reply, 267, balance)) GameInfo::mUserInfo.setBalance(balance);
-    return nullptr;
-}
-
-const char* storePlayerDetails(const MsgHeader& reply, const WorkerArgs&, WorkerResult& result) {
-    result.data = PlayerDetails{MpGetInfoPlayerGameResponse(&reply).getPlayerInfo()};
-    return nullptr;
-}
-
-const char* storeLucky(const MsgHeader& reply, const WorkerArgs&, WorkerResult& result) {
-    std::uint8_t outcome = 0;
-    u8Of(reply, 323, outcome);
-    if (outcome == 1) return "checklucky_fall";
-    LuckyDraw draw;
-    u16Of(reply, 344, draw.percentage);
-    result.data = draw;
-    return nullptr;
-}
-
-const char* storeRoomList(const MsgHeader& reply, const WorkerArgs&, WorkerResult& result) {
-    RoomList list;
-    const net::ParamBytes states = net::paramBytes(getParamByTag(&reply, 293));
-    list.states = net::readRoomStates(states.data, states.size);
-    std::string bytes;
-    paramOf(reply, 304, bytes);
-    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
-        std::uint32_t v = 0;
-        for (std::size_t k = 0; k < 4; ++k) v = (v << 8) | static_cast<std::uint8_t>(bytes[i + k]);
-        list.bets.push_back(v);
-    }
-    result.data = std::move(list);
-    return nullptr;
-}
-
-// A play-now answer names the table to join, or none (an empty host).
-const char* storePlayNow(const MsgHeader& reply, const WorkerArgs& a, WorkerResult& result) {
-    auto record = rejoinRecordOf(reply);
-    if (!record) return nullptr;
-    record->gameId = static_cast<int>(a.gameId);
-    result.data = JoinRecord{std::move(record)};
-    return nullptr;
-}
-
-// The friend list keeps six texts per friend: avatar, name, balance, level,
-// online flag and status; a shorter entry is filled up with empty texts, so
-// the screen can read every position whatever the server sent.
-const char* storeFriends(const MsgHeader& reply, const WorkerArgs&, WorkerResult& result) {
-    constexpr std::size_t kFriendFields = 6;
-    TextRecords records;
-    records.rows = listsOf(reply, 278);
-    for (auto& row : records.rows) row.resize(kFriendFields);
-    result.data = std::move(records);
-    return nullptr;
-}
-
-// A bought avatar is worn at once; other goods change nothing in the session.
-const char* storeBuy(const MsgHeader&, const WorkerArgs& a, WorkerResult&) {
-    constexpr std::uint32_t kAvatarType = 0;
-    if (a.itemType == kAvatarType) GameInfo::mUserInfo.setAvatarId(a.itemId);
-    return nullptr;
-}
-
-const char* storeInventory(const MsgHeader& reply, const WorkerArgs& a, WorkerResult& result) {
-    result.data = TextRecords{listsOf(reply, 273), a.itemType};
-    return nullptr;
 }
 
 template <class Record>
@@ -179,168 +176,409 @@ std::vector<Record> recordsOf(const MsgHeader& reply, int tag) {
     return net::readRecordList<Record>(p.data, p.size);
 }
 
-const char* storeTop(const MsgHeader& reply, const WorkerArgs& a, WorkerResult& result) {
-    result.data = TopRows{static_cast<std::uint8_t>(a.itemType), recordsOf<TopInfo_s>(reply, 279)};
-    return nullptr;
-}
+// ---- Shared shapes -----------------------------------------------------------
 
-// The waiting-player list reads a record only while more than 16 bytes remain.
-const char* storeInvite(const MsgHeader& reply, const WorkerArgs&, WorkerResult& result) {
-    const net::ParamBytes p = net::paramBytes(getParamByTag(&reply, 279));
-    result.data = InviteRows{net::readWaitingPlayers(p.data, p.size)};
-    return nullptr;
+using A = WorkerArgs;
+using S = SessionData;
+using Player = std::unique_ptr<ClientPlayerInfoEX_s>;
+
+// Player details of someone, for one screen's cache; a failed fetch forgets
+// the record that cache held.
+Row playerDetails(WorkerId id, const char* name, OutcomeSlot& slot, Player& cache) {
+    return Row(id, name,
+               [](const A& a, const S& s) {
+                   MpGetInfoPlayerGameRequest m;
+                   m.setUsername(lowerAscii(a.player));
+                   return withToken(m, s);
+               })
+        .reports(slot, "text_getinfo_success")
+        .withoutReply("no_connection")
+        .stores([&cache](const MsgHeader& reply, const A&, WorkerResult& result) -> const char* {
+            result.hold(MpGetInfoPlayerGameResponse(&reply).getPlayerInfo(),
+                        [&cache](ClientPlayerInfoEX_s& p) { cache = std::make_unique<ClientPlayerInfoEX_s>(p); });
+            return nullptr;
+        })
+        .forgets([&cache] { cache.reset(); });
 }
 
 // Only the enable value 1 turns purchases on.
-const char* storePurchaseInfo(const MsgHeader& reply, const WorkerArgs&, WorkerResult&) {
-    std::uint8_t enable = 0;
-    u8Of(reply, 333, enable);
-    GameInfo::mUserInfo.setPurchaseOptions(recordsOf<RechargeInfo_s>(reply, 330),
-                                           recordsOf<RechargeVISAInfo_s>(reply, 362), enable == 1);
-    return nullptr;
+Row purchaseInfo(WorkerId id, const char* name, OutcomeSlot& slot) {
+    return Row(id, name,
+               [](const A& a, const S& s) {
+                   MpGetInfoPurchaseMessageRequest m;
+                   m.setChargeId(s.rechargeId);
+                   m.setCountry(a.country);
+                   m.setOS("a");
+                   m.setProductCode(a.productCode);
+                   return withToken(m, s);
+               })
+        .reports(slot, "success_getinfosms")
+        .stores([](const MsgHeader& reply, const A&, WorkerResult&) -> const char* {
+            std::uint8_t enable = 0;
+            u8Of(reply, 333, enable);
+            GameInfo::mUserInfo.setPurchaseOptions(recordsOf<RechargeInfo_s>(reply, 330),
+                                                   recordsOf<RechargeVISAInfo_s>(reply, 362), enable == 1);
+            return nullptr;
+        });
 }
 
-bool ownAccount(const WorkerArgs& a, const SessionData& session) {
-    return lowerAscii(a.username) == session.username;
+// The players one tab of the invite box may invite. The waiting-player list
+// reads a record only while more than 16 bytes remain.
+Row invitablePlayers(WorkerId id, const char* name) {
+    return Row(id, name,
+               [](const A& a, const S& s) {
+                   MpLoadWaitingPlayerRequest m;
+                   m.setPlayerType(byteOf(a.playerType));
+                   m.setGameLevel(byteOf(a.gameLevel));
+                   m.setGameId(twoBytesOf(a.gameId));
+                   return withToken(m, s);
+               })
+        .reports(mErrorCode_LoadInvite, "success_loadtop")
+        .stores([](const MsgHeader& reply, const A&, WorkerResult& result) -> const char* {
+            const net::ParamBytes p = net::paramBytes(getParamByTag(&reply, 279));
+            result.hold(net::readWaitingPlayers(p.data, p.size),
+                        [](std::vector<TopInfo_s>& rows) { mCacheInvite = std::move(rows); });
+            return nullptr;
+        });
 }
 
-// ---- The table ---------------------------------------------------------------
+// A record to join a table with lands in its holder; a play-now table also
+// becomes the room's table server.
+void landJoin(std::unique_ptr<roomStruct>& record, std::unique_ptr<roomStruct>& holder, bool remembersTheServer) {
+    if (!record) return;
+    if (remembersTheServer) {
+        mIP = record->host;
+        mPort = static_cast<std::uint16_t>(record->port);
+    }
+    holder = std::move(record);
+}
 
-using F = Form;
-using A = WorkerArgs;
+// The friend list keeps six texts per friend: avatar, name, balance, level,
+// online flag and status; a shorter entry is filled up with empty texts, so
+// the screen can read every position whatever the server sent.
+constexpr std::size_t kFriendFields = 6;
 
-const ParamSpec kPlayerName = txt(257, &A::player, F::LowerText);
+// Owned goods of one kind (0 avatars, 1 guns, 2 items) add to that kind's cache.
+struct OwnedGoods {
+    std::uint32_t kind = 0;
+    TextRows rows;
+};
 
-const RequestSpec kPurchaseInfo{
-    12, Token::Last, {charge(329), txt(335, &A::country), lit(334, "a"), txt(363, &A::productCode)}};
+void landOwnedGoods(OwnedGoods& page) {
+    TextRows* rows[] = {&mCacheInventoryAvatar, &mCacheInventoryWeapon, &mCacheInventoryItem};
+    bool* loaded[] = {&isLoadedAvatar, &isLoadedWeapon, &isLoadedItem};
+    if (page.kind > 2) return;
+    TextRows& cache = *rows[page.kind];
+    for (auto& row : page.rows) cache.push_back(std::move(row));
+    *loaded[page.kind] = true;
+}
 
-const std::vector<WorkerKind>& table() {
-    // clang-format off
-    // Columns: kind, name, slot, port, wait, reply type, outcome without reply, error rule, family,
-    // success code, request, special builder, store, send-only test, cache.
-    static const std::vector<WorkerKind> rows = {
-        {WorkerId::Login, "pthread_login", &mErrorCode_HomeScene, Port::Game, Wait::UntilType, 3, "timeout",
-         Errors::Login, Family::Legacy, "success_login", {}, buildLogin, storeLogin, nullptr, Cache::ReconnectInfo},
-        {WorkerId::Register, "pthread_register", &mErrorCode_HomeScene, Port::Register, Wait::Reply, 0, "timeout",
-         Errors::Decimal, Family::Legacy, "success_register",
-         {0, Token::None, {txt(257, &A::username), txt(258, &A::passwordHash), txt(259, &A::deviceId),
-                           txt(261, &A::cpid), txt(260, &A::email)}},
-         nullptr, nullptr, nullptr},
-        {WorkerId::ReloginChooseScene, "pthread_reconect_chooseScene", &mErrorCode_ChooseRoom, Port::Game,
-         Wait::UntilType, 3, "timeout", Errors::Login, Family::Legacy, "success_login", {}, buildLogin, storeRelogin,
-         nullptr},
-        {WorkerId::GetBalance, "pthread_getBalance", &mErrorCode_MainScene, Port::Game, Wait::Reply, 0, "timeout",
-         Errors::Decimal, Family::Binary, "balance", {20, Token::Last, {}}, nullptr, storeBalance, nullptr},
-        {WorkerId::GetInfoMyself, "pthread_getInfoMyself", &mErrorCode_MainScene, Port::Game, Wait::Reply, 0,
-         "no_connection", Errors::Decimal, Family::Binary, "text_getinfo_success", {8, Token::Last, {kPlayerName}},
-         nullptr, storePlayerDetails, nullptr, Cache::PlayerInfoMyself},
-        {WorkerId::UpdateAccount, "pthread_updateAccount", &mErrorCode_MainScene, Port::Game, Wait::Reply, 0,
-         "no_connection", Errors::Decimal, Family::Binary, "text_change_account_info_success",
-         {5, Token::First, {txt(257, &A::username), txt(258, &A::passwordHash)}}, nullptr, nullptr, nullptr},
-        {WorkerId::SendGiftCode, "pthread_sendGiftCode", &mErrorCode_MainScene, Port::Game, Wait::Reply, 0, "timeout",
-         Errors::Decimal, Family::Binary, "text_giftcode_success", {181, Token::Last, {txt(332, &A::text)}},
-         nullptr, storeBalance, nullptr},
-        {WorkerId::GetInfoSMS, "pthread_getInfoSMS", &mErrorCode_MainScene, Port::Game, Wait::Reply, 0, "timeout",
-         Errors::Decimal, Family::Binary, "success_getinfosms", kPurchaseInfo, nullptr, storePurchaseInfo, nullptr},
-        {WorkerId::Recharge, "pthread_recharge", &mErrorCode_MainScene, Port::Game, Wait::Reply, 0, "timeout",
-         Errors::Account, Family::Binary, nullptr,
-         {160, Token::Last, {charge(329), txt(283, &A::telco), txt(284, &A::text),
-                             txt(258, &A::passwordHash), txt(257, &A::username, F::LowerText)}},
-         nullptr, nullptr, ownAccount},
-        {WorkerId::GetInfoSMSGame, "pthread_getInfoSMS_Game", &mErrorCode_Game_New, Port::Game, Wait::Reply, 0,
-         "timeout", Errors::Decimal, Family::Binary, "success_getinfosms", kPurchaseInfo, nullptr, storePurchaseInfo,
-         nullptr},
-        {WorkerId::GetInfo, "pthread_getInfo", &mErrorCode_Game, Port::Game, Wait::Reply, 0, "no_connection",
-         Errors::Decimal, Family::Binary, "text_getinfo_success", {8, Token::Last, {kPlayerName}}, nullptr,
-         storePlayerDetails, nullptr, Cache::PlayerShow},
-        {WorkerId::GetInfoFriend, "pthread_getInfoFriend", &mErrorCode_FriendScene, Port::Game, Wait::Reply, 0,
-         "no_connection", Errors::Decimal, Family::Binary, "text_getinfo_success", {8, Token::Last, {kPlayerName}},
-         nullptr, storePlayerDetails, nullptr, Cache::PlayerInfoFriend},
-        {WorkerId::GetInfoTop, "pthread_getInfoTop", &mErrorCode_TopScene, Port::Game, Wait::Reply, 0,
-         "no_connection", Errors::Decimal, Family::Binary, "text_getinfo_success", {8, Token::Last, {kPlayerName}},
-         nullptr, storePlayerDetails, nullptr, Cache::PlayerInfoTop},
-        {WorkerId::LoadTop, "pthread_loadTop", &mErrorCode_TopScene, Port::Game, Wait::Reply, 0, "no_connection",
-         Errors::Loose, Family::Binary, "success_loadtop", {80, Token::Last, {num(271, F::Byte, &A::itemType)}},
-         nullptr,
-         storeTop, nullptr, Cache::Top},
-        {WorkerId::LoadFriend, "pthread_loadFriend", &mErrorCode_FriendScene, Port::Game, Wait::Reply, 0, "timeout",
-         Errors::Decimal, Family::Legacy, "success_loadfriend",
-         {64, Token::First, {lit(257, ""), litNumber(272, F::Decimal, 0),
-                             litNumber(296, F::Decimal, 0)}},
-         nullptr, storeFriends, nullptr, Cache::Friend},
-        {WorkerId::AddFriend, "pthread_addFriend", &mErrorCode_FriendScene, Port::Game, Wait::Reply, 0,
-         "no_connection", Errors::Decimal, Family::Legacy, "success_addfriend",
-         {66, Token::First, {txt(257, &A::player)}}, nullptr, nullptr, nullptr},
-        {WorkerId::LoadInventory, "pthread_LoadInventory", &mErrorCode_InventoryScene, Port::Game, Wait::Reply, 0,
-         "no_connection", Errors::Decimal, Family::Legacy, "success_loadinventory",
-         {16, Token::First, {num(271, F::Decimal, &A::itemType)}}, nullptr, storeInventory, nullptr, Cache::Inventory},
-        {WorkerId::OnBuy, "pthread_onBuy", &mErrorcode_ObjItemDetails, Port::Game, Wait::Reply, 0, "timeout",
-         Errors::Decimal, Family::Binary, "success_buyitem",
-         {34, Token::Last, {num(275, F::ByteInTwo, &A::itemId), num(276, F::ByteInTwo, &A::count),
-                            num(271, F::ByteInTwo, &A::itemType), num(319, F::ByteInTwo, &A::expireType)}},
-         nullptr, storeBuy, nullptr},
-        {WorkerId::CheckLucky, "pthread_checkLucky", &mErrorCode_LuckyBonusScene, Port::Game, Wait::Reply, 0,
-         "no_connection", Errors::Loose, Family::Binary, "checklucky_ok",
-         {178, Token::Last, {txt(259, &A::deviceId)}}, nullptr, storeLucky, nullptr, Cache::Lucky},
-        {WorkerId::LoadInvite, "pthread_loadInvite", &mErrorCode_LoadInvite, Port::Game, Wait::Reply, 0, "timeout",
-         Errors::Decimal, Family::Binary, "success_loadtop",
-         {22, Token::Last, {num(374, F::Byte, &A::playerType), num(300, F::Byte, &A::gameLevel),
-                            num(299, F::U16, &A::gameId)}},
-         nullptr, storeInvite, nullptr, Cache::Invite},
-        {WorkerId::LoadRoom, "pthread_loadRoom", &mErrorCode_ChooseRoom, Port::Game, Wait::Reply, 0, "no_connection",
-         Errors::Decimal, Family::Binary, "success_loadroom",
-         {197, Token::Last, {num(300, F::Byte, &A::gameLevel), num(299, F::U16, &A::gameId)}}, nullptr, storeRoomList,
-         nullptr, Cache::Room},
-        {WorkerId::PlayNow, "pthread_playNow", &mErrorCode_ChooseRoom, Port::Game, Wait::OnlyType, 184,
-         "no_connection", Errors::Decimal, Family::Binary, "text_success_playnow",
-         {183, Token::Last, {num(299, F::U16, &A::gameId)}}, nullptr, storePlayNow, nullptr, Cache::InviteInfo},
-        {WorkerId::OnSale, "pthread_onSale", &mErrorcode_ObjItemDetails, Port::Game, Wait::None, 0, nullptr,
-         Errors::Decimal, Family::Legacy, nullptr,
-         {36, Token::First, {num(275, F::Decimal, &A::itemId), num(276, F::Decimal, &A::count),
-                             num(271, F::Decimal, &A::itemType)}},
-         nullptr, nullptr, nullptr},
-        {WorkerId::LeaveRoom, "leave_room", nullptr, Port::Game, Wait::None, 0, nullptr, Errors::Decimal,
-         Family::Binary, nullptr, {199, Token::Last, {num(299, F::U16, &A::gameId)}}, nullptr, nullptr, nullptr},
-        {WorkerId::EquipItem, "equip_item", nullptr, Port::Game, Wait::None, 0, nullptr, Errors::Decimal,
-         Family::Binary, nullptr,
-         {38, Token::Last, {num(275, F::ByteInTwo, &A::itemId), num(271, F::ByteInTwo, &A::itemType)}}, nullptr,
-         nullptr,
-         nullptr},
-        {WorkerId::ReportPurchase, "report_purchase", nullptr, Port::Game, Wait::None, 0, nullptr, Errors::Decimal,
-         Family::Binary, nullptr,
-         {14, Token::None, {lit(334, "a"), txt(257, &A::username),
-                            txt(259, &A::deviceId), txt(363, &A::productCode), txt(366, &A::text)}},
-         nullptr, nullptr, nullptr},
-        {WorkerId::AnswerFriend, "answer_friend", nullptr, Port::Game, Wait::None, 0, nullptr, Errors::Decimal,
-         Family::Legacy, nullptr, {69, Token::First, {txt(257, &A::player), num(287, F::Decimal, &A::answer)}},
-         nullptr, nullptr, nullptr},
-        {WorkerId::AddFriendFromTable, "add_friend_from_table", nullptr, Port::Game, Wait::None, 0, nullptr,
-         Errors::Decimal, Family::Legacy, nullptr, {66, Token::First, {txt(257, &A::player)}}, nullptr, nullptr,
-         nullptr},
+struct TopPage {
+    std::uint8_t type = 0;
+    std::vector<TopInfo_s> rows;
+};
+
+struct RoomList {
+    std::vector<std::uint8_t> states;
+    std::vector<std::uint32_t> bets;
+};
+
+// ---- The kinds ---------------------------------------------------------------
+
+std::vector<WorkerKind> allKinds() {
+    std::vector<WorkerKind> kinds;
+
+    // The login stores what it used: the typed password, or none after a
+    // guest login, which a later re-login of the room screen goes by.
+    kinds.push_back(Row(WorkerId::Login, "pthread_login",
+                        [](const A& a, const S&) { return loginRequest(a.username, a.password, a.guest, a); })
+                        .reports(mErrorCode_HomeScene, "success_login")
+                        .waits(Wait::UntilType, LoginMessageResponse::kMsgType)
+                        .errors(Errors::Login)
+                        .textFamily()
+                        .stores([](const MsgHeader& reply, const A& a, WorkerResult& result) -> const char* {
+                            GameInfo::mUserInfo.setAccount(accountOf(reply, a));
+                            GameInfo::mUserInfo.setPassword(a.guest ? std::string() : a.password);
+                            if (auto record = joinRecordOf(reply)) {
+                                result.hold(std::move(record),
+                                            [](std::unique_ptr<roomStruct>& r) { landJoin(r, mReconnectInfo, false); });
+                                return "RECONECT";
+                            }
+                            return errorCodeOf(reply, Family::Legacy) == "102263" ? "102263" : nullptr;
+                        }));
+
+    kinds.push_back(Row(WorkerId::Register, "pthread_register",
+                        [](const A& a, const S&) {
+                            RegisterMessageRequest m;
+                            m.init(nullptr, nullptr, a.username, a.passwordHash, a.deviceId, a.cpid, a.email);
+                            return m.releaseMsg();
+                        })
+                        .reports(mErrorCode_HomeScene, "success_register")
+                        .onPort(Port::Register)
+                        .textFamily());
+
+    // The room screen logs in again after a pause with the session's password,
+    // as a guest when it has none; it keeps the name it was given.
+    kinds.push_back(Row(WorkerId::ReloginChooseScene, "pthread_reconect_chooseScene",
+                        [](const A& a, const S& s) {
+                            return loginRequest(a.username, s.password, a.guest || s.password.empty(), a);
+                        })
+                        .reports(mErrorCode_ChooseRoom, "success_login")
+                        .waits(Wait::UntilType, LoginMessageResponse::kMsgType)
+                        .errors(Errors::Login)
+                        .textFamily()
+                        .stores([](const MsgHeader& reply, const A& a, WorkerResult&) -> const char* {
+                            AccountFields f = accountOf(reply, a);
+                            f.username = lowerAscii(a.username);
+                            GameInfo::mUserInfo.setAccount(f);
+                            return nullptr;
+                        }));
+
+    const WorkerKind::Store storeBalance = [](const MsgHeader& reply, const A&, WorkerResult&) -> const char* {
+        std::uint32_t balance = 0;
+        if (u32Of(reply, 267, balance)) GameInfo::mUserInfo.setBalance(balance);
+        return nullptr;
     };
-    // clang-format on
-    return rows;
+    kinds.push_back(Row(WorkerId::GetBalance, "pthread_getBalance",
+                        [](const A&, const S& s) {
+                            MpGetBalanceMessageRequest m;
+                            return withToken(m, s);
+                        })
+                        .reports(mErrorCode_MainScene, "balance")
+                        .stores(storeBalance));
+
+    kinds.push_back(
+        playerDetails(WorkerId::GetInfoMyself, "pthread_getInfoMyself", mErrorCode_MainScene, mPlayerInfoMyself));
+
+    // Account update has no message class of its own: the token comes first.
+    kinds.push_back(Row(WorkerId::UpdateAccount, "pthread_updateAccount",
+                        [](const A& a, const S& s) {
+                            MpMessageRequest m(5);
+                            m.setTokenId(s.tokenId);
+                            m.addComponent(net::tag::kUsername, a.username.data(), a.username.size());
+                            m.addComponent(net::tag::kPassword, a.passwordHash.data(), a.passwordHash.size());
+                            return m.releaseMsg();
+                        })
+                        .reports(mErrorCode_MainScene, "text_change_account_info_success")
+                        .withoutReply("no_connection"));
+
+    kinds.push_back(Row(WorkerId::SendGiftCode, "pthread_sendGiftCode",
+                        [](const A& a, const S& s) {
+                            MpGiftCodeMessageRequest m;
+                            m.setGiftCode(a.text);
+                            return withToken(m, s);
+                        })
+                        .reports(mErrorCode_MainScene, "text_giftcode_success")
+                        .stores(storeBalance));
+
+    kinds.push_back(purchaseInfo(WorkerId::GetInfoSMS, "pthread_getInfoSMS", mErrorCode_MainScene));
+
+    // A top-up of the player's own account is not awaited; one of another
+    // account reports only a failure. The server knows accounts in lower case.
+    kinds.push_back(Row(WorkerId::Recharge, "pthread_recharge",
+                        [](const A& a, const S& s) {
+                            MpRechargeByCardMessageRequest m;
+                            m.setChargeId(s.rechargeId);
+                            m.setTelco(a.telco);
+                            m.setSerial(a.text);
+                            m.setPassword(a.passwordHash);
+                            m.setUsername(lowerAscii(a.username));
+                            return withToken(m, s);
+                        })
+                        .reports(mErrorCode_MainScene, nullptr)
+                        .errors(Errors::Account)
+                        .sendOnlyWhen([](const A& a, const S& s) { return lowerAscii(a.username) == s.username; }));
+
+    kinds.push_back(purchaseInfo(WorkerId::GetInfoSMSGame, "pthread_getInfoSMS_Game", mErrorCode_Game_New));
+    kinds.push_back(playerDetails(WorkerId::GetInfo, "pthread_getInfo", mErrorCode_Game, mPlayerShow));
+    kinds.push_back(
+        playerDetails(WorkerId::GetInfoFriend, "pthread_getInfoFriend", mErrorCode_FriendScene, mPlayerInfoFriend));
+    kinds.push_back(playerDetails(WorkerId::GetInfoTop, "pthread_getInfoTop", mErrorCode_TopScene, mPlayerInfoTop));
+
+    kinds.push_back(Row(WorkerId::LoadTop, "pthread_loadTop",
+                        [](const A& a, const S& s) {
+                            MpLoadTopMessageRequest m;
+                            m.setType(byteOf(a.itemType));
+                            return withToken(m, s);
+                        })
+                        .reports(mErrorCode_TopScene, "success_loadtop")
+                        .withoutReply("no_connection")
+                        .errors(Errors::Loose)
+                        .stores([](const MsgHeader& reply, const A& a, WorkerResult& result) -> const char* {
+                            result.hold(
+                                TopPage{static_cast<std::uint8_t>(a.itemType), recordsOf<TopInfo_s>(reply, 279)},
+                                [](TopPage& page) {
+                                    mCacheTop = page.rows;
+                                    if (page.type < mCacheTopByType.size()) {
+                                        mCacheTopByType[page.type] = std::move(page.rows);
+                                    }
+                                });
+                            return nullptr;
+                        }));
+
+    kinds.push_back(Row(WorkerId::LoadFriend, "pthread_loadFriend",
+                        [](const A&, const S& s) { return legacy<LoadFriendMessageRequest>(s, "", 0, 0); })
+                        .reports(mErrorCode_FriendScene, "success_loadfriend")
+                        .textFamily()
+                        .stores([](const MsgHeader& reply, const A&, WorkerResult& result) -> const char* {
+                            TextRows rows = listsOf(reply, 278);
+                            for (auto& row : rows) row.resize(kFriendFields);
+                            result.hold(std::move(rows), [](TextRows& r) { mCacheFriend = std::move(r); });
+                            return nullptr;
+                        }));
+
+    kinds.push_back(Row(WorkerId::AddFriend, "pthread_addFriend",
+                        [](const A& a, const S& s) { return legacy<AddFriendMessageRequest>(s, a.player); })
+                        .reports(mErrorCode_FriendScene, "success_addfriend")
+                        .withoutReply("no_connection")
+                        .textFamily());
+
+    kinds.push_back(
+        Row(WorkerId::LoadInventory, "pthread_LoadInventory",
+            [](const A& a, const S& s) { return legacy<LoadInventoryMessageRequest>(s, static_cast<int>(a.itemType)); })
+            .reports(mErrorCode_InventoryScene, "success_loadinventory")
+            .withoutReply("no_connection")
+            .textFamily()
+            .stores([](const MsgHeader& reply, const A& a, WorkerResult& result) -> const char* {
+                result.hold(OwnedGoods{a.itemType, listsOf(reply, 273)}, landOwnedGoods);
+                return nullptr;
+            }));
+
+    // A bought avatar is worn at once; other goods change nothing in the session.
+    kinds.push_back(Row(WorkerId::OnBuy, "pthread_onBuy",
+                        [](const A& a, const S& s) {
+                            MpBuyItemMessageRequest m;
+                            m.setItemId(byteOf(a.itemId));
+                            m.setCounter(byteOf(a.count));
+                            m.setType(byteOf(a.itemType));
+                            m.setExpireType(byteOf(a.expireType));
+                            return withToken(m, s);
+                        })
+                        .reports(mErrorcode_ObjItemDetails, "success_buyitem")
+                        .stores([](const MsgHeader&, const A& a, WorkerResult&) -> const char* {
+                            constexpr std::uint32_t kAvatarType = 0;
+                            if (a.itemType == kAvatarType) GameInfo::mUserInfo.setAvatarId(a.itemId);
+                            return nullptr;
+                        }));
+
+    // The wheel decides by the result byte; the error code is read loosely.
+    kinds.push_back(Row(WorkerId::CheckLucky, "pthread_checkLucky",
+                        [](const A& a, const S& s) {
+                            MpCheckLuckyMessageRequest m;
+                            m.setDeviceId(a.deviceId);
+                            return withToken(m, s);
+                        })
+                        .reports(mErrorCode_LuckyBonusScene, "checklucky_ok")
+                        .withoutReply("no_connection")
+                        .errors(Errors::Loose)
+                        .stores([](const MsgHeader& reply, const A&, WorkerResult& result) -> const char* {
+                            std::uint8_t outcome = 0;
+                            u8Of(reply, 323, outcome);
+                            if (outcome == 1) return "checklucky_fall";
+                            std::uint16_t percentage = 0;
+                            u16Of(reply, 344, percentage);
+                            result.hold(percentage, [](std::uint16_t& p) { mLuckyPercentage = p; });
+                            return nullptr;
+                        }));
+
+    // The two tabs of the invite box ask at the same time: each has its own
+    // kind, so that one tab's request does not drop the other's outcome.
+    kinds.push_back(invitablePlayers(WorkerId::LoadInvite, "pthread_loadInvite"));
+    kinds.push_back(invitablePlayers(WorkerId::LoadInvite1, "pthread_loadInvite1"));
+
+    kinds.push_back(Row(WorkerId::LoadRoom, "pthread_loadRoom",
+                        [](const A& a, const S& s) {
+                            MpLoadRoomMessageRequest m;
+                            m.setGameLevel(byteOf(a.gameLevel));
+                            m.setGameId(twoBytesOf(a.gameId));
+                            return withToken(m, s);
+                        })
+                        .reports(mErrorCode_ChooseRoom, "success_loadroom")
+                        .withoutReply("no_connection")
+                        .stores([](const MsgHeader& reply, const A&, WorkerResult& result) -> const char* {
+                            RoomList list;
+                            const net::ParamBytes states = net::paramBytes(getParamByTag(&reply, 293));
+                            list.states = net::readRoomStates(states.data, states.size);
+                            std::string bytes;
+                            paramOf(reply, 304, bytes);
+                            for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+                                std::uint32_t v = 0;
+                                for (std::size_t k = 0; k < 4; ++k) {
+                                    v = (v << 8) | static_cast<std::uint8_t>(bytes[i + k]);
+                                }
+                                list.bets.push_back(v);
+                            }
+                            result.hold(std::move(list), [](RoomList& l) {
+                                mCacheRoomStates = std::move(l.states);
+                                mCacheRoomBets = std::move(l.bets);
+                            });
+                            return nullptr;
+                        }));
+
+    // A play-now answer names the table to join, or none (an empty host).
+    kinds.push_back(
+        Row(WorkerId::PlayNow, "pthread_playNow", [](const A& a, const S& s) { return plainWithGameId(183, a, s); })
+            .reports(mErrorCode_ChooseRoom, "text_success_playnow")
+            .waits(Wait::OnlyType, 184)
+            .withoutReply("no_connection")
+            .stores([](const MsgHeader& reply, const A& a, WorkerResult& result) -> const char* {
+                auto record = joinRecordOf(reply);
+                if (!record) return nullptr;
+                record->gameId = static_cast<int>(a.gameId);
+                result.hold(std::move(record), [](std::unique_ptr<roomStruct>& r) { landJoin(r, mInviteInfo, true); });
+                return nullptr;
+            }));
+
+    // ---- Sends that await no answer ----
+    kinds.push_back(Row(WorkerId::OnSale, "pthread_onSale",
+                        [](const A& a, const S& s) {
+                            return legacy<SellItemMessageRequest>(
+                                s, std::to_string(a.itemId), static_cast<int>(a.count), std::to_string(a.itemType));
+                        })
+                        .reports(mErrorcode_ObjItemDetails, nullptr)
+                        .sendOnly());
+
+    kinds.push_back(Row(WorkerId::LeaveRoom, "leave_room", [](const A& a, const S& s) {
+                        return plainWithGameId(199, a, s);
+                    }).sendOnly());
+
+    kinds.push_back(Row(WorkerId::EquipItem, "equip_item", [](const A& a, const S& s) {
+                        MpEquipItemMessageRequest m;
+                        m.setItemId(byteOf(a.itemId));
+                        m.setType(byteOf(a.itemType));
+                        return withToken(m, s);
+                    }).sendOnly());
+
+    kinds.push_back(Row(WorkerId::ReportPurchase, "report_purchase", [](const A& a, const S&) {
+                        MpIAPInfoMessageRequest m;
+                        m.setOS("a");
+                        m.setUsername(a.username);
+                        m.setDeviceId(a.deviceId);
+                        m.setProductCode(a.productCode);
+                        m.setItemCode(a.text);
+                        return m.releaseMsg();
+                    }).sendOnly());
+
+    kinds.push_back(Row(WorkerId::AnswerFriend, "answer_friend", [](const A& a, const S& s) {
+                        return legacy<AnswerFriendMessageRequest>(s, a.player, static_cast<int>(a.answer));
+                    }).sendOnly());
+
+    kinds.push_back(Row(WorkerId::AddFriendFromTable, "add_friend_from_table", [](const A& a, const S& s) {
+                        return legacy<AddFriendMessageRequest>(s, a.player);
+                    }).sendOnly());
+
+    return kinds;
 }
 
 }  // namespace
 
 const WorkerKind& workerKind(WorkerId id) {
-    return table()[static_cast<std::size_t>(id)];
-}
-
-MsgPtr buildRequest(const WorkerKind& kind, const WorkerArgs& args, const SessionData& session) {
-    if (kind.build != nullptr) return kind.build(kind, args, session);
-    MsgPtr m(makeMessage(kind.request.type));
-    if (!m) return nullptr;
-    if (kind.request.token == Token::First) addToken(*m, session);
-    for (const ParamSpec& p : kind.request.params) {
-        const std::string text = p.text != nullptr ? args.*p.text : std::string(p.fixed != nullptr ? p.fixed : "");
-        const std::uint32_t fromSession = p.sessionRechargeId ? session.rechargeId : p.fixedNumber;
-        const std::uint32_t number = p.number != nullptr ? args.*p.number : fromSession;
-        addValue(*m, p.tag, p.form, text, number);
-    }
-    if (kind.request.token == Token::Last) addToken(*m, session);
-    return m;
+    static const std::array<WorkerKind, static_cast<std::size_t>(WorkerId::Count)> table = [] {
+        std::array<WorkerKind, static_cast<std::size_t>(WorkerId::Count)> byId;
+        for (WorkerKind& kind : allKinds()) byId[static_cast<std::size_t>(kind.id)] = std::move(kind);
+        return byId;
+    }();
+    return table[static_cast<std::size_t>(id)];
 }
 
 }  // namespace shell

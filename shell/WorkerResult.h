@@ -1,61 +1,42 @@
 // What a worker hands over with its outcome code: the data it filled on its
 // own thread (a player record, a leaderboard page, a join record), which
-// becomes the screen's only when the screen takes the outcome. Until then the
-// worker owns it, so nothing is ever written into memory a screen has freed.
+// lands in the screen's cache only when the screen takes the outcome. Until
+// then the worker owns it, so nothing is ever written into memory a screen
+// has freed. Each kind says, where it fills the data, where the data lands.
 // Used by the request workers and the screens that read their slots.
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <string>
-#include <variant>
-#include <vector>
-
-#include "net/messages/Records.h"
-#include "shell/GameInfo.h"
-#include "shell/RoomStruct.h"
+#include <utility>
 
 namespace shell {
 
-// Player details (`mPlayerInfoMyself`, `mPlayerInfoFriend`, `mPlayerShow`, `mPlayerInfoTop`).
-struct PlayerDetails {
-    ClientPlayerInfoEX_s player;
-};
+class WorkerResult {
+public:
+    // Keeps `data` until `land` moves it into its cache on the engine thread.
+    template <class Data, class Land>
+    void hold(Data data, Land land) {
+        held_ = std::make_unique<Holder<Data, Land>>(std::move(data), std::move(land));
+    }
+    bool empty() const { return held_ == nullptr; }
+    // Engine thread, when the screen takes the outcome.
+    void land() {
+        if (held_) held_->land();
+    }
 
-// One leaderboard page (`mCacheTop` and the cache of its type).
-struct TopRows {
-    std::uint8_t type = 0;
-    std::vector<TopInfo_s> rows;
-};
-
-// Players that can be invited (`mCacheInvite`).
-struct InviteRows {
-    std::vector<TopInfo_s> rows;
-};
-
-// The friend list or one kind of owned goods: one list of texts per entry, by position.
-struct TextRecords {
-    std::vector<std::vector<std::string>> rows;
-    std::uint32_t kind = 0;  // owned goods: 0 avatars, 1 guns, 2 items
-};
-
-// The rooms of a level: their states and bets.
-struct RoomList {
-    std::vector<std::uint8_t> states;
-    std::vector<std::uint32_t> bets;
-};
-
-struct LuckyDraw {
-    std::uint16_t percentage = 0;
-};
-
-// A record to join a table with: the rejoin a login names, a play-now table.
-struct JoinRecord {
-    std::unique_ptr<roomStruct> record;
-};
-
-struct WorkerResult {
-    std::variant<std::monostate, PlayerDetails, TopRows, InviteRows, TextRecords, RoomList, LuckyDraw, JoinRecord> data;
+private:
+    struct Held {
+        virtual ~Held() = default;
+        virtual void land() = 0;
+    };
+    template <class Data, class Land>
+    struct Holder : Held {
+        Holder(Data d, Land l) : data(std::move(d)), into(std::move(l)) {}
+        void land() override { into(data); }
+        Data data;
+        Land into;
+    };
+    std::unique_ptr<Held> held_;
 };
 
 }  // namespace shell

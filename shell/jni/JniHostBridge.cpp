@@ -25,7 +25,9 @@ JNIEnv* envForThisThread(JavaVM* vm) {
     void* env = nullptr;
     const jint state = vm->GetEnv(&env, JNI_VERSION_1_6);
     if (state == JNI_OK) return static_cast<JNIEnv*>(env);
-    if (state != JNI_EDETACHED || vm->AttachCurrentThread(&env, nullptr) != JNI_OK) return nullptr;
+    // As a daemon: a worker still stuck in a read when the host shuts the
+    // virtual machine down must not hold DestroyJavaVM up.
+    if (state != JNI_EDETACHED || vm->AttachCurrentThreadAsDaemon(&env, nullptr) != JNI_OK) return nullptr;
     attachment.vm = vm;
     return static_cast<JNIEnv*>(env);
 }
@@ -138,11 +140,21 @@ JniHostBridge::~JniHostBridge() {
 }
 
 jmethodID JniHostBridge::findMethod(JNIEnv* env, const Method& method) const {
-    const jmethodID id = env->GetStaticMethodID(hostClass_, method.name, method.signature);
-    if (clearedException(env) || !id) {
-        std::printf("HostBridge: the host has no %s%s\n", method.name, method.signature);
-        return nullptr;
+    const std::string key = std::string(method.name) + method.signature;
+    {
+        std::lock_guard<std::mutex> hold(methodsLock_);
+        const auto known = methods_.find(key);
+        if (known != methods_.end()) return known->second;
     }
+    // The host class is held by a global reference, so its method ids stay
+    // valid; a missing method is remembered as missing and reported once.
+    jmethodID id = env->GetStaticMethodID(hostClass_, method.name, method.signature);
+    if (clearedException(env) || !id) {
+        id = nullptr;
+        std::printf("HostBridge: the host has no %s%s\n", method.name, method.signature);
+    }
+    std::lock_guard<std::mutex> hold(methodsLock_);
+    methods_.emplace(key, id);
     return id;
 }
 

@@ -2,9 +2,10 @@
 // Each operation looks its static method up by name and JNI signature on the
 // host class, converts texts to and from UTF-8 (only valid text reaches the
 // host: broken bytes become U+FFFD), and deletes the local references it made.
-// A missing method makes a call do nothing and a query return empty text; an
-// exception the host throws is cleared. A thread that is not yet attached to
-// the JVM (a worker) is attached on its first call and detached when it ends.
+// A missing method makes a call do nothing and a query return empty text
+// (and is reported once); an exception the host throws is cleared. A thread
+// that is not yet attached to the JVM (a worker) is attached, as a daemon,
+// on its first call and detached when it ends.
 // The constructor also registers the two native callbacks, onPaymentCompleted
 // (int, int) and onLoginFacebook (int, String), on the host class; they hand
 // their call to HostBridge, which posts it to the engine thread.
@@ -18,6 +19,8 @@
 
 #include <jni.h>
 
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -67,5 +70,8 @@ private:
 
     JavaVM* vm_;
     jclass hostClass_ = nullptr;  // a global reference
+    mutable std::mutex methodsLock_;
+    // Guarded by methodsLock_: every method looked up so far, null when the host lacks it.
+    mutable std::map<std::string, jmethodID> methods_;
     bool nativesRegistered_ = false;
 };

@@ -2,17 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
+#include <deque>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Settings.h"
+#include "kit/BoxNotice.h"
+#include "kit/Loading.h"
 #include "kit/PurchaseReport.h"
 #include "tests/kit/KitFixture.h"
 
@@ -236,34 +235,78 @@ TEST_F(RecordingAudio, TheSwitchedFormPlaysThroughTheScenesOwnPlaySound) {
     EXPECT_EQ(count("playEffect"), 0);
 }
 
-TEST(PurchaseReportFromScene, LeavesTheEngineThreadAndCarriesTheFourFields) {
-    struct Slot {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool done = false;
-        kit::PurchaseInfo info;
-        std::thread::id thread;
-    };
-    auto slot = std::make_shared<Slot>();
-    kit::PurchaseReport::setSender([slot](const kit::PurchaseInfo& info) {
-        std::lock_guard<std::mutex> lock(slot->mutex);
-        slot->info = info;
-        slot->thread = std::this_thread::get_id();
-        slot->done = true;
-        slot->changed.notify_all();
-    });
+// An outcome slot as the kit sees it: codes waiting in order, and whether the
+// screen abandoned it. Shared, since the scene may outlive the test body.
+struct FakeSlot {
+    std::deque<std::string> codes;
+    bool abandoned = false;
+};
+
+kit::OutcomeSource sourceOf(const std::shared_ptr<FakeSlot>& slot) {
+    return {[slot] {
+                if (slot->codes.empty()) return std::string();
+                std::string code = slot->codes.front();
+                slot->codes.pop_front();
+                return code;
+            },
+            [slot] { slot->abandoned = true; }};
+}
+
+TEST_F(SceneTest, OutcomesAreTakenOneAFrameHandledByNameOrShownInTheNotice) {
+    auto slot = std::make_shared<FakeSlot>();
+    Loading* loading = Loading::create();
+    BoxNotice* notice = BoxNotice::create();
+    scene()->addChild(loading);
+    scene()->addChild(notice);
+    std::vector<std::string> handled;
+    scene()->watchOutcomes(sourceOf(slot), {{"success_loadtop", [&handled] { handled.push_back("top"); }}}, loading,
+                           notice);
+    slot->codes = {"success_loadtop", "102262"};
+    loading->show();
+    step();
+    EXPECT_EQ(handled, std::vector<std::string>{"top"});
+    EXPECT_FALSE(loading->isVisible());
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_EQ(slot->codes.size(), 1u);
+
+    loading->show();
+    step();
+    EXPECT_EQ(handled.size(), 1u);
+    EXPECT_FALSE(loading->isVisible());
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->titleLabel->getString(), "Notice");
+    EXPECT_EQ(notice->messageLabel->getString(), "Missing text: 102262");
+
+    notice->setVisible(false);
+    step(3);
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_FALSE(slot->abandoned);
+}
+
+TEST_F(SceneTest, LeavingTheScreenAbandonsTheSlotsItWatches) {
+    auto slot = std::make_shared<FakeSlot>();
+    scene()->watchOutcomes(sourceOf(slot), {}, nullptr, nullptr);
+    step();
+    EXPECT_FALSE(slot->abandoned);
+    engine::Director::instance().replaceScene(VornScene::create());
+    step();
+    EXPECT_TRUE(slot->abandoned);
+}
+
+// The sender starts its own worker; the report reaches it before the call
+// returns, so a shut-down that waits for every worker also waits for it.
+TEST(PurchaseReportFromScene, ReachesTheSenderBeforeTheCallReturnsWithTheFourFields) {
+    std::vector<kit::PurchaseInfo> sent;
+    kit::PurchaseReport::setSender([&sent](const kit::PurchaseInfo& info) { sent.push_back(info); });
     const engine::RefPtr<VornScene> scene(VornScene::create());
     scene->sendInfomationIAP("gold_pack_2", "item-9", "ann", "dev-42");
-
-    std::unique_lock<std::mutex> lock(slot->mutex);
-    ASSERT_TRUE(slot->changed.wait_for(lock, std::chrono::seconds(5), [&] { return slot->done; }));
-    EXPECT_NE(slot->thread, std::this_thread::get_id());
-    EXPECT_EQ(slot->info.os, "a");
-    EXPECT_EQ(slot->info.productCode, "gold_pack_2");
-    EXPECT_EQ(slot->info.itemCode, "item-9");
-    EXPECT_EQ(slot->info.username, "ann");
-    EXPECT_EQ(slot->info.deviceId, "dev-42");
     kit::PurchaseReport::setSender({});
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].os, "a");
+    EXPECT_EQ(sent[0].productCode, "gold_pack_2");
+    EXPECT_EQ(sent[0].itemCode, "item-9");
+    EXPECT_EQ(sent[0].username, "ann");
+    EXPECT_EQ(sent[0].deviceId, "dev-42");
 }
 
 }  // namespace

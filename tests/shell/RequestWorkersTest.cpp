@@ -5,7 +5,7 @@
 #include "net/LoginDigest.h"
 #include "net/TcpClient.h"
 #include "shell/Supervisor.h"
-#include "shell/WorkerResult.h"
+#include "shell/WorkerCaches.h"
 #include "tests/shell/RuntimeFixture.h"
 
 using shell::WorkerArgs;
@@ -54,6 +54,7 @@ const std::vector<Case>& cases() {
         {WorkerId::OnBuy, 34, 35, false, "success_buyitem", "306257", "timeout", {}},
         {WorkerId::CheckLucky, 178, 179, false, "checklucky_ok", "checklucky_ok", "no_connection", {}},
         {WorkerId::LoadInvite, 22, 23, false, "success_loadtop", "306257", "timeout", {}},
+        {WorkerId::LoadInvite1, 22, 23, false, "success_loadtop", "306257", "timeout", {}},
         {WorkerId::LoadRoom, 197, 198, false, "success_loadroom", "306257", "no_connection", {}},
         {WorkerId::PlayNow, 183, 184, false, "text_success_playnow", "306257", "no_connection", {}},
     };
@@ -64,6 +65,7 @@ WorkerArgs argsFor(WorkerId id) {
     WorkerArgs a;
     // A card top-up for another account than the session's waits for its answer.
     a.username = id == WorkerId::Recharge ? "Another" : "Someone";
+    a.password = "secret1";
     a.passwordHash = net::md5Hex("secret1");
     a.deviceId = "dev-1";
     a.player = "Bob";
@@ -185,7 +187,7 @@ TEST_F(RequestWorkers, LoginRequestCarriesTheDeviceTwiceAndTheKeyOfTheName) {
     EXPECT_TRUE(paramsNamed(named, 256).empty());
 }
 
-TEST_F(RequestWorkers, LoginNamingATableReportsReconnectWithAnUnconnectedJoinRecord) {
+TEST_F(RequestWorkers, LoginNamingATableReportsReconnectWithAJoinRecord) {
     server.on(2, {derMessage(3, {{417, "102263"},
                                  {418, "http://example.org/x"},
                                  {294, "10.0.0.9"},
@@ -196,22 +198,18 @@ TEST_F(RequestWorkers, LoginNamingATableReportsReconnectWithAnUnconnectedJoinRec
                                  {301, byte1(2)}})});
     shell::startWorker(WorkerId::Login, argsFor(WorkerId::Login));
     ASSERT_TRUE(workersDone());
-    shell::Outcome out = shell::mErrorCode_HomeScene.take();
-    EXPECT_EQ(out.code, "RECONECT");
-    ASSERT_NE(out.result, nullptr);
-    auto* join = std::get_if<shell::JoinRecord>(&out.result->data);
-    ASSERT_NE(join, nullptr);
-    ASSERT_NE(join->record, nullptr);
-    EXPECT_EQ(join->record->host, "10.0.0.9");
-    EXPECT_EQ(join->record->port, 4100);
-    EXPECT_EQ(join->record->gameId, 1);
-    EXPECT_EQ(join->record->level, "3");
-    EXPECT_EQ(join->record->tableId, 5);
-    EXPECT_EQ(join->record->roomId, 2);
-    ASSERT_NE(join->record->client, nullptr);
-    EXPECT_FALSE(join->record->client->connected);
-    EXPECT_EQ(join->record->client->savedPort, 4100);
+    EXPECT_EQ(shell::takeOutcome(shell::mErrorCode_HomeScene), "RECONECT");
+    ASSERT_NE(mReconnectInfo, nullptr);
+    EXPECT_EQ(mReconnectInfo->host, "10.0.0.9");
+    EXPECT_EQ(mReconnectInfo->port, 4100);
+    EXPECT_EQ(mReconnectInfo->gameId, 1);
+    EXPECT_EQ(mReconnectInfo->level, "3");
+    EXPECT_EQ(mReconnectInfo->tableId, 5);
+    EXPECT_EQ(mReconnectInfo->roomId, 2);
+    // The join worker makes the table connection when the screen starts it.
+    EXPECT_EQ(mReconnectInfo->client, nullptr);
     EXPECT_EQ(GameInfo::mUserInfo.read().lastErrorInfo, "http://example.org/x");
+    mReconnectInfo.reset();
 }
 
 TEST_F(RequestWorkers, RoomScreenLogsInAgainAsAGuestWhenTheSessionHasNoPassword) {
@@ -255,11 +253,11 @@ TEST_F(RequestWorkers, LeaderboardAndLuckyDrawReadTheirErrorCodeLoosely) {
         server.on(c.request, {derMessage(c.reply, c.params)});
         shell::startWorker(c.id, argsFor(c.id));
         ASSERT_TRUE(workersDone());
-        shell::Outcome out = shell::slotOf(c.id)->take();
-        EXPECT_EQ(out.code, c.expected) << shell::nameOf(c.id);
-        if (out.code == "checklucky_ok") {
-            ASSERT_NE(out.result, nullptr);
-            EXPECT_EQ(std::get<shell::LuckyDraw>(out.result->data).percentage, 40);
+        mLuckyPercentage = 0;
+        const std::string code = shell::takeOutcome(*shell::slotOf(c.id));
+        EXPECT_EQ(code, c.expected) << shell::nameOf(c.id);
+        if (code == "checklucky_ok") {
+            EXPECT_EQ(mLuckyPercentage, 40);
         }
     }
 }
@@ -273,22 +271,20 @@ TEST_F(RequestWorkers, PlayNowAcceptsOnlyItsOwnReplyType) {
     server.on(183, {derMessage(184, {{417, be32(0)}, {294, ""}})});
     shell::startWorker(WorkerId::PlayNow, argsFor(WorkerId::PlayNow));
     ASSERT_TRUE(workersDone());
-    shell::Outcome none = shell::mErrorCode_ChooseRoom.take();
-    EXPECT_EQ(none.code, "text_success_playnow");
-    EXPECT_EQ(none.result, nullptr);
+    EXPECT_EQ(shell::takeOutcome(shell::mErrorCode_ChooseRoom), "text_success_playnow");
+    EXPECT_EQ(mInviteInfo, nullptr);
 
     server.on(
         183,
         {derMessage(184, {{294, "t.example"}, {295, be16(7001)}, {300, byte1(4)}, {314, byte1(1)}, {301, byte1(6)}})});
     shell::startWorker(WorkerId::PlayNow, argsFor(WorkerId::PlayNow));
     ASSERT_TRUE(workersDone());
-    shell::Outcome table = shell::mErrorCode_ChooseRoom.take();
-    EXPECT_EQ(table.code, "text_success_playnow");
-    ASSERT_NE(table.result, nullptr);
-    const auto& record = std::get<shell::JoinRecord>(table.result->data).record;
-    EXPECT_EQ(record->host, "t.example");
-    EXPECT_EQ(record->gameId, 1);  // the game id asked for
-    EXPECT_EQ(record->level, "4");
+    EXPECT_EQ(shell::takeOutcome(shell::mErrorCode_ChooseRoom), "text_success_playnow");
+    ASSERT_NE(mInviteInfo, nullptr);
+    EXPECT_EQ(mInviteInfo->host, "t.example");
+    EXPECT_EQ(mInviteInfo->gameId, 1);  // the game id asked for
+    EXPECT_EQ(mInviteInfo->level, "4");
+    mInviteInfo.reset();
 }
 
 TEST_F(RequestWorkers, CardTopUpForTheOwnAccountIsSentAndNotAwaited) {
@@ -421,10 +417,10 @@ TEST_F(RequestWorkers, PlayerDetailsAreHandedOverWithTheSuccessCode) {
                                  {373, byte1(1)}})});
     shell::startWorker(WorkerId::GetInfo, argsFor(WorkerId::GetInfo));
     ASSERT_TRUE(workersDone());
-    shell::Outcome out = shell::mErrorCode_Game.take();
-    ASSERT_EQ(out.code, "text_getinfo_success");
-    ASSERT_NE(out.result, nullptr);
-    const ClientPlayerInfoEX_s& p = std::get<shell::PlayerDetails>(out.result->data).player;
+    ASSERT_EQ(shell::takeOutcome(shell::mErrorCode_Game), "text_getinfo_success");
+    ASSERT_NE(mPlayerShow, nullptr);
+    const ClientPlayerInfoEX_s p = *mPlayerShow;
+    mPlayerShow.reset();
     EXPECT_EQ(p.name, "bob");
     EXPECT_EQ(p.money, 5000u);
     EXPECT_EQ(p.avatarId, 4);
@@ -460,4 +456,64 @@ TEST_F(RequestWorkers, MalformedRepliesAreReadWithoutHarm) {
             shell::slotOf(c.id)->clear();
         }
     }
+}
+
+// The text family writes its error code as text; only a code of exactly 0
+// is a success, so a negative or garbled code never reads as one.
+TEST_F(RequestWorkers, TextFamilyCodeOtherThanZeroIsAFailure) {
+    struct Coded {
+        WorkerId id;
+        int request, reply;
+        const char* code;
+        const char* expected;
+    } cases[] = {
+        {WorkerId::AddFriend, 66, 67, "0", "success_addfriend"},
+        {WorkerId::AddFriend, 66, 67, "", "success_addfriend"},
+        {WorkerId::AddFriend, 66, 67, "-5", "-5"},
+        {WorkerId::AddFriend, 66, 67, "0102262", "102262"},
+        {WorkerId::AddFriend, 66, 67, "5x", "5x"},
+        {WorkerId::Login, 2, 3, "-5", "-5"},
+    };
+    for (const auto& c : cases) {
+        server.on(c.request, {derMessage(c.reply, {{417, c.code}})});
+        EXPECT_EQ(run({c.id, c.request, c.reply, true, "", "", "", {}}), c.expected) << "code " << c.code;
+    }
+}
+
+// The room screen logs in again with the password of the last login, and as
+// a guest after a guest login, whatever the login screen remembered to set.
+TEST_F(RequestWorkers, LoginKeepsThePasswordItUsedForTheRoomScreensRelogin) {
+    server.on(2, {derMessage(3, {{417, "0"}})});
+    server.on(24, {derMessage(3, {{417, "0"}})});
+    GameInfo::mUserInfo.setPassword("");
+    WorkerArgs a = argsFor(WorkerId::Login);
+    a.password = "typed1";
+    shell::startWorker(WorkerId::Login, a);
+    ASSERT_TRUE(workersDone());
+    EXPECT_EQ(GameInfo::mUserInfo.read().password, "typed1");
+    shell::startWorker(WorkerId::ReloginChooseScene, argsFor(WorkerId::ReloginChooseScene));
+    ASSERT_TRUE(workersDone());
+    a.guest = true;
+    shell::startWorker(WorkerId::Login, a);
+    ASSERT_TRUE(workersDone());
+    EXPECT_EQ(GameInfo::mUserInfo.read().password, "");
+    shell::startWorker(WorkerId::ReloginChooseScene, argsFor(WorkerId::ReloginChooseScene));
+    ASSERT_TRUE(workersDone());
+    EXPECT_EQ(server.receivedTypes(), (std::vector<int>{2, 2, 24, 24}));
+    const auto relogin = paramsNamed(derParams(server.received().at(1).bytes), 258);
+    ASSERT_EQ(relogin.size(), 1u);
+    EXPECT_EQ(relogin[0].bytes, net::passwordDigest("typed1"));
+}
+
+// The invite box's two tabs ask at once; each tab's outcome arrives.
+TEST_F(RequestWorkers, BothInviteTabsGetTheirOwnOutcome) {
+    server.hold();
+    server.on(22, {derMessage(23, {{417, be32(0)}})});
+    shell::startWorker(WorkerId::LoadInvite, argsFor(WorkerId::LoadInvite));
+    shell::startWorker(WorkerId::LoadInvite1, argsFor(WorkerId::LoadInvite1));
+    ASSERT_TRUE(server.waitForRequests(2));
+    server.release();
+    ASSERT_TRUE(workersDone());
+    EXPECT_EQ(shell::mErrorCode_LoadInvite.take().code, "success_loadtop");
+    EXPECT_EQ(shell::mErrorCode_LoadInvite.take().code, "success_loadtop");
 }

@@ -31,11 +31,6 @@ protected:
         t.gameLevel = 2;
         return t;
     }
-    static ClientRef newClient() {
-        auto c = std::make_shared<TcpClient>();
-        c->setDiagnostics(false);
-        return c;
-    }
     // The engine thread's side: takes queued messages while the worker reads.
     static bool takeType(TcpClient& client, int type) {
         return waitUntil([&] {
@@ -51,8 +46,7 @@ protected:
 
 TEST_F(TableWorkers, JoinSendsTheTableFieldsAndQueuesWhatTheServerSends) {
     server.on(206, {derMessage(98, {{288, "hello"}}), derMessage(195, {{417, be32(0)}})});
-    ClientRef client = newClient();
-    shell::startJoinTable(client, target(), JoinSide::ChooseRoom);
+    ClientRef client = shell::startJoinTable(target(), JoinSide::ChooseRoom);
     ASSERT_TRUE(takeType(*client, 98));
     ASSERT_TRUE(takeType(*client, 195));
     const auto sent = derParams(server.received().at(0).bytes);
@@ -89,8 +83,7 @@ TEST_F(TableWorkers, ConnectionEndedByTheServerOrTheSupervisorReportsItsFailure)
         TableTarget t = target();
         t.port = table.port();
         GameInfo::mUserInfo.clients.setIdleLimit(c.timeOut ? 1 : shell::ConnectionRegistry::kIdleLimit);
-        ClientRef client = newClient();
-        shell::startJoinTable(client, t, c.side);
+        ClientRef client = shell::startJoinTable(t, c.side);
         ASSERT_TRUE(table.waitForRequests(1));
         if (c.timeOut) {
             ASSERT_TRUE(waitUntil([&] { return GameInfo::mUserInfo.clients.contains(client.get()); }));
@@ -102,11 +95,31 @@ TEST_F(TableWorkers, ConnectionEndedByTheServerOrTheSupervisorReportsItsFailure)
     }
 }
 
+// The screen left one table (closing its connection) and joins the next: the
+// server dropping the new connection must still reach the room screen, which
+// would otherwise wait for ever.
+TEST_F(TableWorkers, JoinAfterALeftTableStillReportsTheServerDroppingIt) {
+    ScriptedServer table;
+    table.onConnection(1, 206, {}, ScriptedServer::After::Close);
+    TableTarget t = target();
+    t.port = table.port();
+    ClientRef first = shell::startJoinTable(t, JoinSide::ChooseRoom);
+    ASSERT_TRUE(table.waitForRequests(1));
+    GameInfo::mUserInfo.clients.close(first, "kill_by_client");
+    ASSERT_TRUE(workersDone());
+    EXPECT_TRUE(shell::mErrorCode_JoinRoom1.empty());
+    ClientRef second = shell::startJoinTable(t, JoinSide::ChooseRoom);
+    EXPECT_NE(second, first);
+    ASSERT_TRUE(workersDone());
+    EXPECT_EQ(shell::mErrorCode_JoinRoom1.take().code, "fail_connect");
+    EXPECT_EQ(first->getReasonKill(), "kill_by_client");
+}
+
 TEST_F(TableWorkers, JoinWithoutATableServerReportsNoConnectionOnItsSide) {
     TableTarget t = target();
     t.port = ScriptedServer::unusedPort();
-    shell::startJoinTable(newClient(), t, JoinSide::Login);
-    shell::startJoinTable(newClient(), t, JoinSide::ChooseRoom);
+    shell::startJoinTable(t, JoinSide::Login);
+    shell::startJoinTable(t, JoinSide::ChooseRoom);
     ASSERT_TRUE(workersDone());
     EXPECT_EQ(shell::mErrorCode_HomeScene.take().code, "no_connection");
     EXPECT_EQ(shell::mErrorCode_ChooseRoom.take().code, "no_connection");
@@ -114,8 +127,7 @@ TEST_F(TableWorkers, JoinWithoutATableServerReportsNoConnectionOnItsSide) {
 
 TEST_F(TableWorkers, TableListLostByTheServerReportsIt) {
     server.on(204, {derMessage(205, {{417, be32(0)}, {294, "t"}})}, ScriptedServer::After::Close);
-    ClientRef client = newClient();
-    shell::startLoadTable(client, 2, 1, 0);
+    ClientRef client = shell::startLoadTable(2, 1, 0);
     ASSERT_TRUE(workersDone());
     EXPECT_EQ(shell::mErrorCode_JoinRoom1.take().code, "kill_by_sever");
     EXPECT_EQ(client->getMsgSize(), 1u);
@@ -125,11 +137,9 @@ TEST_F(TableWorkers, TableListLostByTheServerReportsIt) {
 // A newer table list replaces the older one, which the screen closes; the
 // older worker's end then reports nothing.
 TEST_F(TableWorkers, ReplacedTableListReportsNothingWhenItEnds) {
-    ClientRef older = newClient();
-    shell::startLoadTable(older, 2, 1, 0);
+    ClientRef older = shell::startLoadTable(2, 1, 0);
     ASSERT_TRUE(server.waitForRequests(1));
-    ClientRef newer = newClient();
-    shell::startLoadTable(newer, 2, 1, 1);
+    ClientRef newer = shell::startLoadTable(2, 1, 1);
     ASSERT_TRUE(server.waitForRequests(2));
     GameInfo::mUserInfo.clients.close(older, "kill_by_sever");
     GameInfo::mUserInfo.clients.close(newer, "kill_by_client");
@@ -138,8 +148,7 @@ TEST_F(TableWorkers, ReplacedTableListReportsNothingWhenItEnds) {
 }
 
 TEST_F(TableWorkers, LeavingSendsTheLeaveRequestThenClosesQuietly) {
-    ClientRef client = newClient();
-    shell::startJoinTable(client, target(), JoinSide::ChooseRoom);
+    ClientRef client = shell::startJoinTable(target(), JoinSide::ChooseRoom);
     ASSERT_TRUE(server.waitForRequests(1));
     GameInfo::mUserInfo.clients.makePersistent(client);
     shell::startLeaveTable(client);
@@ -164,12 +173,13 @@ TEST_F(TableWorkers, LoginThatNamesATableLeadsToAJoinOfThatTable) {
                                  {301, byte1(2)}})});
     shell::WorkerArgs login;
     login.username = "alice1";
+    login.password = "pw";
     shell::startWorker(shell::WorkerId::Login, login);
     ASSERT_TRUE(workersDone());
     ASSERT_EQ(shell::takeOutcome(shell::mErrorCode_HomeScene), "RECONECT");
     ASSERT_NE(mReconnectInfo, nullptr);
+    mReconnectInfo->client = shell::startJoinTable(shell::tableTargetOf(*mReconnectInfo), JoinSide::Login);
     ClientRef client = mReconnectInfo->client;
-    shell::startJoinTable(client, shell::tableTargetOf(*mReconnectInfo), JoinSide::Login);
     ASSERT_TRUE(takeType(*client, 195));
     const auto sent = derParams(table.received().at(0).bytes);
     EXPECT_EQ(sent.at(1).bytes, be16(1));

@@ -110,16 +110,25 @@ TEST_F(ReaderFixture, OversizedFileIsNotRead) {
     EXPECT_EQ(text("a"), "a");
 }
 
-TEST(WXmlReaderShared, EveryLookupReadsTheFileAsItIsNow) {
+// The shared texts are parsed once and kept; the file on disk is read again
+// only when asked, by a reload or a new assets folder.
+TEST(WXmlReaderShared, TextsAreReadOnceAndAgainOnlyWhenAsked) {
     TempDir dir;
-    WXmlReader::create()->setResolver([&dir](const std::string& name) { return dir.file(name); });
-    dir.write("string.xml", "<resources><string name=\"notice\">Before</string></resources>");
+    const auto write = [&dir](const char* notice) {
+        dir.write("string.xml", std::string("<resources><string name=\"notice\">") + notice + "</string></resources>");
+    };
+    write("Before");
+    WXmlReader::setAssetsFolder(dir.path());
     EXPECT_EQ(shell::tr("notice"), "Before");
-    dir.write("string.xml", "<resources><string name=\"notice\">After</string></resources>");
+    write("After");
+    EXPECT_EQ(WXmlReader::getString("notice"), "Before");
+    WXmlReader::reload();
     EXPECT_EQ(WXmlReader::getString("notice"), "After");
+    write("Again");
+    WXmlReader::setAssetsFolder(dir.path());
+    EXPECT_EQ(WXmlReader::getString("notice"), "Again");
     EXPECT_EQ(WXmlReader::create(), WXmlReader::create());
-    // Back to the default: the assets folder.
-    WXmlReader::create()->setResolver([](const std::string& name) { return WXmlReader::assetsFolder() + "/" + name; });
+    WXmlReader::setAssetsFolder("assets");
 }
 
 TEST(WXmlReaderShared, ShippedTextsHoldTheKeysEveryLookupFallsBackOn) {

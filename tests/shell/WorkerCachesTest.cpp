@@ -91,6 +91,25 @@ TEST_F(WorkerCaches, FailedDetailsFetchDiscardsTheRecordAndASuccessReplacesIt) {
     EXPECT_EQ(mPlayerInfoFriend->money, 10u);
 }
 
+// The screens' poll takes through the same door: taking lands the record,
+// abandoning drops the outcome of a request still running.
+TEST_F(WorkerCaches, ScreenPollTakesLikeTakeOutcomeAndAbandonsTheSlot) {
+    const kit::OutcomeSource source = shell::outcomeSourceOf(shell::mErrorCode_FriendScene);
+    server.on(8, {derMessage(9, {{257, "bob"}, {267, be32(10)}})});
+    shell::startWorker(WorkerId::GetInfoFriend, WorkerArgs{});
+    ASSERT_TRUE(workersDone());
+    EXPECT_EQ(source.take(), "text_getinfo_success");
+    ASSERT_NE(mPlayerInfoFriend, nullptr);
+    EXPECT_EQ(mPlayerInfoFriend->money, 10u);
+    server.hold();
+    shell::startWorker(WorkerId::GetInfoFriend, WorkerArgs{});
+    ASSERT_TRUE(server.waitForRequests(2));
+    source.abandon();
+    server.release();
+    ASSERT_TRUE(workersDone());
+    EXPECT_EQ(source.take(), "");
+}
+
 TEST_F(WorkerCaches, OwnedGoodsAreAppendedToTheCacheOfTheirKind) {
     MsgHeader* built = makeMessage(17);
     addParam(built, 273, std::vector<std::vector<std::string>>{{"7", "1", "0", "30"}});

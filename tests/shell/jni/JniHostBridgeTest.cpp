@@ -128,6 +128,7 @@ TEST_F(JniFixture, CallsPassTheirArgumentsAndOnlyValidTextReachesTheHost) {
 TEST_F(JniFixture, WorkerThreadIsAttachedForItsCallsAndDetachedWhenItEnds) {
     std::string id;
     bool attachedWhileRunning = false;
+    bool attachedAsDaemon = false;
     bool sameThreadForLaterCalls = false;
     std::thread worker([&] {
         id = bridge->getDeviceID();
@@ -135,12 +136,15 @@ TEST_F(JniFixture, WorkerThreadIsAttachedForItsCallsAndDetachedWhenItEnds) {
         if (testVm()->GetEnv(&workerEnv, JNI_VERSION_1_8) != JNI_OK) return;
         auto* jni = static_cast<JNIEnv*>(workerEnv);
         attachedWhileRunning = hostFlag(jni, "lastCallerAlive") && hostFlag(jni, "lastCallerIsCurrent");
+        // A worker stuck in a read must not keep the virtual machine from shutting down.
+        attachedAsDaemon = hostFlag(jni, "lastCallerIsDaemon");
         bridge->getDeviceID();
         sameThreadForLaterCalls = hostFlag(jni, "lastCallerIsCurrent");
     });
     worker.join();
     EXPECT_EQ(id, "dev-\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x90\x9F");
     EXPECT_TRUE(attachedWhileRunning);
+    EXPECT_TRUE(attachedAsDaemon);
     EXPECT_TRUE(sameThreadForLaterCalls);
     // The worker's Java thread is gone once the native thread has ended.
     EXPECT_FALSE(hostFlag(env, "lastCallerAlive"));
@@ -148,6 +152,22 @@ TEST_F(JniFixture, WorkerThreadIsAttachedForItsCallsAndDetachedWhenItEnds) {
     bridge->getDeviceID();
     void* still = nullptr;
     EXPECT_EQ(testVm()->GetEnv(&still, JNI_VERSION_1_8), JNI_OK);
+}
+
+TEST_F(JniFixture, AMissingMethodIsReportedOncePerMethod) {
+    const auto count = [](const std::string& text, const std::string& line) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+        return n;
+    };
+    ::testing::internal::CaptureStdout();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(bridge->getPackage(), "");
+        bridge->showDialogQuit();
+    }
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(count(printed, "the host has no getPackage"), 1u) << printed;
+    EXPECT_EQ(count(printed, "the host has no quitGame"), 1u) << printed;
 }
 
 TEST_F(JniFixture, HostCallbacksGoThroughTheEngineQueueToTheHandlers) {

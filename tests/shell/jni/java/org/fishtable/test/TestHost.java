@@ -102,6 +102,11 @@ public final class TestHost {
         return thread != null && thread.isAlive();
     }
 
+    public static boolean lastCallerIsDaemon() {
+        Thread thread = lastCaller;
+        return thread != null && thread.isDaemon();
+    }
+
     public static boolean lastCallerIsCurrent() {
         return lastCaller == Thread.currentThread();
     }
