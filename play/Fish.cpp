@@ -12,6 +12,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/Tween.h"
 #include "kit/VornSupport.h"
+#include "play/NumberedName.h"
 
 namespace {
 
@@ -24,23 +25,6 @@ constexpr int kDeathRepeats = 3;
 
 float toRadians(float degrees) {
     return static_cast<float>(degrees * kPi / 180.0);
-}
-
-// The frame format holds two "%d": the type, then the frame number. It is
-// filled by hand so that no format string ever reaches printf.
-std::string fillFormat(const std::string& format, int first, int second) {
-    std::string out;
-    out.reserve(format.size() + 8);
-    int used = 0;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 'd' && used < 2) {
-            out += std::to_string(used++ == 0 ? first : second);
-            ++i;
-        } else {
-            out += format[i];
-        }
-    }
-    return out;
 }
 
 engine::SpriteFrame* findFrame(const std::string& name) {
@@ -111,7 +95,7 @@ void Fish::reset() {
 }
 
 std::string Fish::frameName(int frame) const {
-    return fillFormat(frameFormat_, type_, frame);
+    return play::numberedName(frameFormat_, {type_, frame});
 }
 
 bool Fish::setType(int type) {
