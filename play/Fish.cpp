@@ -77,6 +77,7 @@ void Fish::reset() {
     stopAllActions();
     body_->stopAllActions();
     body_->setOpacity(255);
+    body_->setVisible(true);
     idText_.clear();
     hitValue_ = clock_ = boostFactor_ = boostTime_ = boostRate_ = 0.f;
     burstInterval_ = burstCountdown_ = 0.f;
@@ -266,6 +267,8 @@ void Fish::move(float dt) {
     const float e = std::max(size.width, size.height) / 2.f;
     const bool outside = std::fabs(kScreenW / 2 - getPositionX()) > kScreenW / 2 + e ||
                          std::fabs(kScreenH / 2 - getPositionY()) > kScreenH / 2 + e;
+    // Off screen the body is not drawn: most of a fish's path lies outside.
+    body_->setVisible(!outside);
     if (outside && pathEnded_ && isVisible()) destroy();
 }
 

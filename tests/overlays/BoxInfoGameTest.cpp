@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "overlays/BoxInfo.h"
+#include "tests/support/RecordingRenderer.h"
 #include "tests/overlays/OverlayFixture.h"
 
 namespace {
@@ -79,6 +80,12 @@ TEST_F(Card, BadgeLevelsPickExistingPicturesAndTheirDescription) {
     engine::Node* bar = box->getChildByTag(BoxInfoGame::kNoticeTag);
     EXPECT_FLOAT_EQ(bar->getContentSize().width, notice()->getContentSize().width + 20);
     EXPECT_FLOAT_EQ(bar->getContentSize().height, notice()->getContentSize().height + 6);
+    // The bar draws at the size it was given after it was made.
+    testsupport::RecordingRenderer renderer;
+    bar->visit(renderer, engine::Transform());
+    ASSERT_FALSE(renderer.calls.empty());
+    EXPECT_EQ(renderer.calls.front().kind, testsupport::DrawCall::Kind::SolidRect);
+    EXPECT_FLOAT_EQ(renderer.calls.front().rect.size.width, bar->getContentSize().width);
     driver.stepSeconds(4.1);
     EXPECT_EQ(notice(), nullptr);
 }

@@ -232,3 +232,24 @@ TEST_F(Fishes, TwentyFishOverFixedPathsGiveTheStoredPoseHash) {
 }
 
 }  // namespace
+
+namespace {
+
+class FishCulling : public testsupport::EngineTest {};
+
+TEST_F(FishCulling, BodyIsDrawnOnlyWhileTheFishIsOnScreen) {
+    Fish* fish = Fish::createFish("fish%d (%d).png");
+    scene()->addChild(fish);
+    fish->setType(1);  // 50 units wide: outside once its centre is 25 beyond the edge
+    fish->setWaypoints({{1000, 240}});
+    fish->setPosition({-60, 240});
+    fish->startMove();
+    fish->setStartPoint({-60, 240});
+    fish->move(kDt);
+    EXPECT_FALSE(fish->getBody()->isVisible());
+    EXPECT_TRUE(fish->isVisible());  // still swimming, only not drawn
+    for (int i = 0; i < 30; ++i) fish->move(kDt);
+    EXPECT_TRUE(fish->getBody()->isVisible());
+}
+
+}  // namespace
