@@ -5,6 +5,7 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Files.h"
+#include "engine/FontCache.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 
@@ -37,6 +38,7 @@ void resetEngine() {
     engine::SpriteFrameCache::instance().removeAll();
     engine::TextureCache::instance().removeAll();
     engine::TextureCache::instance().setDecoder(nullptr);
+    engine::FontCache::instance().removeAll();
     engine::Files::instance().reset();
     engine::AssetCatalogue::instance().reload();
     engine::Clock::instance().reset();

@@ -34,7 +34,7 @@ private:
 };
 
 // Back to a clean engine: no scene, listeners, schedules, actions, hooks or cached
-// pictures; default search paths and clocks; the release pool drained.
+// pictures and fonts; default search paths and clocks; the release pool drained.
 void resetEngine();
 
 // A test with a clean engine and a running empty scene.
