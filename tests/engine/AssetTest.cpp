@@ -148,12 +148,9 @@ TEST_F(Assets, PicturesDeclaringMoreThanTheLimitNeverReachTheDecoder) {
         std::string bytes;
         bool decoded;
     } cases[] = {
-        {"edge.png", pngHeader(8192, 8192), true},
-        {"edge.jpg", jpegHeader(8192, 16), true},
-        {"wide.png", pngHeader(8193, 1), false},
-        {"tall.jpg", jpegHeader(1, 8193), false},
-        {"huge.png", pngHeader(20000, 20000), false},
-        {"huge.jpg", jpegHeader(20000, 20000), false},
+        {"edge.png", pngHeader(8192, 8192), true},    {"edge.jpg", jpegHeader(8192, 16), true},
+        {"wide.png", pngHeader(8193, 1), false},      {"tall.jpg", jpegHeader(1, 8193), false},
+        {"huge.png", pngHeader(20000, 20000), false}, {"huge.jpg", jpegHeader(20000, 20000), false},
     };
     for (const auto& c : cases) {
         write(c.name, c.bytes);
