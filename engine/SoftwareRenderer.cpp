@@ -55,8 +55,7 @@ void SoftwareRenderer::fillQuad(const Rect& r, const Transform& world, const Col
     const auto b = toPixel(world, {r.maxX(), r.minY()}, 0, 0, color);
     const auto c = toPixel(world, {r.maxX(), r.maxY()}, 0, 0, color);
     const auto d = toPixel(world, {r.minX(), r.maxY()}, 0, 0, color);
-    canvas_.drawTriangle(a, b, c, static_cast<const PixelView*>(nullptr));
-    canvas_.drawTriangle(a, c, d, static_cast<const PixelView*>(nullptr));
+    canvas_.drawQuad(a, b, c, d, nullptr);
 }
 
 void SoftwareRenderer::drawSolidRect(const Rect& rect, const Transform& world, const Color4& color) {
@@ -88,8 +87,7 @@ void SoftwareRenderer::drawTexturedQuad(const TexturedQuad& q, const Transform& 
     const auto c = toPixel(world, {r.maxX(), r.maxY()}, tr.x, tr.y, color);
     const auto d = toPixel(world, {r.minX(), r.maxY()}, tl.x, tl.y, color);
     canvas_.setAdditive(blend == BlendMode::Additive);
-    canvas_.drawTriangle(a, b, c, &view);
-    canvas_.drawTriangle(a, c, d, &view);
+    canvas_.drawQuad(a, b, c, d, &view);
     canvas_.setAdditive(false);
 }
 
@@ -126,8 +124,7 @@ void SoftwareRenderer::drawName(const std::string& name, const Rect& quad, const
             const auto b = toPixel(world, {r.maxX(), r.minY()}, 1, 1, ink);
             const auto c = toPixel(world, {r.maxX(), r.maxY()}, 1, 0, ink);
             const auto d = toPixel(world, {r.minX(), r.maxY()}, 0, 0, ink);
-            canvas_.drawTriangle(a, b, c, &view);
-            canvas_.drawTriangle(a, c, d, &view);
+            canvas_.drawQuad(a, b, c, d, &view);
         }
         x += face->advance(cp);
     }
