@@ -43,7 +43,7 @@ std::unique_ptr<Window> Window::open(const Options& options) {
     auto state = std::make_unique<State>();
     state->design = options.designSize;
     state->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     options.width, options.height, SDL_WINDOW_RESIZABLE);
+                                     options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!state->window) {
         std::printf("window: cannot open (%s)\n", SDL_GetError());
         return nullptr;
