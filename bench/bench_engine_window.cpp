@@ -34,7 +34,7 @@ void WindowFrameThroughSdlRenderer(benchmark::State& state) {
     if (!window) return;
     engine::Renderer* renderer = window->renderer();
     if (!renderer) {
-        state.SkipWithError("this SDL cannot draw geometry");
+        state.SkipWithError("no GPU renderer here: the window draws on the canvas");
         return;
     }
     const auto texture = spriteTexture();

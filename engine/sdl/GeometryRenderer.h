@@ -1,7 +1,7 @@
-// The window's drawing through SDL's renderer (the GPU where there is one,
-// SDL's own software renderer otherwise): every quad, mesh and placeholder
-// becomes triangles handed to SDL_RenderGeometry, gathered into one call
-// while the texture, blend and clip stay the same. Design space is mapped
+// The window's drawing through SDL's renderer on the GPU (any SDL renderer
+// can take it; the window uses it only on a GPU): every quad, mesh and
+// placeholder becomes triangles handed to SDL_RenderGeometry, gathered into
+// one call while the texture, blend and clip stay the same. Design space is mapped
 // onto the window's own pixels (exact fit), so edges and text are drawn at
 // the size they are seen. Pictures are uploaded once per revision of their
 // pixels and dropped when no frame has used them for a while.

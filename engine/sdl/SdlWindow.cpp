@@ -50,7 +50,8 @@ std::unique_ptr<Window> Window::open(const Options& options) {
     }
     // Scaled pictures are filtered; the hint applies to textures made later.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    // The GPU where there is one, SDL's own software renderer otherwise.
+    // The GPU where there is one, SDL's own software renderer otherwise, to
+    // show the frames.
     const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     state->renderer = SDL_CreateRenderer(state->window, -1, SDL_RENDERER_ACCELERATED | vsync);
     if (!state->renderer) state->renderer = SDL_CreateRenderer(state->window, -1, SDL_RENDERER_SOFTWARE);
@@ -58,7 +59,13 @@ std::unique_ptr<Window> Window::open(const Options& options) {
         std::printf("window: no renderer (%s)\n", SDL_GetError());
         return nullptr;
     }
-    state->geometry = createGeometryRenderer(state->renderer);
+    // SDL's own software renderer draws triangles far slower than the canvas
+    // (a thousand sprites: about 46 ms against 6), so without a GPU the canvas
+    // draws and SDL only shows its frames.
+    SDL_RendererInfo info{};
+    const bool accelerated =
+        SDL_GetRendererInfo(state->renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    if (accelerated) state->geometry = createGeometryRenderer(state->renderer);
     SDL_StopTextInput();
     return std::unique_ptr<Window>(new Window(std::move(state)));
 }

@@ -33,8 +33,8 @@ public:
 
     // Delivers all waiting events; false once the window was asked to close.
     bool pumpEvents(EventDispatcher& dispatcher);
-    // Draws through SDL's renderer; null when SDL cannot draw geometry, and
-    // frames then come from the software canvas.
+    // Draws through SDL's renderer on the GPU; null without one, or when SDL
+    // cannot draw geometry, and frames then come from the software canvas.
     Renderer* renderer();
     // Shows the frame drawn through renderer().
     void present();
