@@ -186,8 +186,10 @@ using Fixed = std::int64_t;
 constexpr float kFixedOne = 65536.f;
 
 inline Fixed toFixed(float v) {
-    // Bounded before the cast: a degenerate triangle can give huge gradients.
-    return static_cast<Fixed>(std::clamp(v, -1e12f, 1e12f) * kFixedOne);
+    // Bounded before the cast, and so that stepping along any span stays far
+    // inside 64 bits: a degenerate triangle can give huge gradients.
+    if (std::isnan(v)) return 0;
+    return static_cast<Fixed>(std::clamp(v, -1e9f, 1e9f) * kFixedOne);
 }
 
 inline int fixedTexel(Fixed f, int n) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using engine::Color4;
 using engine::Image;
 using engine::PixelCanvas;
@@ -170,4 +172,22 @@ TEST(PixelCanvas, TurnedSquareCoversItsDiamondOnly) {
     EXPECT_EQ(c.image().at(10, 3), red);
     EXPECT_EQ(c.image().at(3, 3), (Color4{0, 0, 0, 255}));
     EXPECT_EQ(c.image().at(16, 16), (Color4{0, 0, 0, 255}));
+}
+
+TEST(PixelCanvas, WildTextureCoordinatesSampleTheEdgeTexels) {
+    Image tex(2, 1);
+    tex.pixels = {255, 0, 0, 255, 0, 0, 255, 255};  // red then blue
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float u;
+        Color4 expected;
+    } cases[] = {{nan, {255, 0, 0, 255}}, {-1e30f, {255, 0, 0, 255}}, {1e30f, {0, 0, 255, 255}}};
+    for (const auto& c : cases) {
+        PixelCanvas canvas(4, 4);
+        const Color4 white{255, 255, 255, 255};
+        // Every corner at the same wild coordinate, drawn as a turned shape so
+        // that the triangle path samples it.
+        canvas.drawTriangle({2, 0, c.u, 0, white}, {4, 2, c.u, 0, white}, {0, 2, c.u, 0, white}, &tex);
+        EXPECT_EQ(canvas.image().at(2, 1), c.expected) << c.u;
+    }
 }
