@@ -6,6 +6,11 @@
 // screens exist, the engine demo scene stands in for the first screen.
 //
 //   fishtable [--assets DIR] [--data DIR] [--title TEXT] [--headless] [--snapshot-dir DIR] [--frames N]
+//             [--quit-answer yes|no]
+//
+// The back key (Escape) goes to the running screen, as on a phone; when the
+// screen asks for the quit dialog, the window shows it, and a headless run
+// answers it with --quit-answer (no by default).
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +19,7 @@
 #include <string>
 
 #include "app/DemoScene.h"
+#include "app/DesktopQuitDialog.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Files.h"
@@ -36,6 +42,7 @@ struct Options {
     bool headless = false;
     std::string snapshotDir = "out";
     int frames = 120;
+    bool quitAnswer = false;  // the quit dialog's answer where no window shows it
 };
 
 // The user's data folder: $XDG_DATA_HOME/fishtable, else ~/.local/share/fishtable.
@@ -61,13 +68,16 @@ bool parse(int argc, char** argv, Options& o) {
             o.title = argv[++i];
         } else if (arg == "--snapshot-dir" && hasValue) {
             o.snapshotDir = argv[++i];
+        } else if (arg == "--quit-answer" && hasValue &&
+                   (std::string(argv[i + 1]) == "yes" || std::string(argv[i + 1]) == "no")) {
+            o.quitAnswer = std::string(argv[++i]) == "yes";
         } else if (arg == "--frames" && hasValue) {
             o.frames = std::atoi(argv[++i]);
             if (o.frames < 1 || o.frames > 100000) o.frames = 120;
         } else {
             std::printf(
                 "usage: fishtable [--assets DIR] [--data DIR] [--title TEXT] [--headless] [--snapshot-dir DIR] "
-                "[--frames N]\n");
+                "[--frames N] [--quit-answer yes|no]\n");
             return false;
         }
     }
@@ -99,9 +109,10 @@ bool snapshot(const Options& o, int frame) {
     return ok;
 }
 
-// A fixed run: the same scripted touches and typing every time, with
-// snapshots before, during and after them.
-int runHeadless(const Options& o, app::DemoScene& scene) {
+// A fixed run: the same scripted touches, typing and back key every time,
+// with snapshots before, during and after them. A yes to the quit dialog
+// ends it early.
+int runHeadless(const Options& o, app::DemoScene& scene, const app::DesktopQuitDialog& quit) {
     engine::Director& director = engine::Director::instance();
     engine::EventDispatcher& input = engine::EventDispatcher::instance();
     const float dt = static_cast<float>(director.getAnimationInterval());
@@ -121,8 +132,13 @@ int runHeadless(const Options& o, app::DemoScene& scene) {
             input.touchMove(0, {600, 200});
             input.touchUp(0, {600, 200});
         }
+        if (frame == o.frames * 3 / 4) {
+            input.keyPressed(engine::KeyCode::Back);
+            input.keyReleased(engine::KeyCode::Back);
+        }
         director.step(dt);
         if (frame == 1 || frame == o.frames / 2 || frame == o.frames) ok = snapshot(o, frame) && ok;
+        if (quit.quitRequested()) break;
     }
     return ok ? 0 : 1;
 }
@@ -139,9 +155,10 @@ int main(int argc, char** argv) {
     engine::Settings::shared().setPath(o.data + "/settings");
     GameConfig::install(GameConfig::loadFrom(o.assets, o.data));
     WXmlReader::setAssetsFolder(o.assets);
-    bool quit = false;
+    app::DesktopQuitDialog quit(
+        o.headless ? app::DesktopQuitDialog::Mode::Headless : app::DesktopQuitDialog::Mode::Window, o.quitAnswer);
     HostBridge::install(std::make_shared<DesktopHostBridge>(o.data, GameConfig::shared(),
-                                                            DesktopHostHooks{nullptr, [&quit] { quit = true; }}));
+                                                            DesktopHostHooks{nullptr, [&quit] { quit.ask(); }}));
 
     app::DemoScene* demo = nullptr;
     kit::SceneRegistry::add(kit::scenes::kLogo, [&demo](const std::any&) -> VornScene* {
@@ -156,10 +173,11 @@ int main(int argc, char** argv) {
 
     const std::string title = o.title.empty() ? view.title() : o.title;
     int code = 0;
-    engine::sdl::WindowOptions window{title, 800, 480, 0, [&quit] { return !quit; }};
+    engine::sdl::WindowOptions window{title, 800, 480, 0, [&quit] { return !quit.quitRequested(); }};
     if (o.headless || !engine::sdl::runWindow(window)) {
         if (!o.headless) std::printf("fishtable: no window, running headless\n");
-        code = demo != nullptr ? runHeadless(o, *demo) : 1;
+        quit.setMode(app::DesktopQuitDialog::Mode::Headless);
+        code = demo != nullptr ? runHeadless(o, *demo, quit) : 1;
     }
     game->enterBackground();
     shell::Runtime::shared().stop();

@@ -1,27 +1,119 @@
-// The software renderer draws every frame of the window: a full-screen
-// textured quad (the table background) must leave most of a 60 Hz frame free.
+// The software canvas draws headless snapshots and render textures, and is
+// the window's last resort: a full-screen textured quad (the table
+// background) and a screenful of sprites must leave most of a 60 Hz frame
+// free. The quad is measured against a plain scalar loop that samples and
+// blends the same pixels in the same run; goals: that ratio at most 1.5,
+// and the thousand sprites under 4 ms.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
+
+#include "bench/SpriteField.h"
 #include "engine/PixelCanvas.h"
+#include "engine/Ref.h"
+#include "engine/SoftwareRenderer.h"
 #include "engine/TextLayout.h"
 
 namespace {
 
+constexpr int kWide = 800;
+constexpr int kHigh = 480;
+constexpr int kTexSide = 256;
+
+std::vector<std::uint8_t> patternPixels() {
+    // Every byte differs, alpha included: most pixels blend.
+    std::vector<std::uint8_t> px(std::size_t(kTexSide) * kTexSide * 4);
+    for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<std::uint8_t>(i);
+    return px;
+}
+
+// The reference: the same nearest-texel sampling and source-over blend onto
+// an opaque target, written as the simplest loop over the pixels.
+void scalarQuad(std::uint8_t* target, const std::uint8_t* tex) {
+    for (int y = 0; y < kHigh; ++y) {
+        const int ty = y * kTexSide / kHigh;
+        for (int x = 0; x < kWide; ++x) {
+            const std::uint8_t* t = tex + (std::size_t(ty) * kTexSide + std::size_t(x * kTexSide / kWide)) * 4;
+            std::uint8_t* p = target + (std::size_t(y) * kWide + x) * 4;
+            const unsigned a = t[3], keep = 255 - a;
+            for (int q = 0; q < 3; ++q) p[q] = static_cast<std::uint8_t>((t[q] * a + p[q] * keep + 127) / 255);
+        }
+    }
+}
+
+double secondsPerRun(int runs, const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < runs; ++i) work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
+}
+
 void FullScreenTexturedQuad(benchmark::State& state) {
-    engine::PixelCanvas canvas(800, 480);
-    canvas.clear({0, 0, 40, 255});  // window frames start opaque
-    engine::Image tex(256, 256);
-    for (std::size_t i = 0; i < tex.pixels.size(); ++i) tex.pixels[i] = static_cast<std::uint8_t>(i);
+    const std::vector<std::uint8_t> pixels = patternPixels();
+    engine::RefPtr<engine::Texture> texture(engine::Texture::createWithPixels("bg", kTexSide, kTexSide, pixels));
+    engine::SoftwareRenderer renderer(kWide, kHigh);
+    renderer.setClearColor({0, 0, 40, 255});  // window frames start opaque
+    renderer.beginFrame({static_cast<float>(kWide), static_cast<float>(kHigh)});
+    engine::TexturedQuad quad;
+    quad.texture = texture.get();
+    quad.source = {0, 0, static_cast<float>(kTexSide), static_cast<float>(kTexSide)};
+    quad.quad = {0, 0, static_cast<float>(kWide), static_cast<float>(kHigh)};
+    const auto drawQuad = [&] {
+        renderer.drawTexturedQuad(quad, engine::Transform::identity(), {255, 255, 255, 255}, engine::BlendMode::Normal);
+        benchmark::DoNotOptimize(renderer.image().pixels.data());
+    };
+    std::vector<std::uint8_t> reference(std::size_t(kWide) * kHigh * 4, 255);
+    const auto drawReference = [&] {
+        scalarQuad(reference.data(), pixels.data());
+        benchmark::DoNotOptimize(reference.data());
+    };
+    double quadTime = 0, referenceTime = 0;
+    int rounds = 0;
+    for (auto _ : state) {
+        // Alternated, so that both see the same machine load.
+        quadTime += secondsPerRun(1, drawQuad);
+        referenceTime += secondsPerRun(1, drawReference);
+        ++rounds;
+    }
+    state.counters["quad_ms"] = quadTime / rounds * 1e3;
+    state.counters["scalar_ms"] = referenceTime / rounds * 1e3;
+    state.counters["ratio"] = quadTime / referenceTime;
+    state.SetLabel("goal: ratio <= 1.5");
+}
+BENCHMARK(FullScreenTexturedQuad)->Unit(benchmark::kMillisecond);
+
+// The same quad as two triangles straight on the canvas: the path rotated
+// sprites and meshes take.
+void FullScreenTrianglePair(benchmark::State& state) {
+    engine::PixelCanvas canvas(kWide, kHigh);
+    canvas.clear({0, 0, 40, 255});
+    engine::Image tex(kTexSide, kTexSide);
+    tex.pixels = patternPixels();
     const engine::Color4 white{255, 255, 255, 255};
-    const engine::PixelCanvas::Vertex a{0, 0, 0, 0, white}, b{800, 0, 1, 0, white}, c{0, 480, 0, 1, white},
-        d{800, 480, 1, 1, white};
+    const engine::PixelCanvas::Vertex a{0, 0, 0, 0, white}, b{kWide, 0, 1, 0, white}, c{0, kHigh, 0, 1, white},
+        d{kWide, kHigh, 1, 1, white};
     for (auto _ : state) {
         canvas.drawTriangle(a, b, c, &tex);
         canvas.drawTriangle(b, d, c, &tex);
         benchmark::DoNotOptimize(canvas.image().pixels.data());
     }
 }
-BENCHMARK(FullScreenTexturedQuad)->Unit(benchmark::kMillisecond);
+BENCHMARK(FullScreenTrianglePair)->Unit(benchmark::kMillisecond);
+
+void ThousandSprites(benchmark::State& state) {
+    engine::RefPtr<engine::Texture> texture(
+        engine::Texture::createWithPixels("sprite", bench::kSpriteWide, bench::kSpriteHigh, bench::spritePixels()));
+    const bench::SpriteField field;
+    engine::SoftwareRenderer renderer(kWide, kHigh);
+    for (auto _ : state) {
+        renderer.beginFrame({static_cast<float>(kWide), static_cast<float>(kHigh)});
+        field.draw(renderer, *texture);
+        benchmark::DoNotOptimize(renderer.image().pixels.data());
+    }
+    state.SetLabel("goal: under 4 ms");
+}
+BENCHMARK(ThousandSprites)->Unit(benchmark::kMillisecond);
 
 void WrapParagraph(benchmark::State& state) {
     const engine::FixedFontMetrics metrics(20.f);

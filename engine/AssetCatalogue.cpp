@@ -11,8 +11,11 @@ namespace engine {
 
 namespace {
 
-// Pictures larger than this are treated as damaged headers.
-constexpr std::uint32_t kMaxPictureSide = 1u << 15;
+constexpr auto kMaxSide = static_cast<std::uint32_t>(AssetCatalogue::kMaxImageSide);
+
+bool sidesFit(std::uint32_t w, std::uint32_t h) {
+    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide;
+}
 
 std::uint32_t readBigEndian32(const std::string& bytes, std::size_t at) {
     std::uint32_t v = 0;
@@ -31,7 +34,7 @@ bool parseSide(const std::string& token, float& out) {
     if (token.empty()) return false;
     char* end = nullptr;
     const float v = std::strtof(token.c_str(), &end);
-    if (end != token.c_str() + token.size() || !(v >= 0.f) || v > static_cast<float>(kMaxPictureSide)) return false;
+    if (end != token.c_str() + token.size() || !(v >= 0.f) || v > static_cast<float>(kMaxSide)) return false;
     out = v;
     return true;
 }
@@ -62,7 +65,7 @@ std::optional<Size> AssetCatalogue::readPngSize(const std::string& bytes) {
     if (bytes.compare(12, 4, "IHDR") != 0) return std::nullopt;
     const std::uint32_t w = readBigEndian32(bytes, 16);
     const std::uint32_t h = readBigEndian32(bytes, 20);
-    if (w == 0 || h == 0 || w > kMaxPictureSide || h > kMaxPictureSide) return std::nullopt;
+    if (!sidesFit(w, h)) return std::nullopt;
     return Size(static_cast<float>(w), static_cast<float>(h));
 }
 
@@ -86,7 +89,7 @@ std::optional<Size> AssetCatalogue::readJpegSize(const std::string& bytes) {
             if (at + 9 > bytes.size() || length < 7) return std::nullopt;
             const std::uint32_t h = (static_cast<std::uint32_t>(byte(at + 5)) << 8) | byte(at + 6);
             const std::uint32_t w = (static_cast<std::uint32_t>(byte(at + 7)) << 8) | byte(at + 8);
-            if (w == 0 || h == 0) return std::nullopt;
+            if (!sidesFit(w, h)) return std::nullopt;
             return Size(static_cast<float>(w), static_cast<float>(h));
         }
         at += 2 + length;
@@ -94,18 +97,23 @@ std::optional<Size> AssetCatalogue::readJpegSize(const std::string& bytes) {
     return std::nullopt;
 }
 
+std::optional<Size> AssetCatalogue::readFileHeaderSize(const std::string& path) {
+    // Only the header is needed. A JPEG's frame header follows its metadata
+    // segments, which rarely exceed this.
+    constexpr std::size_t kHeaderBytes = 64 * 1024;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string head(kHeaderBytes, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    if (auto size = readPngSize(head)) return size;
+    return readJpegSize(head);
+}
+
 std::optional<Size> AssetCatalogue::pictureSize(const std::string& name) {
     const std::string path = Files::instance().fullPathForFilename(name);
     if (!path.empty()) {
-        // Only the header is needed. A JPEG's frame header follows its
-        // metadata segments, which rarely exceed this.
-        constexpr std::size_t kHeaderBytes = 64 * 1024;
-        std::ifstream in(path, std::ios::binary);
-        std::string head(kHeaderBytes, '\0');
-        in.read(head.data(), static_cast<std::streamsize>(head.size()));
-        head.resize(static_cast<std::size_t>(in.gcount()));
-        if (auto size = readPngSize(head)) return size;
-        if (auto size = readJpegSize(head)) return size;
+        if (auto size = readFileHeaderSize(path)) return size;
     }
     return manifestSize(name);
 }

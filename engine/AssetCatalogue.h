@@ -23,6 +23,11 @@ class AssetCatalogue {
 public:
     static AssetCatalogue& instance();
 
+    // The one limit on a decoded picture's side. It is checked in the file's
+    // header before any decoder runs: a small file can declare a picture
+    // whose pixels would not fit in memory.
+    static constexpr int kMaxImageSide = 8192;
+
     // The picture size of an image file (from its PNG) or manifest name.
     std::optional<Size> pictureSize(const std::string& name);
     std::optional<Size> manifestSize(const std::string& name);
@@ -37,10 +42,14 @@ public:
     void reportMissing(const std::string& name);
 
     // The size in a PNG file's IHDR header, or nothing when the bytes are not
-    // a PNG or the size is zero or absurd.
+    // a PNG or a side is zero or above kMaxImageSide.
     static std::optional<Size> readPngSize(const std::string& bytes);
-    // The size in a JPEG's frame header, found within the given bytes.
+    // The size in a JPEG's frame header, found within the given bytes, with
+    // the same limits.
     static std::optional<Size> readJpegSize(const std::string& bytes);
+    // The size a PNG or JPEG file declares, read from its first bytes only;
+    // nothing when it is neither, or too large to decode.
+    static std::optional<Size> readFileHeaderSize(const std::string& path);
 
 private:
     AssetCatalogue() = default;

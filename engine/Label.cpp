@@ -1,47 +1,13 @@
 #include "engine/Label.h"
 
-#include <cstdio>
-#include <map>
-#include <optional>
-#include <tuple>
-
 #include "engine/Files.h"
+#include "engine/FontCache.h"
 #include "engine/MediaBackend.h"
 #include "engine/TextureCache.h"
 #include "engine/Utf8.h"
 
 namespace engine {
 namespace {
-
-// Each .fnt file is read once; a missing or broken one is remembered as such.
-const BitmapFont* cachedBitmapFont(const std::string& fntFile) {
-    static std::map<std::string, std::optional<BitmapFont>> fonts;
-    const auto it = fonts.find(fntFile);
-    if (it != fonts.end()) return it->second ? &*it->second : nullptr;
-    std::optional<BitmapFont> font;
-    if (const auto text = Files::instance().getContents(fntFile)) font = BitmapFont::parse(*text);
-    if (!font) std::printf("missing font: %s\n", fntFile.c_str());
-    auto& slot = fonts[fntFile];
-    slot = std::move(font);
-    return slot ? &*slot : nullptr;
-}
-
-// Glyph pictures of TrueType faces, as textures the letter sprites show.
-// Bounded: past the limit the cache starts over (letters keep their own
-// references, so nothing on screen disappears).
-Texture* glyphTexture(TrueTypeFace& face, const std::string& fontKey, char32_t cp) {
-    constexpr std::size_t kMaxGlyphTextures = 4096;
-    static std::map<std::pair<std::string, char32_t>, RefPtr<Texture>> textures;
-    const auto key = std::make_pair(fontKey, cp);
-    const auto it = textures.find(key);
-    if (it != textures.end()) return it->second.get();
-    const Image* picture = face.glyph(cp);
-    if (!picture || picture->empty()) return nullptr;
-    if (textures.size() >= kMaxGlyphTextures) textures.clear();
-    Texture* texture = Texture::createWithPixels("glyph", picture->width, picture->height, picture->pixels);
-    textures[key] = texture;
-    return texture;
-}
 
 std::string folderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -94,7 +60,7 @@ bool Label::initWithTrueType(const std::string& text, const std::string& fontFil
 
 void Label::openBitmapFont(const std::string& fntFile) {
     fontFile_ = fntFile;
-    bitmapFont_ = cachedBitmapFont(fntFile);
+    bitmapFont_ = FontCache::instance().bitmapFont(fntFile);
     pages_.clear();
     if (!bitmapFont_) {
         fontSize_ = FixedFontMetrics::kBitmapFallbackSize;
@@ -129,8 +95,12 @@ void Label::openTrueType(const std::string& fontFile, float size) {
     fontFile_ = fontFile;
     fontSize_ = size > 0.f ? size : FixedFontMetrics::kBitmapFallbackSize;
     MediaBackend* media = mediaBackend();
-    const std::string path = Files::instance().fullPathForFilename(fontFile);
-    TrueTypeFace* face = media && !path.empty() ? media->face(path, fontSize_) : nullptr;
+    // Resolved once: every setString places each letter again, and a search
+    // through the folders costs a stat() per folder and letter.
+    fontPath_ = Files::instance().fullPathForFilename(fontFile);
+    TrueTypeFace* face = media && !fontPath_.empty() ? media->face(fontPath_, fontSize_) : nullptr;
+    const std::string points = std::to_string(static_cast<int>(fontSize_));
+    faceKey_ = face ? fontPath_ + "@" + points : "fallback@" + points;
     if (face) {
         metrics_ = std::make_unique<FaceMetrics>(*face);
         usesFixedMetric_ = false;
@@ -222,16 +192,9 @@ void Label::placeFaceLetter(Sprite& letter, const PlacedGlyph& glyph) {
     letter.setPosition({glyph.x, glyph.lineBottom});
     MediaBackend* media = mediaBackend();
     TrueTypeFace* face = nullptr;
-    std::string key;
-    if (media && !usesFixedMetric_) {
-        const std::string path = Files::instance().fullPathForFilename(fontFile_);
-        face = media->face(path, fontSize_);
-        key = path + "@" + std::to_string(static_cast<int>(fontSize_));
-    } else if (media) {
-        face = media->fallbackFace(fontSize_);
-        key = "fallback@" + std::to_string(static_cast<int>(fontSize_));
-    }
-    Texture* texture = face && glyph.visible ? glyphTexture(*face, key, glyph.codePoint) : nullptr;
+    if (media) face = usesFixedMetric_ ? media->fallbackFace(fontSize_) : media->face(fontPath_, fontSize_);
+    Texture* texture =
+        face && glyph.visible ? FontCache::instance().glyphTexture(*face, faceKey_, glyph.codePoint) : nullptr;
     if (!texture) {
         letter.setTexture(static_cast<Texture*>(nullptr));
         letter.setContentSize({glyph.advance, layout_.lineHeight});

@@ -68,7 +68,9 @@ private:
     float maxLineWidth_ = 0.f;
     TextAlign align_ = TextAlign::Left;
 
-    const BitmapFont* bitmapFont_ = nullptr;  // owned by the font cache
+    std::shared_ptr<const BitmapFont> bitmapFont_;
+    std::string fontPath_;  // the TrueType file as found when the label opened it
+    std::string faceKey_;   // names the face and size among cached glyph pictures
     std::vector<RefPtr<Texture>> pages_;
     std::unique_ptr<FontMetrics> metrics_;
     bool usesFixedMetric_ = true;

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -13,12 +18,18 @@ Color4 Image::at(int x, int y) const {
 }
 
 void PixelCanvas::clear(const Color4& color) {
-    for (std::size_t i = 0; i + 3 < target_.pixels.size(); i += 4) {
-        target_.pixels[i] = color.r;
-        target_.pixels[i + 1] = color.g;
-        target_.pixels[i + 2] = color.b;
-        target_.pixels[i + 3] = color.a;
+    const std::uint8_t px[4] = {color.r, color.g, color.b, color.a};
+    std::uint8_t* const data = target_.pixels.data();
+    const std::size_t count = target_.pixels.size() / 4;
+    if (count == 0) return;
+    // The first pixel set, then the filled part doubled until it covers all.
+    std::memcpy(data, px, 4);
+    for (std::size_t done = 1; done < count;) {
+        const std::size_t n = std::min(done, count - done);
+        std::memcpy(data + done * 4, data, n * 4);
+        done += n;
     }
+    opaque_ = color.a == 255;
 }
 
 void PixelCanvas::setClip(const PixelRect& clip) {
@@ -45,34 +56,192 @@ bool ownsEdge(const PixelCanvas::Vertex& a, const PixelCanvas::Vertex& b) {
     return dy < 0.f || (dy == 0.f && dx > 0.f);
 }
 
-// a * b / 255, rounded, for bytes.
-std::uint32_t mul255(std::uint32_t a, std::uint32_t b) {
-    const std::uint32_t t = a * b + 128;
-    return (t + (t >> 8)) >> 8;
-}
-
 bool inside(float w, bool owns) {
     return w > 0.f || (w == 0.f && owns);
 }
 
-// Texture fields copied into locals: byte stores into the target may alias
-// anything, and would otherwise force them to be reloaded for every pixel.
-struct Sampler {
-    const std::uint8_t* data;
-    int width;
-    int height;
-    float fw;
-    float fh;
+// t / 255, rounded, for t up to 255 * 255 (without the divide).
+inline std::uint32_t div255(std::uint32_t t) {
+    t += 128;
+    return (t + (t >> 8)) >> 8;
+}
 
-    const std::uint8_t* texel(float u, float v) const {
-        const float fx = u * fw, fy = v * fh;
-        const int x = fx <= 0.f ? 0 : std::min(static_cast<int>(fx), width - 1);
-        const int y = fy <= 0.f ? 0 : std::min(static_cast<int>(fy), height - 1);
-        return data + (std::size_t(y) * width + x) * 4;
+// a * b / 255, rounded, for bytes.
+inline std::uint32_t mul255(std::uint32_t a, std::uint32_t b) {
+    return div255(a * b);
+}
+
+// Source over an opaque target, one rounding per channel.
+inline std::uint8_t over(std::uint32_t src, std::uint32_t dst, std::uint32_t a) {
+    return static_cast<std::uint8_t>(div255(src * a + dst * (255 - a)));
+}
+
+// Untinted texels over an opaque target, the texels side by side: the
+// common sprite drawn at its own size. Where SSE2 is there (every x86-64),
+// four pixels at a time in 16-bit lanes, with the same arithmetic as over().
+void blendRowOntoOpaque(std::uint8_t* __restrict out, const std::uint8_t* __restrict src, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    auto blend = [&](__m128i s, __m128i d) {
+        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        __m128i t =
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a))), half);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i * 4));
+        const __m128i lo = blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi = blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), _mm_or_si128(_mm_packus_epi16(lo, hi), alpha));
     }
+#endif
+    for (; i < count; ++i) {
+        const std::uint8_t* p = src + i * 4;
+        std::uint8_t* q = out + i * 4;
+        q[0] = over(p[0], q[0], p[3]);
+        q[1] = over(p[1], q[1], p[3]);
+        q[2] = over(p[2], q[2], p[3]);
+        q[3] = 255;
+    }
+}
+
+// Straight alpha over a target that is itself translucent (a render
+// texture): rare, so it stays out of the loops.
+void blendOverTranslucent(std::uint8_t* p, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t sa) {
+    const std::uint32_t src[3] = {r, g, b};
+    const float a = sa / 255.f;
+    const float da = p[3] / 255.f;
+    const float outA = a + da * (1.f - a);
+    for (int q = 0; q < 3; ++q) {
+        const float v = (src[q] / 255.f * a + p[q] / 255.f * da * (1.f - a)) / outA;
+        p[q] = static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+    }
+    p[3] = static_cast<std::uint8_t>(std::clamp(outA, 0.f, 1.f) * 255.f + 0.5f);
+}
+
+template <bool kAdditive>
+inline void put(std::uint8_t* p, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
+    if (a == 0) return;
+    if constexpr (kAdditive) {
+        p[0] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, p[0] + mul255(r, a)));
+        p[1] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, p[1] + mul255(g, a)));
+        p[2] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, p[2] + mul255(b, a)));
+        p[3] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, p[3] + a));
+    } else if (a == 255) {
+        p[0] = static_cast<std::uint8_t>(r);
+        p[1] = static_cast<std::uint8_t>(g);
+        p[2] = static_cast<std::uint8_t>(b);
+        p[3] = 255;
+    } else if (p[3] == 255) {
+        // An opaque target (every window frame) needs no alpha division.
+        p[0] = over(r, p[0], a);
+        p[1] = over(g, p[1], a);
+        p[2] = over(b, p[2], a);
+    } else {
+        blendOverTranslucent(p, r, g, b, a);
+    }
+}
+
+struct Tint {
+    std::uint32_t r, g, b, a;
 };
 
+template <bool kAdditive, bool kTinted>
+inline void putTexel(std::uint8_t* p, const std::uint8_t* t, const Tint& k) {
+    if constexpr (kTinted) {
+        put<kAdditive>(p, mul255(t[0], k.r), mul255(t[1], k.g), mul255(t[2], k.b), mul255(t[3], k.a));
+    } else {
+        put<kAdditive>(p, t[0], t[1], t[2], t[3]);
+    }
+}
+
+// Calls f with the blend and tint as compile-time constants, so that each
+// inner loop is built for one combination.
+template <typename F>
+void withModes(bool additive, bool tinted, F&& f) {
+    using Yes = std::true_type;
+    using No = std::false_type;
+    if (additive) {
+        tinted ? f(Yes{}, Yes{}) : f(Yes{}, No{});
+    } else {
+        tinted ? f(No{}, Yes{}) : f(No{}, No{});
+    }
+}
+
+// The texel index for a coordinate in [0, 1] across n texels, clamped to
+// the edge (NaN included).
+inline int texelIndex(float coord, int n) {
+    const float f = coord * static_cast<float>(n);
+    if (!(f > 0.f)) return 0;
+    return f >= static_cast<float>(n) ? n - 1 : static_cast<int>(f);
+}
+
+// Fixed point with 16 fraction bits, for values stepped along a span.
+using Fixed = std::int64_t;
+constexpr float kFixedOne = 65536.f;
+
+inline Fixed toFixed(float v) {
+    // Bounded before the cast, and so that stepping along any span stays far
+    // inside 64 bits: a degenerate triangle can give huge gradients.
+    if (std::isnan(v)) return 0;
+    return static_cast<Fixed>(std::clamp(v, -1e9f, 1e9f) * kFixedOne);
+}
+
+inline int fixedTexel(Fixed f, int n) {
+    if (f < 0) return 0;
+    const Fixed i = f >> 16;
+    return i >= n ? n - 1 : static_cast<int>(i);
+}
+
+inline std::uint32_t fixedByte(Fixed f) {
+    if (f < 0) return 0;
+    const Fixed i = f >> 16;
+    return i > 255 ? 255u : static_cast<std::uint32_t>(i);
+}
+
+// Where one triangle's span starts, and how its values change per pixel.
+struct SpanStart {
+    Fixed u, v, du, dv;
+    Fixed col[4], dcol[4];
+};
+
+template <bool kAdditive, bool kTinted, bool kTextured, bool kGouraud>
+void drawSpan(std::uint8_t* out, int count, const PixelView& tex, SpanStart s, const Tint& flat) {
+    for (int i = 0; i < count; ++i, out += 4) {
+        Tint k = flat;
+        if constexpr (kGouraud) {
+            k = {fixedByte(s.col[0]), fixedByte(s.col[1]), fixedByte(s.col[2]), fixedByte(s.col[3])};
+            for (int q = 0; q < 4; ++q) s.col[q] += s.dcol[q];
+        }
+        if constexpr (kTextured) {
+            const std::uint8_t* t =
+                tex.data + (std::size_t(fixedTexel(s.v, tex.height)) * tex.width + fixedTexel(s.u, tex.width)) * 4;
+            s.u += s.du;
+            s.v += s.dv;
+            putTexel<kAdditive, kTinted || kGouraud>(out, t, k);
+        } else {
+            put<kAdditive>(out, k.r, k.g, k.b, k.a);
+        }
+    }
+}
+
 }  // namespace
+
+PixelCanvas::Bounds PixelCanvas::drawable() const {
+    Bounds b{0, 0, target_.width, target_.height};
+    if (clipped_) {
+        b.x0 = std::max(b.x0, clip_.x);
+        b.y0 = std::max(b.y0, clip_.y);
+        b.x1 = std::min(b.x1, clip_.x + clip_.width);
+        b.y1 = std::min(b.y1, clip_.y + clip_.height);
+    }
+    return b;
+}
 
 void PixelCanvas::drawTriangle(const Vertex& a, const Vertex& b0, const Vertex& c0, const PixelView* texture) {
     const Vertex* pb = &b0;
@@ -85,41 +254,40 @@ void PixelCanvas::drawTriangle(const Vertex& a, const Vertex& b0, const Vertex& 
     }
     const Vertex& b = *pb;
     const Vertex& c = *pc;
-    int x0 = 0, y0 = 0, x1 = target_.width, y1 = target_.height;
-    if (clipped_) {
-        x0 = std::max(x0, clip_.x);
-        y0 = std::max(y0, clip_.y);
-        x1 = std::min(x1, clip_.x + clip_.width);
-        y1 = std::min(y1, clip_.y + clip_.height);
-    }
+    Bounds r = drawable();
     const float minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
     const float minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
-    x0 = std::max(x0, static_cast<int>(std::floor(std::max(minX, -1.f))));
-    y0 = std::max(y0, static_cast<int>(std::floor(std::max(minY, -1.f))));
-    x1 = std::min(x1, static_cast<int>(std::ceil(std::min(maxX, 1e6f))) + 1);
-    y1 = std::min(y1, static_cast<int>(std::ceil(std::min(maxY, 1e6f))) + 1);
-    if (x0 >= x1 || y0 >= y1) return;
-    const bool useTexture = texture && !texture->empty();
-    Sampler sampler{};
-    if (useTexture)
-        sampler = {texture->data, texture->width, texture->height, static_cast<float>(texture->width),
-                   static_cast<float>(texture->height)};
+    r.x0 = std::max(r.x0, static_cast<int>(std::floor(std::max(minX, -1.f))));
+    r.y0 = std::max(r.y0, static_cast<int>(std::floor(std::max(minY, -1.f))));
+    r.x1 = std::min(r.x1, static_cast<int>(std::ceil(std::min(maxX, 1e6f))) + 1);
+    r.y1 = std::min(r.y1, static_cast<int>(std::ceil(std::min(maxY, 1e6f))) + 1);
+    if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
+    const bool textured = texture && !texture->empty();
+    const PixelView tex = textured ? *texture : PixelView{};
+    const bool gouraud = !(a.color == b.color && a.color == c.color);
+    const Tint flat{a.color.r, a.color.g, a.color.b, a.color.a};
+    const bool tinted = gouraud || !(a.color == Color4{255, 255, 255, 255});
     std::uint8_t* const pixels = target_.pixels.data();
     const std::size_t stride = std::size_t(target_.width) * 4;
     const bool ownA = ownsEdge(b, c), ownB = ownsEdge(c, a), ownC = ownsEdge(a, b);
-    const bool flat = a.color == b.color && a.color == c.color;
     const float inv = 1.f / area;
-    // Each edge value grows by a constant step per pixel to the right.
+    // Each edge value grows by a constant step per pixel to the right, and
+    // so does every value interpolated across the triangle.
     const float sa = -(c.y - b.y), sb = -(a.y - c.y), sc = -(b.y - a.y);
     const float steps[3] = {sa, sb, sc};
-    for (int y = y0; y < y1; ++y) {
+    auto across = [&](float qa, float qb, float qc, float la, float lb, float lc, float scale, Fixed& at, Fixed& step) {
+        at = toFixed((la * qa + lb * qb + lc * qc) * scale);
+        step = toFixed((sa * qa + sb * qb + sc * qc) * inv * scale);
+    };
+    const float tw = static_cast<float>(tex.width), th = static_cast<float>(tex.height);
+    for (int y = r.y0; y < r.y1; ++y) {
         const float py = y + 0.5f;
-        const float px0 = x0 + 0.5f;
-        std::uint8_t* const row = pixels + stride * y;
-        float w[3] = {edge(b, c, px0, py), edge(c, a, px0, py), edge(a, b, px0, py)};
+        const float px0 = r.x0 + 0.5f;
+        const float w[3] = {edge(b, c, px0, py), edge(c, a, px0, py), edge(a, b, px0, py)};
         // The span of this row that all three edges allow, widened by one
-        // pixel so the exact test below decides the borders.
-        float kLo = 0.f, kHi = static_cast<float>(x1 - x0 - 1);
+        // pixel and then narrowed by the exact test at both ends (inside a
+        // row the covered pixels are one run).
+        float kLo = 0.f, kHi = static_cast<float>(r.x1 - r.x0 - 1);
         bool empty = false;
         for (int e = 0; e < 3; ++e) {
             if (steps[e] > 0.f)
@@ -130,68 +298,154 @@ void PixelCanvas::drawTriangle(const Vertex& a, const Vertex& b0, const Vertex& 
                 empty = true;
         }
         if (empty || kLo > kHi) continue;
-        const int kStart = static_cast<int>(kLo), kEnd = static_cast<int>(kHi);
-        for (int e = 0; e < 3; ++e) w[e] += steps[e] * kStart;
-        for (int k = kStart; k <= kEnd; ++k, w[0] += sa, w[1] += sb, w[2] += sc) {
-            if (!inside(w[0], ownA) || !inside(w[1], ownB) || !inside(w[2], ownC)) continue;
-            const float la = w[0] * inv, lb = w[1] * inv, lc = w[2] * inv;
-            std::uint32_t col[4];
-            if (flat) {
-                col[0] = a.color.r, col[1] = a.color.g, col[2] = a.color.b, col[3] = a.color.a;
-            } else {
-                col[0] = static_cast<std::uint32_t>(la * a.color.r + lb * b.color.r + lc * c.color.r + 0.5f);
-                col[1] = static_cast<std::uint32_t>(la * a.color.g + lb * b.color.g + lc * c.color.g + 0.5f);
-                col[2] = static_cast<std::uint32_t>(la * a.color.b + lb * b.color.b + lc * c.color.b + 0.5f);
-                col[3] = static_cast<std::uint32_t>(la * a.color.a + lb * b.color.a + lc * c.color.a + 0.5f);
-            }
-            if (useTexture) {
-                const std::uint8_t* t = sampler.texel(la * a.u + lb * b.u + lc * c.u, la * a.v + lb * b.v + lc * c.v);
-                for (int q = 0; q < 4; ++q) col[q] = mul255(col[q], t[q]);
-            }
-            if (additive_) {
-                addPixel(row + std::size_t(x0 + k) * 4, col);
-            } else {
-                blendPixel(row + std::size_t(x0 + k) * 4, col);
-            }
+        auto covered = [&](int k) {
+            const float fk = static_cast<float>(k);
+            return inside(w[0] + sa * fk, ownA) && inside(w[1] + sb * fk, ownB) && inside(w[2] + sc * fk, ownC);
+        };
+        int kStart = static_cast<int>(kLo), kEnd = static_cast<int>(kHi);
+        while (kStart <= kEnd && !covered(kStart)) ++kStart;
+        while (kEnd >= kStart && !covered(kEnd)) --kEnd;
+        if (kStart > kEnd) continue;
+        const float fk = static_cast<float>(kStart);
+        const float la = (w[0] + sa * fk) * inv, lb = (w[1] + sb * fk) * inv, lc = (w[2] + sc * fk) * inv;
+        SpanStart s{};
+        if (textured) {
+            across(a.u, b.u, c.u, la, lb, lc, tw, s.u, s.du);
+            across(a.v, b.v, c.v, la, lb, lc, th, s.v, s.dv);
         }
+        if (gouraud) {
+            const Color4* cols[3] = {&a.color, &b.color, &c.color};
+            auto channel = [&](int q, std::uint8_t Color4::*m) {
+                across(cols[0]->*m, cols[1]->*m, cols[2]->*m, la, lb, lc, 1.f, s.col[q], s.dcol[q]);
+                s.col[q] += 1 << 15;  // rounds to the nearest value
+            };
+            channel(0, &Color4::r);
+            channel(1, &Color4::g);
+            channel(2, &Color4::b);
+            channel(3, &Color4::a);
+        }
+        std::uint8_t* const out = pixels + stride * y + std::size_t(r.x0 + kStart) * 4;
+        const int count = kEnd - kStart + 1;
+        withModes(additive_, tinted, [&](auto add, auto tint) {
+            constexpr bool kAdd = decltype(add)::value, kTint = decltype(tint)::value;
+            if (textured && gouraud)
+                drawSpan<kAdd, kTint, true, true>(out, count, tex, s, flat);
+            else if (textured)
+                drawSpan<kAdd, kTint, true, false>(out, count, tex, s, flat);
+            else if (gouraud)
+                drawSpan<kAdd, kTint, false, true>(out, count, tex, s, flat);
+            else
+                drawSpan<kAdd, kTint, false, false>(out, count, tex, s, flat);
+        });
     }
 }
 
-void PixelCanvas::addPixel(std::uint8_t* p, const std::uint32_t src[4]) {
-    const std::uint32_t sa = src[3];
-    if (sa == 0) return;
-    std::uint8_t out[4];
-    std::memcpy(out, p, 4);
-    for (int q = 0; q < 3; ++q)
-        out[q] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, out[q] + mul255(src[q], sa)));
-    out[3] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, out[3] + sa));
-    std::memcpy(p, out, 4);
+void PixelCanvas::drawQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d,
+                           const PixelView* texture) {
+    if (drawAlignedQuad(a, b, c, d, texture)) return;
+    drawTriangle(a, b, c, texture);
+    drawTriangle(a, c, d, texture);
 }
 
-void PixelCanvas::blendPixel(std::uint8_t* p, const std::uint32_t src[4]) {
-    const std::uint32_t sa = src[3];
-    if (sa == 0) return;
-    std::uint8_t out[4] = {static_cast<std::uint8_t>(src[0]), static_cast<std::uint8_t>(src[1]),
-                           static_cast<std::uint8_t>(src[2]), 255};
-    if (sa != 255) {
-        std::uint8_t dst[4];
-        std::memcpy(dst, p, 4);
-        if (dst[3] == 255) {
-            // An opaque target (every window frame) needs no alpha division.
-            const std::uint32_t keep = 255 - sa;
-            for (int q = 0; q < 3; ++q) out[q] = static_cast<std::uint8_t>(mul255(src[q], sa) + mul255(dst[q], keep));
-        } else {
-            const float a = sa / 255.f;
-            const float da = dst[3] / 255.f;
-            const float outA = a + da * (1.f - a);
-            for (int q = 0; q < 3; ++q) {
-                const float v = (src[q] / 255.f * a + dst[q] / 255.f * da * (1.f - a)) / outA;
-                out[q] = static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
-            }
-            out[3] = static_cast<std::uint8_t>(std::clamp(outA, 0.f, 1.f) * 255.f + 0.5f);
-        }
+bool PixelCanvas::drawAlignedQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d,
+                                  const PixelView* texture) {
+    if (!(a.color == b.color && a.color == c.color && a.color == d.color)) return false;
+    for (const Vertex* v : {&a, &b, &c, &d}) {
+        if (!std::isfinite(v->x) || !std::isfinite(v->y) || !std::isfinite(v->u) || !std::isfinite(v->v)) return false;
     }
-    std::memcpy(p, out, 4);
+    // Corners within a fraction of a pixel of the grid's lines count as on
+    // them: a quarter turn leaves rounding dust in the transform.
+    constexpr float kSnap = 1.f / 1024.f;
+    auto same = [](float p, float q) { return std::fabs(p - q) <= kSnap; };
+    const bool acrossFirst = same(a.y, b.y) && same(b.x, c.x) && same(c.y, d.y) && same(d.x, a.x);
+    const bool downFirst = same(a.x, b.x) && same(b.y, c.y) && same(c.x, d.x) && same(d.y, a.y);
+    if (!acrossFirst && !downFirst) return false;
+    const Vertex& h = acrossFirst ? b : d;  // a's neighbour along the row
+    const Vertex& v = acrossFirst ? d : b;  // a's neighbour down the column
+    const float width = h.x - a.x, height = v.y - a.y;
+    if (same(width, 0.f) || same(height, 0.f)) return true;  // covers no pixel centre
+
+    const bool textured = texture && !texture->empty();
+    bool swapped = false;
+    float ux = 0, uy = 0, vx = 0, vy = 0;
+    if (textured) {
+        // One texture mapping for the whole quad (its two triangles agree),
+        // running along the axes.
+        constexpr float kTexelDust = 1e-3f;
+        const float tw = static_cast<float>(texture->width), th = static_cast<float>(texture->height);
+        if (std::fabs(a.u + c.u - b.u - d.u) * tw > kTexelDust || std::fabs(a.v + c.v - b.v - d.v) * th > kTexelDust)
+            return false;
+        ux = (h.u - a.u) / width, vx = (h.v - a.v) / width;
+        uy = (v.u - a.u) / height, vy = (v.v - a.v) / height;
+        auto tiny = [&](float slope, float extent, float texels) {
+            return std::fabs(slope * extent) * texels <= kTexelDust;
+        };
+        if (tiny(uy, height, tw) && tiny(vx, width, th))
+            swapped = false;
+        else if (tiny(ux, width, tw) && tiny(vy, height, th))
+            swapped = true;
+        else
+            return false;
+    }
+
+    // Pixels whose centres lie inside; the top and left edges are inside,
+    // as for triangles.
+    auto firstCentre = [](float edgeAt) { return static_cast<int>(std::ceil(std::clamp(edgeAt, -1e6f, 1e6f) - 0.5f)); };
+    Bounds r = drawable();
+    r.x0 = std::max(r.x0, firstCentre(std::min(a.x, c.x)));
+    r.x1 = std::min(r.x1, firstCentre(std::max(a.x, c.x)));
+    r.y0 = std::max(r.y0, firstCentre(std::min(a.y, c.y)));
+    r.y1 = std::min(r.y1, firstCentre(std::max(a.y, c.y)));
+    if (r.x0 >= r.x1 || r.y0 >= r.y1) return true;
+
+    std::uint8_t* const pixels = target_.pixels.data();
+    const std::size_t stride = std::size_t(target_.width) * 4;
+    const int spanWidth = r.x1 - r.x0;
+    const Tint tint{a.color.r, a.color.g, a.color.b, a.color.a};
+    if (!textured) {
+        for (int y = r.y0; y < r.y1; ++y) {
+            std::uint8_t* out = pixels + stride * y + std::size_t(r.x0) * 4;
+            withModes(additive_, false, [&](auto add, auto) {
+                for (int i = 0; i < spanWidth; ++i, out += 4)
+                    put<decltype(add)::value>(out, tint.r, tint.g, tint.b, tint.a);
+            });
+        }
+        return true;
+    }
+
+    const std::size_t texStride = std::size_t(texture->width) * 4;
+    auto columnTexel = [&](float px) {
+        return swapped ? std::size_t(texelIndex(a.v + vx * (px - a.x), texture->height)) * texStride
+                       : std::size_t(texelIndex(a.u + ux * (px - a.x), texture->width)) * 4;
+    };
+    auto rowTexel = [&](float py) {
+        return swapped ? std::size_t(texelIndex(a.u + uy * (py - a.y), texture->width)) * 4
+                       : std::size_t(texelIndex(a.v + vy * (py - a.y), texture->height)) * texStride;
+    };
+    columnOffsets_.resize(std::size_t(spanWidth));
+    for (int i = 0; i < spanWidth; ++i) columnOffsets_[std::size_t(i)] = columnTexel(r.x0 + i + 0.5f);
+    rowOffsets_.resize(std::size_t(r.y1 - r.y0));
+    for (int y = r.y0; y < r.y1; ++y) rowOffsets_[std::size_t(y - r.y0)] = rowTexel(y + 0.5f);
+
+    const std::size_t* const columns = columnOffsets_.data();
+    const bool tinted = !(a.color == Color4{255, 255, 255, 255});
+    bool sideBySide = opaque_ && !additive_ && !tinted;
+    for (int i = 1; sideBySide && i < spanWidth; ++i) sideBySide = columns[i] == columns[i - 1] + 4;
+    if (sideBySide) {
+        for (int y = r.y0; y < r.y1; ++y)
+            blendRowOntoOpaque(pixels + stride * y + std::size_t(r.x0) * 4,
+                               texture->data + rowOffsets_[std::size_t(y - r.y0)] + columns[0], spanWidth);
+        return true;
+    }
+    withModes(additive_, tinted, [&](auto add, auto tint2) {
+        constexpr bool kAdd = decltype(add)::value, kTint = decltype(tint2)::value;
+        for (int y = r.y0; y < r.y1; ++y) {
+            std::uint8_t* out = pixels + stride * y + std::size_t(r.x0) * 4;
+            const std::uint8_t* const source = texture->data + rowOffsets_[std::size_t(y - r.y0)];
+            for (int i = 0; i < spanWidth; ++i, out += 4) putTexel<kAdd, kTint>(out, source + columns[i], tint);
+        }
+    });
+    return true;
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 // A software rasteriser into an RGBA buffer: textured, tinted triangles with
 // alpha blending and a clip rectangle. The headless renderer draws the node
 // tree with it (snapshots, render textures), so drawing can be checked
-// pixel by pixel without a display.
+// pixel by pixel without a display. Sampling is nearest-texel at pixel
+// centres; a pixel whose centre lies on a shared edge is drawn once.
 #pragma once
 
 #include <cstdint>
@@ -51,7 +52,11 @@ public:
     int width() const { return target_.width; }
     int height() const { return target_.height; }
     const Image& image() const { return target_; }
-    Image& image() { return target_; }
+    // Writing into the picture directly makes no promise about its alpha.
+    Image& image() {
+        opaque_ = false;
+        return target_;
+    }
 
     void clear(const Color4& color);
     void setClip(const PixelRect& clip);
@@ -63,17 +68,30 @@ public:
         const PixelView view = texture ? texture->view() : PixelView{};
         drawTriangle(a, b, c, texture ? &view : nullptr);
     }
+    // A quad given round its edge, drawn as the triangles a-b-c and a-c-d.
+    // One that lies along the pixel grid in one colour, with its texture
+    // running along the axes (any scale, flip or quarter turn), is drawn
+    // row by row from tables of texel offsets: sprites, layers and text.
+    void drawQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d, const PixelView* texture);
     // Additive blending adds the source (times its alpha) to the target.
     void setAdditive(bool additive) { additive_ = additive; }
 
 private:
-    static void blendPixel(std::uint8_t* pixel, const std::uint32_t src[4]);
-    static void addPixel(std::uint8_t* pixel, const std::uint32_t src[4]);
+    struct Bounds {
+        int x0, y0, x1, y1;
+    };
+    Bounds drawable() const;
+    bool drawAlignedQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d, const PixelView* texture);
 
     Image target_;
     bool clipped_ = false;
     bool additive_ = false;
+    // Every pixel has alpha 255 (cleared so, and blending keeps it so).
+    bool opaque_ = false;
     PixelRect clip_;
+    // Kept between draws, so that the row path allocates nothing per frame.
+    std::vector<std::size_t> columnOffsets_;
+    std::vector<std::size_t> rowOffsets_;
 };
 
 }  // namespace engine

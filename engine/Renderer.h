@@ -5,6 +5,7 @@
 // bottom-left, y up).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 
@@ -60,5 +61,26 @@ public:
     virtual void pushClip(const Rect& rect, const Transform& world) = 0;
     virtual void popClip() = 0;
 };
+
+// Helpers the renderers share, so that every backend draws the same.
+
+// Where a quad's corners lie in its texture, as (u, v) in 0..1 from the
+// texture's top-left, in the order bottom-left, bottom-right, top-right,
+// top-left of `quad.quad` (y up).
+std::array<Point, 4> quadTexCoords(const TexturedQuad& quad, float textureWide, float textureHigh);
+
+// Component-wise product of two colours (a tint applied to a colour).
+Color4 modulateColor(const Color4& a, const Color4& b);
+
+// How a picture without pixels looks: a box in the colour of its name (the
+// same on every run, so snapshots stay comparable) inside a darker frame of
+// four bars, all tinted by the node's colour.
+struct PlaceholderLook {
+    Color4 fill;
+    Color4 frame;
+    std::array<Rect, 4> bars;
+};
+Color4 placeholderColorOf(const std::string& name);
+PlaceholderLook placeholderLook(const std::string& name, const Rect& quad, const Color4& tint);
 
 }  // namespace engine

@@ -10,11 +10,6 @@
 namespace engine {
 namespace {
 
-Color4 modulate(const Color4& a, const Color4& b) {
-    auto m = [](std::uint8_t x, std::uint8_t y) { return static_cast<std::uint8_t>((x * y + 127) / 255); };
-    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
-}
-
 PixelView viewOf(const Texture* texture) {
     if (!texture || !texture->hasPixels()) return {};
     return {texture->pixels().data(), texture->pixelsWide(), texture->pixelsHigh()};
@@ -27,12 +22,7 @@ constexpr float kNameSize = 12.f;
 SoftwareRenderer::SoftwareRenderer(int pixelsWide, int pixelsHigh) : canvas_(pixelsWide, pixelsHigh) {}
 
 Color4 SoftwareRenderer::placeholderColor(const std::string& name) {
-    // FNV-1a: a stable hash, unlike std::hash, across runs and libraries.
-    std::uint32_t h = 2166136261u;
-    for (unsigned char c : name) h = (h ^ c) * 16777619u;
-    // Kept in the middle range so the name stays readable on it.
-    return {static_cast<std::uint8_t>(64 + (h & 0x7F)), static_cast<std::uint8_t>(64 + ((h >> 8) & 0x7F)),
-            static_cast<std::uint8_t>(64 + ((h >> 16) & 0x7F)), 255};
+    return placeholderColorOf(name);
 }
 
 void SoftwareRenderer::beginFrame(const Size& designSize) {
@@ -55,8 +45,7 @@ void SoftwareRenderer::fillQuad(const Rect& r, const Transform& world, const Col
     const auto b = toPixel(world, {r.maxX(), r.minY()}, 0, 0, color);
     const auto c = toPixel(world, {r.maxX(), r.maxY()}, 0, 0, color);
     const auto d = toPixel(world, {r.minX(), r.maxY()}, 0, 0, color);
-    canvas_.drawTriangle(a, b, c, static_cast<const PixelView*>(nullptr));
-    canvas_.drawTriangle(a, c, d, static_cast<const PixelView*>(nullptr));
+    canvas_.drawQuad(a, b, c, d, nullptr);
 }
 
 void SoftwareRenderer::drawSolidRect(const Rect& rect, const Transform& world, const Color4& color) {
@@ -71,41 +60,24 @@ void SoftwareRenderer::drawTexturedQuad(const TexturedQuad& q, const Transform& 
         drawPlaceholder(q.texture ? q.texture->name() : std::string(), q.quad, world, color);
         return;
     }
-    const float tw = static_cast<float>(view.width), th = static_cast<float>(view.height);
-    // Where the picture's corners lie in the texture, as (u, v) from the top-left.
-    auto at = [&](float s, float t) {
-        if (!q.rotated)
-            return Point((q.source.origin.x + s * q.source.size.width) / tw,
-                         (q.source.origin.y + t * q.source.size.height) / th);
-        // Stored turned clockwise: the picture's top-left is the region's top-right.
-        return Point((q.source.origin.x + (1.f - t) * q.source.size.height) / tw,
-                     (q.source.origin.y + s * q.source.size.width) / th);
-    };
+    const auto uv = quadTexCoords(q, static_cast<float>(view.width), static_cast<float>(view.height));
     const Rect& r = q.quad;
-    const Point tl = at(0, 0), tr = at(1, 0), bl = at(0, 1), br = at(1, 1);
+    const Point bl = uv[0], br = uv[1], tr = uv[2], tl = uv[3];
     const auto a = toPixel(world, {r.minX(), r.minY()}, bl.x, bl.y, color);
     const auto b = toPixel(world, {r.maxX(), r.minY()}, br.x, br.y, color);
     const auto c = toPixel(world, {r.maxX(), r.maxY()}, tr.x, tr.y, color);
     const auto d = toPixel(world, {r.minX(), r.maxY()}, tl.x, tl.y, color);
     canvas_.setAdditive(blend == BlendMode::Additive);
-    canvas_.drawTriangle(a, b, c, &view);
-    canvas_.drawTriangle(a, c, d, &view);
+    canvas_.drawQuad(a, b, c, d, &view);
     canvas_.setAdditive(false);
 }
 
 void SoftwareRenderer::drawPlaceholder(const std::string& name, const Rect& quad, const Transform& world,
                                        const Color4& color) {
     canvas_.setAdditive(false);
-    const Color4 base = modulate(placeholderColor(name), color);
-    fillQuad(quad, world, base);
-    // A darker frame shows where one placeholder ends and the next begins.
-    const Color4 edge{static_cast<std::uint8_t>(base.r / 2), static_cast<std::uint8_t>(base.g / 2),
-                      static_cast<std::uint8_t>(base.b / 2), base.a};
-    const float t = std::min({2.f, quad.size.width / 2.f, quad.size.height / 2.f});
-    fillQuad({quad.minX(), quad.minY(), quad.size.width, t}, world, edge);
-    fillQuad({quad.minX(), quad.maxY() - t, quad.size.width, t}, world, edge);
-    fillQuad({quad.minX(), quad.minY(), t, quad.size.height}, world, edge);
-    fillQuad({quad.maxX() - t, quad.minY(), t, quad.size.height}, world, edge);
+    const PlaceholderLook look = placeholderLook(name, quad, color);
+    fillQuad(quad, world, look.fill);
+    for (const Rect& bar : look.bars) fillQuad(bar, world, look.frame);
     drawName(name, quad, world);
 }
 
@@ -126,8 +98,7 @@ void SoftwareRenderer::drawName(const std::string& name, const Rect& quad, const
             const auto b = toPixel(world, {r.maxX(), r.minY()}, 1, 1, ink);
             const auto c = toPixel(world, {r.maxX(), r.maxY()}, 1, 0, ink);
             const auto d = toPixel(world, {r.minX(), r.maxY()}, 0, 0, ink);
-            canvas_.drawTriangle(a, b, c, &view);
-            canvas_.drawTriangle(a, c, d, &view);
+            canvas_.drawQuad(a, b, c, d, &view);
         }
         x += face->advance(cp);
     }
@@ -140,14 +111,14 @@ void SoftwareRenderer::drawTriangleStrip(const Texture* texture, const MeshVerte
     const PixelView view = viewOf(texture);
     const bool textured = !view.empty();
     // A mesh over a picture without pixels shows the picture's placeholder colour.
-    const Color4 tint = textured || !texture ? color : modulate(placeholderColor(texture->name()), color);
+    const Color4 tint = textured || !texture ? color : modulateColor(placeholderColor(texture->name()), color);
     canvas_.setAdditive(blend == BlendMode::Additive);
     for (std::size_t i = 0; i + 2 < count; ++i) {
-        const auto a = toPixel(world, v[i].position, v[i].texCoord.x, v[i].texCoord.y, modulate(v[i].color, tint));
-        const auto b =
-            toPixel(world, v[i + 1].position, v[i + 1].texCoord.x, v[i + 1].texCoord.y, modulate(v[i + 1].color, tint));
-        const auto c =
-            toPixel(world, v[i + 2].position, v[i + 2].texCoord.x, v[i + 2].texCoord.y, modulate(v[i + 2].color, tint));
+        const auto a = toPixel(world, v[i].position, v[i].texCoord.x, v[i].texCoord.y, modulateColor(v[i].color, tint));
+        const auto b = toPixel(world, v[i + 1].position, v[i + 1].texCoord.x, v[i + 1].texCoord.y,
+                               modulateColor(v[i + 1].color, tint));
+        const auto c = toPixel(world, v[i + 2].position, v[i + 2].texCoord.x, v[i + 2].texCoord.y,
+                               modulateColor(v[i + 2].color, tint));
         canvas_.drawTriangle(a, b, c, textured ? &view : nullptr);
     }
     canvas_.setAdditive(false);

@@ -1,5 +1,7 @@
 #include "engine/TextureCache.h"
 
+#include <cstdio>
+
 #include "engine/AssetCatalogue.h"
 #include "engine/Files.h"
 
@@ -24,13 +26,21 @@ Texture* TextureCache::addImage(const std::string& name) {
 }
 
 Texture* TextureCache::load(const std::string& name) {
-    auto size = AssetCatalogue::instance().pictureSize(name);
     const std::string path = Files::instance().fullPathForFilename(name);
+    // Only a file whose header declares a picture within the limit reaches
+    // the decoder, which would otherwise allocate whatever the header claims.
+    const auto header = path.empty() ? std::nullopt : AssetCatalogue::readFileHeaderSize(path);
+    const auto size = header ? header : AssetCatalogue::instance().manifestSize(name);
     if (!size && path.empty()) return nullptr;
+    if (!path.empty() && !header) {
+        std::printf("picture not decoded: %s (not a PNG or JPEG of at most %d pixels a side)\n", name.c_str(),
+                    AssetCatalogue::kMaxImageSide);
+        std::fflush(stdout);
+    }
     const Size s = size.value_or(Size());
     Texture* texture = Texture::create(name, static_cast<int>(s.width), static_cast<int>(s.height));
     texture->setPath(path);
-    if (!path.empty() && decoder_) decoder_(path, *texture);
+    if (header && decoder_) decoder_(path, *texture);
     return texture;
 }
 

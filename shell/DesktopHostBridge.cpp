@@ -73,5 +73,5 @@ void DesktopHostBridge::openLink(const std::string& link) {
 
 void DesktopHostBridge::showDialogQuit() {
     std::printf("HostBridge: quit dialog\n");
-    if (hooks_.quit) hooks_.quit();
+    if (hooks_.askQuit) hooks_.askQuit();
 }

@@ -2,7 +2,8 @@
 // random device id kept in the user's data folder, the partner and device
 // facts from the game configuration, SMS, purchases, links and the top-up
 // screen written as lines on standard output, toasts and the quit dialog
-// through hooks the desktop app gives, secrets in a DesktopSecretStore.
+// through hooks the desktop app gives (the app asks the player, and quits
+// only on yes), secrets in a DesktopSecretStore.
 #pragma once
 
 #include <functional>
@@ -14,7 +15,7 @@
 
 struct DesktopHostHooks {
     std::function<void(const std::string&)> showToast;  // printed when unset
-    std::function<void()> quit;                         // the quit dialog's answer
+    std::function<void()> askQuit;                      // shows the quit dialog
 };
 
 class DesktopHostBridge : public HostBridgeBackend {

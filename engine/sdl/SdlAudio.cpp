@@ -8,11 +8,14 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "engine/sdl/EffectChannels.h"
+
 namespace engine::sdl {
 namespace {
 
 // Distinct sound files kept loaded at most; past this the cache starts over.
 constexpr std::size_t kMaxCachedSounds = 256;
+constexpr int kMixerChannels = 16;
 
 struct ChunkDeleter {
     void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
@@ -29,7 +32,7 @@ int mixVolume(float v) {
 
 class MixerBackend final : public AudioBackend {
 public:
-    explicit MixerBackend(PathResolver resolve) : resolve_(std::move(resolve)) {}
+    explicit MixerBackend(PathResolver resolve) : resolve_(std::move(resolve)), channels_(kMixerChannels) {}
 
     ~MixerBackend() override {
         Mix_HaltChannel(-1);
@@ -50,27 +53,25 @@ public:
         const int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
         if (channel < 0) return false;
         // Pitch is not offered by the mixer; effects play at their own rate.
-        Mix_Volume(channel, mixVolume(params.gain * effectsVolume_));
+        channels_.started(channel, id, params.gain);
+        Mix_Volume(channel, mixVolume(channels_.volumeOf(channel, effectsVolume_)));
         const float pan = std::clamp(params.pan, -1.f, 1.f);
         Mix_SetPanning(channel, static_cast<Uint8>(std::lround(255 * std::min(1.f, 1.f - pan))),
                        static_cast<Uint8>(std::lround(255 * std::min(1.f, 1.f + pan))));
-        channelOf_[id] = channel;
-        idOnChannel_[channel] = id;
         return true;
     }
 
     void stopEffect(EffectId id) override {
-        const auto it = channelOf_.find(id);
-        if (it == channelOf_.end()) return;
-        // The channel may since play a newer effect; only stop our own.
-        if (idOnChannel_[it->second] == id) Mix_HaltChannel(it->second);
-        channelOf_.erase(it);
+        // A channel that since plays a newer effect no longer answers to this id.
+        const auto channel = channels_.channelOf(id);
+        if (!channel) return;
+        Mix_HaltChannel(*channel);
+        channels_.release(*channel);
     }
 
     void stopAllEffects() override {
         Mix_HaltChannel(-1);
-        channelOf_.clear();
-        idOnChannel_.clear();
+        channels_.releaseAll();
     }
 
     bool playMusic(const std::string& path, bool loop) override {
@@ -90,7 +91,9 @@ public:
     }
     void setEffectsVolume(float volume) override {
         effectsVolume_ = volume;
-        Mix_Volume(-1, mixVolume(volume));
+        // Each effect keeps its own gain under the new master volume.
+        for (int channel = 0; channel < channels_.channelCount(); ++channel)
+            Mix_Volume(channel, mixVolume(channels_.volumeOf(channel, volume)));
     }
 
 private:
@@ -99,6 +102,7 @@ private:
         if (it != chunks_.end()) return it->second.get();
         if (chunks_.size() >= kMaxCachedSounds) {
             Mix_HaltChannel(-1);
+            channels_.releaseAll();
             chunks_.clear();
         }
         ChunkPtr c(Mix_LoadWAV(resolve_(path).c_str()));
@@ -121,8 +125,7 @@ private:
     std::unordered_map<std::string, ChunkPtr> chunks_;
     MusicPtr music_;
     std::string musicPath_;
-    std::unordered_map<EffectId, int> channelOf_;
-    std::unordered_map<int, EffectId> idOnChannel_;
+    EffectChannels channels_;
     float musicVolume_ = 1.f;
     float effectsVolume_ = 1.f;
 };
@@ -142,7 +145,7 @@ std::unique_ptr<AudioBackend> createAudioBackend(PathResolver resolve) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return std::make_unique<HeadlessAudioBackend>();
     }
-    Mix_AllocateChannels(16);
+    Mix_AllocateChannels(kMixerChannels);
     return std::make_unique<MixerBackend>(std::move(resolve));
 }
 

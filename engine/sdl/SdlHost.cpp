@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -40,7 +41,9 @@ bool runWindow(const WindowOptions& options) {
     w.designSize = director.getWinSize();
     const auto window = Window::open(w);
     if (!window) return false;
-    SoftwareRenderer renderer(static_cast<int>(w.designSize.width), static_cast<int>(w.designSize.height));
+    // The canvas draws only where SDL cannot draw geometry, at the window's
+    // own pixel size so that nothing is stretched after drawing.
+    std::unique_ptr<SoftwareRenderer> canvas;
     EventDispatcher& input = EventDispatcher::instance();
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
@@ -54,8 +57,18 @@ bool runWindow(const WindowOptions& options) {
         const double dt = static_cast<double>(now - last) / static_cast<double>(frequency);
         last = now;
         director.step(static_cast<float>(dt));
-        director.render(renderer);
-        window->present(renderer.image());
+        if (Renderer* gpu = window->renderer()) {
+            director.render(*gpu);
+            window->present();
+        } else {
+            const Size pixels = window->drawableSize();
+            const int pw = std::max(1, static_cast<int>(pixels.width)),
+                      ph = std::max(1, static_cast<int>(pixels.height));
+            if (!canvas || canvas->image().width != pw || canvas->image().height != ph)
+                canvas = std::make_unique<SoftwareRenderer>(pw, ph);
+            director.render(*canvas);
+            window->present(canvas->image());
+        }
         // Sleep off what is left of the frame interval (vsync may have done it).
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
         const double left = director.getAnimationInterval() - spent;

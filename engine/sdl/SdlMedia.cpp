@@ -11,11 +11,12 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/AssetCatalogue.h"
+
 namespace engine::sdl {
 namespace {
 
-// Pictures larger than this are refused rather than allocated.
-constexpr int kMaxImageSide = 8192;
+constexpr int kMaxImageSide = AssetCatalogue::kMaxImageSide;
 // A face forgets its glyph pictures past this many, so that text with many
 // distinct letters cannot grow memory without bound.
 constexpr std::size_t kMaxCachedGlyphs = 2048;
@@ -96,6 +97,9 @@ public:
     }
 
     std::optional<Image> decodeImage(const std::string& path) override {
+        // The declared size is checked before SDL_image allocates for it; the
+        // check after conversion only guards a header that lied.
+        if (!AssetCatalogue::readFileHeaderSize(path)) return std::nullopt;
         return toImage(SurfacePtr(IMG_Load(path.c_str())).get());
     }
 

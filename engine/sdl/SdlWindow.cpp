@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "engine/sdl/GeometryRenderer.h"
+
 namespace engine::sdl {
 
 struct Window::State {
@@ -19,8 +21,10 @@ struct Window::State {
     // SDL finger ids are 64-bit; touches use small ids above the mouse's 0.
     std::unordered_map<SDL_FingerID, int> fingers;
     int nextFinger = 1;
+    std::unique_ptr<Renderer> geometry;
 
     ~State() {
+        geometry.reset();
         if (frame) SDL_DestroyTexture(frame);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
@@ -39,18 +43,29 @@ std::unique_ptr<Window> Window::open(const Options& options) {
     auto state = std::make_unique<State>();
     state->design = options.designSize;
     state->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     options.width, options.height, SDL_WINDOW_RESIZABLE);
+                                     options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!state->window) {
         std::printf("window: cannot open (%s)\n", SDL_GetError());
         return nullptr;
     }
-    state->renderer = SDL_CreateRenderer(state->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // Scaled pictures are filtered; the hint applies to textures made later.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The GPU where there is one, SDL's own software renderer otherwise, to
+    // show the frames.
+    const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    state->renderer = SDL_CreateRenderer(state->window, -1, SDL_RENDERER_ACCELERATED | vsync);
     if (!state->renderer) state->renderer = SDL_CreateRenderer(state->window, -1, SDL_RENDERER_SOFTWARE);
     if (!state->renderer) {
         std::printf("window: no renderer (%s)\n", SDL_GetError());
         return nullptr;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // SDL's own software renderer draws triangles far slower than the canvas
+    // (a thousand sprites: about 46 ms against 6), so without a GPU the canvas
+    // draws and SDL only shows its frames.
+    SDL_RendererInfo info{};
+    const bool accelerated =
+        SDL_GetRendererInfo(state->renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    if (accelerated) state->geometry = createGeometryRenderer(state->renderer);
     SDL_StopTextInput();
     return std::unique_ptr<Window>(new Window(std::move(state)));
 }
@@ -168,6 +183,27 @@ Size Window::pixelSize() const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+Size Window::drawableSize() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(state_->renderer, &w, &h) != 0) return pixelSize();
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+std::string Window::rendererName() const {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(state_->renderer, &info) != 0 || !info.name) return {};
+    const char* video = SDL_GetCurrentVideoDriver();
+    return std::string(info.name) + " on " + (video ? video : "?");
+}
+
+Renderer* Window::renderer() {
+    return state_->geometry.get();
+}
+
+void Window::present() {
+    SDL_RenderPresent(state_->renderer);
+}
+
 void Window::present(const Image& frame) {
     State& s = *state_;
     if (frame.empty()) return;
@@ -181,7 +217,7 @@ void Window::present(const Image& frame) {
     }
     SDL_UpdateTexture(s.frame, nullptr, frame.pixels.data(), frame.width * 4);
     SDL_RenderClear(s.renderer);
-    // Exact fit: the design space is stretched over the whole window.
+    // Exact fit: a frame of another size is stretched over the whole window.
     SDL_RenderCopy(s.renderer, s.frame, nullptr, nullptr);
     SDL_RenderPresent(s.renderer);
 }

@@ -1,7 +1,8 @@
 // The desktop window: opens an SDL2 window, turns mouse, touch and keyboard
 // events into calls on an event dispatcher (positions converted into design
-// space, stretched to fill the window), and shows finished frames. The host
-// loop owns one; nothing outside engine/sdl sees SDL.
+// space, stretched to fill the window), and shows finished frames, drawn
+// either through SDL's renderer or on the software canvas at the window's
+// pixel size. The host loop owns one; nothing outside engine/sdl sees SDL.
 #pragma once
 
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "engine/EventDispatcher.h"
 #include "engine/PixelCanvas.h"
+#include "engine/Renderer.h"
 
 namespace engine::sdl {
 
@@ -19,6 +21,8 @@ public:
         int width = 800;
         int height = 480;
         Size designSize{800.f, 480.f};
+        // Off for measuring: frames then come as fast as they are drawn.
+        bool vsync = true;
     };
 
     // Null where no display can be opened.
@@ -29,10 +33,21 @@ public:
 
     // Delivers all waiting events; false once the window was asked to close.
     bool pumpEvents(EventDispatcher& dispatcher);
-    // Shows a frame of design-space pixels stretched over the whole window.
+    // Draws through SDL's renderer on the GPU; null without one, or when SDL
+    // cannot draw geometry, and frames then come from the software canvas.
+    Renderer* renderer();
+    // Shows the frame drawn through renderer().
+    void present();
+    // Shows a frame from the canvas, stretched over the whole window when it
+    // is not the window's pixel size.
     void present(const Image& frame);
     // The window's current size, which follows the player's resizing.
     Size pixelSize() const;
+    // The size of what is drawn: pixels, which a high-density screen makes
+    // larger than the window's size.
+    Size drawableSize() const;
+    // The SDL render and video drivers in use ("opengl on x11", ...).
+    std::string rendererName() const;
 
     // Converts window pixels into design space (origin bottom-left, y up).
     static Point toDesign(int x, int y, int windowWidth, int windowHeight, const Size& design);

@@ -134,6 +134,41 @@ TEST_F(Assets, DecoderHookFillsThePixelsOfFilesOnly) {
     EXPECT_EQ(calls, 1);
 }
 
+// A baseline JPEG's start and frame header, declaring w x h.
+std::string jpegHeader(std::uint32_t w, std::uint32_t h) {
+    std::string bytes("\xff\xd8\xff\xc0\x00\x11\x08", 7);
+    for (std::uint32_t v : {h, w}) {
+        bytes.push_back(static_cast<char>((v >> 8) & 0xff));
+        bytes.push_back(static_cast<char>(v & 0xff));
+    }
+    return bytes + std::string(12, '\0');
+}
+
+TEST_F(Assets, PicturesDeclaringMoreThanTheLimitNeverReachTheDecoder) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool decoded;
+    } cases[] = {
+        {"edge.png", pngHeader(8192, 8192), true},    {"edge.jpg", jpegHeader(8192, 16), true},
+        {"wide.png", pngHeader(8193, 1), false},      {"tall.jpg", jpegHeader(1, 8193), false},
+        {"huge.png", pngHeader(20000, 20000), false}, {"huge.jpg", jpegHeader(20000, 20000), false},
+    };
+    for (const auto& c : cases) {
+        write(c.name, c.bytes);
+        bool called = false;
+        engine::TextureCache::instance().setDecoder([&](const std::string&, engine::Texture&) {
+            called = true;
+            return false;
+        });
+        ::testing::internal::CaptureStdout();
+        Sprite::create(c.name);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(called, c.decoded) << c.name;
+        EXPECT_EQ(out.find("not decoded") != std::string::npos, !c.decoded) << c.name << ": " << out;
+    }
+}
+
 TEST_F(Assets, FileUtilsFindsFilesInSearchOrderAndRefusesMissingOnes) {
     write("a/x.txt", "first");
     write("b/x.txt", "second");

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
+
 #include "engine/Files.h"
+#include "engine/MediaBackend.h"
 #include "tests/support/FrameDriver.h"
 #include "tests/support/TempDir.h"
 
@@ -86,6 +90,56 @@ TEST_F(Labels, LettersAreSpritesThatTakeTheirOwnColourUnderTheLabels) {
     EXPECT_EQ(label->getChildrenCount(), 9u);
     label->setString("ok");
     EXPECT_EQ(label->getChildrenCount(), 2u);
+}
+
+TEST_F(Labels, AFontMissingBeforeAnEngineResetIsLookedForAgainAfterIt) {
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(Label::createWithBitmapFont("late.fnt", "1")->hasFont());
+    ::testing::internal::GetCapturedStdout();
+    dir.write("late.fnt", dir.read("digits.fnt"));
+    testsupport::resetEngine();
+    engine::Files::instance().addSearchPath(dir.path(), true);
+    EXPECT_TRUE(Label::createWithBitmapFont("late.fnt", "1")->hasFont());
+}
+
+// Faces that draw every letter as a 2 x 2 square, opened from any path
+// that is not empty: the backend keeps them, as the real one does.
+class SquareFace final : public engine::TrueTypeFace {
+public:
+    float lineHeight() const override { return 10.f; }
+    float advance(char32_t) const override { return 5.f; }
+    float kerning(char32_t, char32_t) const override { return 0.f; }
+    const engine::Image* glyph(char32_t) override { return &square_; }
+
+private:
+    engine::Image square_{engine::Image(2, 2)};
+};
+
+class SquareMedia final : public engine::MediaBackend {
+public:
+    std::optional<engine::Image> decodeImage(const std::string&) override { return std::nullopt; }
+    bool writePng(const engine::Image&, const std::string&) override { return false; }
+    engine::TrueTypeFace* face(const std::string& path, float) override { return path.empty() ? nullptr : &face_; }
+    engine::TrueTypeFace* fallbackFace(float) override { return nullptr; }
+
+private:
+    SquareFace face_;
+};
+
+TEST_F(Labels, SetStringPlacesLettersWithTheFontFoundWhenTheLabelOpened) {
+    engine::installMediaBackend(std::make_unique<SquareMedia>());
+    struct Uninstall {
+        ~Uninstall() { engine::installMediaBackend(nullptr); }
+    } uninstall;
+    dir.write("face.ttf", "any bytes: the backend opens it");
+    Label* label = Label::createWithTrueType("ab", "face.ttf", 20);
+    ASSERT_TRUE(label->hasFont());
+    // Gone from disk: a label that searched the folders again on every
+    // update would find nothing and draw empty letters.
+    std::remove(dir.file("face.ttf").c_str());
+    label->setString("abc");
+    for (std::size_t i = 0; i < label->getLetterCount(); ++i)
+        EXPECT_NE(label->getLetter(i)->getTexture(), nullptr) << i;
 }
 
 }  // namespace

@@ -6,6 +6,12 @@
 #include <fstream>
 #include <string>
 
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/sdl/EffectChannels.h"
 #include "engine/sdl/SdlAudio.h"
 
 namespace {
@@ -106,4 +112,39 @@ TEST(SdlAudio, WithoutADeviceTheGameStillGetsAWorkingBackend) {
     engine::AudioEngine audio(std::move(backend));
     audio.playBackgroundMusic("no-such-music.mp3", true);
     EXPECT_EQ(audio.playEffect("no-such-effect.wav"), engine::kNoEffect);
+}
+
+TEST(SdlAudio, ChannelBookkeepingStaysOneSlotPerChannelAndForgetsTakenOverEffects) {
+    engine::sdl::EffectChannels table(4);
+    // Many more effects than channels, as a long game plays them: the mixer
+    // hands each finished channel to the next effect.
+    for (engine::EffectId id = 1; id <= 1000; ++id) table.started(static_cast<int>(id % 4), id, 0.5f);
+    EXPECT_EQ(table.channelCount(), 4);
+    EXPECT_EQ(table.channelOf(996), std::nullopt);  // its channel went to 1000
+    EXPECT_EQ(table.channelOf(1000), 0);
+    EXPECT_EQ(table.channelOf(999), 3);
+    table.release(3);
+    EXPECT_EQ(table.channelOf(999), std::nullopt);
+    table.started(2, 7, 0.25f);
+    EXPECT_FLOAT_EQ(table.volumeOf(2, 0.5f), 0.125f);
+    EXPECT_FLOAT_EQ(table.volumeOf(1, 0.5f), 0.25f);
+}
+
+TEST(SdlAudio, EffectsVolumeScalesEachPlayingEffectsOwnGain) {
+    const std::string wav = writeWav(tempPath("gain.wav"));
+    engine::AudioEngine audio(engine::sdl::createAudioBackend(nullptr));
+    if (dynamic_cast<engine::HeadlessAudioBackend*>(&audio.backend())) GTEST_SKIP() << "no audio driver at all";
+    engine::EffectParams quiet;
+    quiet.gain = 0.5f;
+    ASSERT_NE(audio.playEffect(wav, true, quiet), engine::kNoEffect);
+    ASSERT_NE(audio.playEffect(wav, true), engine::kNoEffect);
+    audio.setEffectsVolume(0.5f);
+    std::vector<int> volumes;
+    for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel) {
+        if (Mix_Playing(channel)) volumes.push_back(Mix_Volume(channel, -1));
+    }
+    std::sort(volumes.begin(), volumes.end());
+    EXPECT_EQ(volumes, (std::vector<int>{MIX_MAX_VOLUME / 4, MIX_MAX_VOLUME / 2}));
+    audio.stopAllEffects();
+    std::remove(wav.c_str());
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/Layer.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/sdl/SdlHost.h"
@@ -119,6 +120,35 @@ TEST_F(WindowInput, HostWindowLoopEndsWhenTheHostStopsIt) {
     const auto keepRunning = [&] { return ++asked <= 3; };
     if (!engine::sdl::runWindow({"Fish Table", 640, 400, 0, keepRunning})) GTEST_SKIP() << "no offscreen video driver";
     EXPECT_EQ(frames, 3);
+}
+
+TEST_F(WindowInput, HostWindowDrawsAtItsOwnPixelSizeRatherThanStretchingTheDesignSize) {
+    // Half a design unit wide: one pixel of a window twice the design size.
+    // Drawn at design size first and stretched, it would come out two wide.
+    auto* line = engine::ColorLayer::create({255, 0, 0, 255}, 0.5f, 480);
+    line->setPosition({100.5f, 0});
+    scene()->addChild(line);
+    std::vector<int> reds;
+    int frames = 0;
+    auto* probe = engine::createNode<Probe>();
+    probe->onUpdate = [&] {
+        // The frame before this one has been shown by now.
+        if (++frames != 3) return;
+        SDL_Window* window = nullptr;
+        for (Uint32 id = 1; id < 256 && !window; ++id) window = SDL_GetWindowFromID(id);
+        SDL_Renderer* renderer = window ? SDL_GetRenderer(window) : nullptr;
+        if (!renderer) return;
+        std::uint8_t px[8 * 4] = {};
+        const SDL_Rect row{198, 480, 8, 1};
+        if (SDL_RenderReadPixels(renderer, &row, SDL_PIXELFORMAT_RGBA32, px, sizeof px) != 0) return;
+        for (int i = 0; i < 8; ++i) {
+            if (px[i * 4] > 128) reds.push_back(row.x + i);
+        }
+    };
+    scene()->addChild(probe);
+    probe->scheduleUpdate();
+    if (!engine::sdl::runWindow({"Fish Table", 1600, 960, 4, {}})) GTEST_SKIP() << "no offscreen video driver";
+    EXPECT_EQ(reds, std::vector<int>{201});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Files.h"
+#include "engine/FontCache.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "tests/support/ProjectPaths.h"
@@ -38,6 +39,7 @@ void resetEngine() {
     engine::SpriteFrameCache::instance().removeAll();
     engine::TextureCache::instance().removeAll();
     engine::TextureCache::instance().setDecoder(nullptr);
+    engine::FontCache::instance().removeAll();
     engine::Files::instance().reset();
     // The shipped assets wherever the test runs from, not only under CTest.
     engine::Files::instance().setSearchPaths({projectAssetsDir()});

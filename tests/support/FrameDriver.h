@@ -34,8 +34,8 @@ private:
 };
 
 // Back to a clean engine: no scene, listeners, schedules, actions, hooks or cached
-// pictures; the shipped assets as the search path, default clocks; the release
-// pool drained.
+// pictures and fonts; the shipped assets as the search path, default clocks; the
+// release pool drained.
 void resetEngine();
 
 // A test with a clean engine and a running empty scene.
