@@ -92,8 +92,13 @@ void Node::insertChild(Node* child, int localZOrder) {
     child->localZOrder_ = localZOrder;
     child->arrival_ = nextArrival();
     // The newest insertion goes after every sibling of the same or lower z.
-    const auto at =
-        std::find_if(children_.begin(), children_.end(), [&](const Node* c) { return c->localZOrder_ > localZOrder; });
+    // Building a screen mostly appends at the highest z: that costs no search.
+    if (children_.empty() || children_.back()->localZOrder_ <= localZOrder) {
+        children_.push_back(child);
+        return;
+    }
+    const auto at = std::upper_bound(children_.begin(), children_.end(), localZOrder,
+                                     [](int z, const Node* c) { return z < c->localZOrder_; });
     children_.insert(at, child);
 }
 
@@ -148,7 +153,9 @@ void Node::detachChild(std::size_t index, bool cleanup) {
     RefPtr<Node> child(children_[index]);
     if (running_) child->onExit();
     if (cleanup) child->cleanup();
-    const std::size_t now = indexOfChild(child.get());
+    // Mostly still where it was, which keeps removing every child linear.
+    const bool unmoved = index < children_.size() && children_[index] == child.get();
+    const std::size_t now = unmoved ? index : indexOfChild(child.get());
     if (now >= children_.size()) return;  // removed meanwhile
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(now));
     child->parent_ = nullptr;
