@@ -1,13 +1,18 @@
 // Replacing the running scene by another one of the same size: the old
-// scene's nodes leave (exit, cleanup, destruction) and the new one's enter,
-// each node with a running action and half of them with a per-frame update.
-// The work per node should not grow with the size of the scene: the
-// "per_node_vs_1000" counter divides the cost per node at this size by the
-// cost per node of a 1,000-node scene measured in the same run (1 when the
-// replacement is linear, about 10 at 10,000 nodes when it is quadratic).
+// scene's nodes leave (exit, cleanup, destruction) and the new one's enter.
+// The scene is shaped like a busy screen: half of the nodes have a per-frame
+// update, a quarter run an action and an eighth a timer.
+// "replace_ms" is the frame with the replacement less a plain frame of the
+// old scene measured alongside ("frame_ms"). The work per node should not
+// grow with the size of the scene: "per_node_vs_1000" divides the
+// replacement's cost per node at this size by that of a 1,000-node scene
+// measured in the same run: about 10 at 10,000 nodes when the work is
+// quadratic; when it is linear, what remains above 1 is the memory a scene
+// larger than the core's cache costs per node.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
 
 #include "engine/CompositeActions.h"
 #include "engine/Director.h"
@@ -40,8 +45,9 @@ Scene* buildScene(int nodes) {
     for (int i = 0; i < nodes; ++i) {
         Node* n = i % 2 == 0 ? static_cast<Node*>(createNode<Ticking>()) : Node::create();
         layers[i % 4]->addChild(n, i % 3);
-        n->runAction(
-            RepeatForever::create(Sequence::create({MoveBy::create(0.5f, {10, 0}), MoveBy::create(0.5f, {-10, 0})})));
+        if (i % 4 == 1)
+            n->runAction(RepeatForever::create(
+                Sequence::create({MoveBy::create(0.5f, {10, 0}), MoveBy::create(0.5f, {-10, 0})})));
         if (i % 2 == 0) n->scheduleUpdate();
         if (i % 8 == 0)
             n->schedule(
@@ -50,29 +56,42 @@ Scene* buildScene(int nodes) {
     return scene;
 }
 
+double secondsOf(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each round times a plain frame of the running scene, then the frame in
+// which it is replaced; the difference is what the replacement costs.
 void BM_ReplaceScene(benchmark::State& state) {
     const int nodes = static_cast<int>(state.range(0));
     Director& director = Director::instance();
     director.reset();
     director.runWithScene(buildScene(nodes));
     director.step(kStep);
-    double spent = 0.0;
-    std::int64_t replacements = 0;
+    double plainFrames = 0.0;
+    double replacingFrames = 0.0;
+    std::int64_t rounds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Scene* next = buildScene(nodes);
+        // Held: the plain frame drains the release pool.
+        const RefPtr<Scene> next(buildScene(nodes));
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        director.replaceScene(next);
-        director.step(kStep);
-        spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ++replacements;
+        plainFrames += secondsOf([&] { director.step(kStep); });
+        replacingFrames += secondsOf([&] {
+            director.replaceScene(next.get());
+            director.step(kStep);
+        });
+        ++rounds;
     }
     director.reset();
-    if (replacements == 0) return;
-    const double perReplacement = spent / static_cast<double>(replacements);
-    const double perNode = perReplacement / nodes;
-    state.counters["ms"] = perReplacement * 1e3;
+    if (rounds == 0) return;
+    const double frame = plainFrames / static_cast<double>(rounds);
+    const double replacement = (replacingFrames - plainFrames) / static_cast<double>(rounds);
+    const double perNode = replacement / nodes;
+    state.counters["frame_ms"] = frame * 1e3;
+    state.counters["replace_ms"] = replacement * 1e3;
     if (nodes == kBaselineNodes) baselineSecondsPerNode = perNode;
     if (baselineSecondsPerNode > 0.0) state.counters["per_node_vs_1000"] = perNode / baselineSecondsPerNode;
 }

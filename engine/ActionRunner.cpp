@@ -37,6 +37,7 @@ void ActionRunner::addAction(Action* action, Node* target, bool paused) {
         elements_.push_back({target, {}, paused});
         element = &elements_.back();
     }
+    target->hasActions_ = true;
     action->retain();
     element->actions.push_back({action, updating_ ? updateSerial_ : 0});
     ++liveSlots_;
@@ -77,12 +78,13 @@ void ActionRunner::removeActionByTag(int tag, const Node* target) {
     }
 }
 
-void ActionRunner::removeAllActionsFromTarget(const Node* target) {
+void ActionRunner::removeAllActionsFromTarget(Node* target) {
     const auto it = index_.find(target);
     if (it == index_.end()) return;
     const OutermostCall busy(depth_, [this] { settle(); });
     const std::size_t at = it->second;
     index_.erase(it);
+    target->hasActions_ = false;
     // Later actions for this target start a new element; this one goes.
     elements_[at].target = nullptr;
     for (std::size_t i = 0; i < elements_[at].actions.size(); ++i) stopAndRelease(elements_[at], i);
@@ -90,11 +92,11 @@ void ActionRunner::removeAllActionsFromTarget(const Node* target) {
 
 void ActionRunner::removeAllActions() {
     const OutermostCall busy(depth_, [this] { settle(); });
-    std::vector<const Node*> targets;
+    std::vector<Node*> targets;
     for (const auto& element : elements_) {
         if (element.target) targets.push_back(element.target);
     }
-    for (const Node* target : targets) removeAllActionsFromTarget(target);
+    for (Node* target : targets) removeAllActionsFromTarget(target);
 }
 
 Action* ActionRunner::getActionByTag(int tag, const Node* target) const {
@@ -162,6 +164,7 @@ void ActionRunner::compact() {
                       actions.end());
         if (element.target && actions.empty()) {
             index_.erase(element.target);
+            element.target->hasActions_ = false;
             element.target = nullptr;
         }
         elementGone = elementGone || !element.target;

@@ -27,7 +27,7 @@ public:
     void addAction(Action* action, Node* target, bool paused);
     void removeAction(Action* action);
     void removeActionByTag(int tag, const Node* target);
-    void removeAllActionsFromTarget(const Node* target);
+    void removeAllActionsFromTarget(Node* target);
     void removeAllActions();
     Action* getActionByTag(int tag, const Node* target) const;
     std::size_t numberOfRunningActions(const Node* target) const;

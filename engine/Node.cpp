@@ -50,8 +50,8 @@ void Node::setDestroyObserver(DestroyObserver observer) {
 Node::~Node() {
     if (destroyObserver) destroyObserver(this);
     // The managers must not keep pointers to a node that is gone.
-    scheduler().unscheduleAll(this);
-    actions().removeAllActionsFromTarget(this);
+    if (hasSchedules_) scheduler().unscheduleAll(this);
+    if (hasActions_) actions().removeAllActionsFromTarget(this);
     for (Node* child : children_) {
         child->parent_ = nullptr;
         child->release();
@@ -324,7 +324,7 @@ Action* Node::runAction(Action* action) {
 }
 
 void Node::stopAllActions() {
-    actions().removeAllActionsFromTarget(this);
+    if (hasActions_) actions().removeAllActionsFromTarget(this);
 }
 void Node::stopAction(Action* action) {
     if (action && action->getTarget() == this) actions().removeAction(action);
@@ -360,7 +360,7 @@ void Node::unschedule(const std::string& name) {
     scheduler().unschedule(this, name);
 }
 void Node::unscheduleAllCallbacks() {
-    scheduler().unscheduleAll(this);
+    if (hasSchedules_) scheduler().unscheduleAll(this);
 }
 bool Node::isScheduled(const std::string& name) const {
     return scheduler().isScheduled(this, name);
@@ -397,14 +397,14 @@ void Node::cleanup() {
 }
 
 void Node::pauseOwn() {
-    scheduler().pauseTarget(this);
-    actions().pauseTarget(this);
+    if (hasSchedules_) scheduler().pauseTarget(this);
+    if (hasActions_) actions().pauseTarget(this);
 }
 
 void Node::resumeOwn() {
     if (!activelyRunning()) return;
-    scheduler().resumeTarget(this);
-    actions().resumeTarget(this);
+    if (hasSchedules_) scheduler().resumeTarget(this);
+    if (hasActions_) actions().resumeTarget(this);
 }
 
 void Node::pause() {

@@ -60,7 +60,12 @@ void Scheduler::forgetTimer(const Timer& timer) {
     if (!schedules) return;
     auto& timers = schedules->timers;
     timers.erase(std::remove(timers.begin(), timers.end(), &timer), timers.end());
-    if (schedules->empty()) byTarget_.erase(timer.target);
+    if (schedules->empty()) dropRecord(timer.target);
+}
+
+void Scheduler::dropRecord(Node* target) {
+    byTarget_.erase(target);
+    target->hasSchedules_ = false;
 }
 
 void Scheduler::scheduleUpdate(Node* node, bool paused) {
@@ -68,6 +73,7 @@ void Scheduler::scheduleUpdate(Node* node, bool paused) {
     const OutermostCall busy(depth_, [this] { settle(); });
     updates_.push_back(std::make_unique<UpdateEntry>(UpdateEntry{node, paused, false}));
     byTarget_[node].update = updates_.back().get();
+    node->hasSchedules_ = true;
 }
 
 bool Scheduler::isUpdateScheduled(const Node* node) const {
@@ -81,7 +87,7 @@ void Scheduler::unscheduleUpdate(Node* node) {
     const OutermostCall busy(depth_, [this] { settle(); });
     retire(*schedules->update);
     schedules->update = nullptr;
-    if (schedules->empty()) byTarget_.erase(node);
+    if (schedules->empty()) dropRecord(node);
 }
 
 void Scheduler::schedule(Node* target, const std::string& name, Callback callback, float interval, unsigned repeat,
@@ -93,6 +99,7 @@ void Scheduler::schedule(Node* target, const std::string& name, Callback callbac
         std::make_unique<Timer>(Timer{target, name, std::move(callback), interval > 0.f ? interval : 0.0,
                                       delay > 0.f ? delay : 0.0, 0.0, repeat, delay > 0.f, paused, false}));
     byTarget_[target].timers.push_back(timers_.back().get());
+    target->hasSchedules_ = true;
 }
 
 void Scheduler::scheduleOnce(Node* target, const std::string& name, Callback callback, float delay, bool paused) {
@@ -108,21 +115,23 @@ void Scheduler::unschedule(Node* target, const std::string& name) {
     const OutermostCall busy(depth_, [this] { settle(); });
     retire(**it);
     schedules->timers.erase(it);
-    if (schedules->empty()) byTarget_.erase(target);
+    if (schedules->empty()) dropRecord(target);
 }
 
-void Scheduler::unscheduleAll(const Node* target) {
+void Scheduler::unscheduleAll(Node* target) {
     const auto it = byTarget_.find(target);
     if (it == byTarget_.end()) return;
     const OutermostCall busy(depth_, [this] { settle(); });
     const Schedules schedules = std::move(it->second);
-    byTarget_.erase(it);
+    dropRecord(target);
     if (schedules.update) retire(*schedules.update);
     for (Timer* t : schedules.timers) retire(*t);
 }
 
 void Scheduler::unscheduleEverything() {
     const OutermostCall busy(depth_, [this] { settle(); });
+    // Every target in the index is alive: a node leaves it when destroyed.
+    for (auto& [target, schedules] : byTarget_) const_cast<Node*>(target)->hasSchedules_ = false;
     byTarget_.clear();
     for (auto& e : updates_) {
         if (!e->dead) retire(*e);

@@ -39,7 +39,7 @@ public:
     void scheduleOnce(Node* target, const std::string& name, Callback callback, float delay, bool paused);
     void unschedule(Node* target, const std::string& name);
     // Timers and update of the target.
-    void unscheduleAll(const Node* target);
+    void unscheduleAll(Node* target);
     void unscheduleEverything();
     bool isScheduled(const Node* target, const std::string& name) const;
 
@@ -81,6 +81,7 @@ private:
     void retire(UpdateEntry& entry);
     void retire(Timer& timer);
     void forgetTimer(const Timer& timer);
+    void dropRecord(Node* target);
     void settle();
     void sweep();
     Schedules* schedulesOf(const Node* target);
