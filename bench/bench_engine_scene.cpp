@@ -2,8 +2,8 @@
 // scene's nodes leave (exit, cleanup, destruction) and the new one's enter.
 // The scene is shaped like a busy screen: half of the nodes have a per-frame
 // update, a quarter run an action and an eighth a timer.
-// "replace_ms" is the frame with the replacement less a plain frame of the
-// old scene measured alongside ("frame_ms"). The work per node should not
+// "replace_ms" is what the replacement adds to the frames it falls in, next
+// to a plain frame of the same scene measured alongside ("frame_ms"). The work per node should not
 // grow with the size of the scene: "per_node_vs_1000" divides the
 // replacement's cost per node at this size by that of a 1,000-node scene
 // measured in the same run: about 10 at 10,000 nodes when the work is
@@ -63,12 +63,14 @@ double secondsOf(const std::function<void()>& work) {
 }
 
 // Each round times a plain frame of the running scene, then the frame in
-// which it is replaced; the difference is what the replacement costs.
+// which it is replaced together with the next one, which sweeps what the old
+// scene left; those two less two plain frames are what the replacement costs.
 void BM_ReplaceScene(benchmark::State& state) {
     const int nodes = static_cast<int>(state.range(0));
     Director& director = Director::instance();
     director.reset();
     director.runWithScene(buildScene(nodes));
+    director.step(kStep);
     director.step(kStep);
     double plainFrames = 0.0;
     double replacingFrames = 0.0;
@@ -82,13 +84,14 @@ void BM_ReplaceScene(benchmark::State& state) {
         replacingFrames += secondsOf([&] {
             director.replaceScene(next.get());
             director.step(kStep);
+            director.step(kStep);
         });
         ++rounds;
     }
     director.reset();
     if (rounds == 0) return;
     const double frame = plainFrames / static_cast<double>(rounds);
-    const double replacement = (replacingFrames - plainFrames) / static_cast<double>(rounds);
+    const double replacement = (replacingFrames - 2.0 * plainFrames) / static_cast<double>(rounds);
     const double perNode = replacement / nodes;
     state.counters["frame_ms"] = frame * 1e3;
     state.counters["replace_ms"] = replacement * 1e3;
