@@ -38,6 +38,7 @@ public:
     }
     ~BoundStore() {
         Director::instance().reset();
+        Settings::shared().stopWriter();
         Settings::shared().setPath("");
         ::unlink((folder_ + "/settings").c_str());
         ::unlink((folder_ + "/settings.tmp").c_str());
