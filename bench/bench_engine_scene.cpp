@@ -99,6 +99,49 @@ void BM_ReplaceScene(benchmark::State& state) {
     if (baselineSecondsPerNode > 0.0) state.counters["per_node_vs_1000"] = perNode / baselineSecondsPerNode;
 }
 
+// Entering a scene of 10,000 nodes that each schedule an update, against the
+// same scene of nodes without schedules measured first ("vs_plain").
+double plainEnterSeconds = 0.0;
+
+double enterSeconds(benchmark::State& state, bool scheduled) {
+    constexpr int kNodes = 10000;
+    Director::instance().reset();
+    double spent = 0.0;
+    std::int64_t rounds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RefPtr<Scene> scene(Scene::create());
+        for (int i = 0; i < kNodes; ++i) {
+            Node* n = createNode<Ticking>();
+            scene->addChild(n);
+            if (scheduled) n->scheduleUpdate();
+        }
+        state.ResumeTiming();
+        spent += secondsOf([&] { scene->onEnter(); });
+        state.PauseTiming();
+        scene->onExit();
+        scene->cleanup();
+        scene.reset();
+        ReleasePool::instance().drain();
+        state.ResumeTiming();
+        ++rounds;
+    }
+    return rounds == 0 ? 0.0 : spent / static_cast<double>(rounds);
+}
+
+void BM_EnterPlainScene(benchmark::State& state) {
+    plainEnterSeconds = enterSeconds(state, false);
+    state.counters["enter_ms"] = plainEnterSeconds * 1e3;
+}
+
+void BM_EnterSceneThatSchedulesUpdates(benchmark::State& state) {
+    const double enter = enterSeconds(state, true);
+    state.counters["enter_ms"] = enter * 1e3;
+    if (plainEnterSeconds > 0.0) state.counters["vs_plain"] = enter / plainEnterSeconds;
+}
+
+BENCHMARK(BM_EnterPlainScene)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnterSceneThatSchedulesUpdates)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceScene)->Arg(kBaselineNodes)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
