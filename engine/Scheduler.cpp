@@ -23,18 +23,6 @@ void eraseDead(Entries& entries) {
     entries.erase(std::remove_if(entries.begin(), entries.end(), [](const auto& e) { return e->dead; }), entries.end());
 }
 
-// Keeps a target alive while its callback runs.
-class HoldTarget {
-public:
-    explicit HoldTarget(Node* target) : target_(target) { target_->retain(); }
-    ~HoldTarget() { target_->release(); }
-    HoldTarget(const HoldTarget&) = delete;
-    HoldTarget& operator=(const HoldTarget&) = delete;
-
-private:
-    Node* target_;
-};
-
 }  // namespace
 
 Scheduler::Schedules* Scheduler::schedulesOf(const Node* target) {
@@ -179,14 +167,14 @@ void Scheduler::tickUpdates(std::size_t count, float dt) {
     for (std::size_t i = 0; i < count; ++i) {
         const UpdateEntry& entry = *updates_[i];
         if (entry.dead || entry.paused) continue;
-        HoldTarget hold(entry.node);
+        const RefPtr<Node> hold(entry.node);  // alive until its update returns
         entry.node->update(dt);
     }
 }
 
 bool Scheduler::fire(Timer& t, float dt) {
     {
-        HoldTarget hold(t.target);
+        const RefPtr<Node> hold(t.target);
         t.callback(dt);
     }
     if (t.dead) return false;
