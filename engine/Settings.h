@@ -110,7 +110,7 @@ private:
     bool lookup(const std::string& key, std::string& value) const;
     void writeInBackground(std::uint64_t run);
 
-    mutable std::mutex mutex_;  // guards every field below except saveMutex_
+    mutable std::mutex mutex_;  // guards the fields below down to saved_
     std::string path_;
     mode_t fileMode_ = 0644;
     std::map<std::string, std::string> values_;
