@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
     }
     game->enterBackground();
     shell::Runtime::shared().stop();
-    engine::Settings::shared().saveIfChanged();
+    engine::Settings::shared().flush();
     engine::Director::instance().reset();
     engine::EventDispatcher::instance().reset();
     HostBridge::install(nullptr);

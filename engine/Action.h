@@ -9,6 +9,8 @@
 // never beyond.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/Ref.h"
 
 namespace engine {
@@ -20,7 +22,10 @@ public:
     static constexpr int kInvalidTag = -1;
     static constexpr double kTimeTolerance = 1e-6;
 
-    virtual void startWithTarget(Node* target) { target_ = target; }
+    virtual void startWithTarget(Node* target) {
+        target_ = target;
+        ++startCount_;
+    }
     // Returns the time left over after completion (0 while still running).
     virtual double step(double dt) = 0;
     virtual bool isDone() const = 0;
@@ -33,12 +38,23 @@ public:
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
+    // Counts the starts. A composite compares it before and after stepping a
+    // part: a part that stops the whole action and runs it again (a call
+    // that restarts its own sequence) leaves a target, so the target alone
+    // cannot tell that run apart from the one being stepped.
+    std::uint64_t getStartCount() const { return startCount_; }
+
 protected:
     Action() = default;
+    // True when the run that began at `startCount` has ended or been
+    // replaced by a new run while a part was being stepped.
+    bool interrupted(std::uint64_t startCount) const { return !target_ || startCount_ != startCount; }
+
     Node* target_ = nullptr;  // not retained: the ActionRunner keeps the target alive while it steps
 
 private:
     int tag_ = kInvalidTag;
+    std::uint64_t startCount_ = 0;
 };
 
 // An action with a known length in seconds.
@@ -87,5 +103,14 @@ protected:
 private:
     bool done_ = false;
 };
+
+// Starts a part of a composite action on `target`. A part that is already
+// running elsewhere (one sequence wrapped by two actions, or put twice into
+// one) would be stepped by both runs: this run takes its own copy from then on.
+template <class Part>
+void startOwnCopy(RefPtr<Part>& part, Node* target) {
+    if (part->getTarget()) part = part->clone();
+    part->startWithTarget(target);
+}
 
 }  // namespace engine

@@ -4,8 +4,15 @@
 
 #include "engine/Action.h"
 #include "engine/Node.h"
+#include "engine/OutermostCall.h"
 
 namespace engine {
+
+namespace {
+// Between frames, removed slots are swept once they outnumber the live ones
+// and this many.
+constexpr std::size_t kSweepSlack = 64;
+}  // namespace
 
 ActionRunner::~ActionRunner() {
     removeAllActions();
@@ -23,14 +30,17 @@ const ActionRunner::Element* ActionRunner::find(const Node* target) const {
 
 void ActionRunner::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
+    const OutermostCall busy(depth_, [this] { settle(); });
     Element* element = find(target);
     if (!element) {
         index_[target] = elements_.size();
         elements_.push_back({target, {}, paused});
         element = &elements_.back();
     }
+    target->hasActions_ = true;
     action->retain();
     element->actions.push_back({action, updating_ ? updateSerial_ : 0});
+    ++liveSlots_;
     action->startWithTarget(target);
 }
 
@@ -38,54 +48,55 @@ void ActionRunner::stopAndRelease(Element& element, std::size_t slot) {
     Action* action = element.actions[slot].action;
     if (!action) return;
     element.actions[slot].action = nullptr;
-    dirty_ = true;
+    --liveSlots_;
+    ++deadSlots_;
     action->stop();
     action->release();
 }
 
 void ActionRunner::removeAction(Action* action) {
-    if (!action) return;
-    for (auto& element : elements_) {
-        const auto it = std::find_if(element.actions.begin(), element.actions.end(),
-                                     [action](const Slot& slot) { return slot.action == action; });
-        if (it == element.actions.end()) continue;
-        stopAndRelease(element, static_cast<std::size_t>(it - element.actions.begin()));
-        break;
-    }
-    if (!updating_) compact();
+    // A running action's target is the node it runs on.
+    Element* element = action ? find(action->getTarget()) : nullptr;
+    if (!element) return;
+    const auto it = std::find_if(element->actions.begin(), element->actions.end(),
+                                 [action](const Slot& slot) { return slot.action == action; });
+    if (it == element->actions.end()) return;
+    const OutermostCall busy(depth_, [this] { settle(); });
+    stopAndRelease(*element, static_cast<std::size_t>(it - element->actions.begin()));
 }
 
 void ActionRunner::removeActionByTag(int tag, const Node* target) {
     if (tag == Action::kInvalidTag) return;
     Element* element = find(target);
     if (!element) return;
+    const OutermostCall busy(depth_, [this] { settle(); });
     for (std::size_t i = 0; i < element->actions.size(); ++i) {
         if (element->actions[i].action && element->actions[i].action->getTag() == tag) {
             stopAndRelease(*element, i);
             break;
         }
     }
-    if (!updating_) compact();
 }
 
-void ActionRunner::removeAllActionsFromTarget(const Node* target) {
+void ActionRunner::removeAllActionsFromTarget(Node* target) {
     const auto it = index_.find(target);
     if (it == index_.end()) return;
+    const OutermostCall busy(depth_, [this] { settle(); });
     const std::size_t at = it->second;
     index_.erase(it);
+    target->hasActions_ = false;
     // Later actions for this target start a new element; this one goes.
     elements_[at].target = nullptr;
-    dirty_ = true;
     for (std::size_t i = 0; i < elements_[at].actions.size(); ++i) stopAndRelease(elements_[at], i);
-    if (!updating_) compact();
 }
 
 void ActionRunner::removeAllActions() {
-    std::vector<const Node*> targets;
+    const OutermostCall busy(depth_, [this] { settle(); });
+    std::vector<Node*> targets;
     for (const auto& element : elements_) {
         if (element.target) targets.push_back(element.target);
     }
-    for (const Node* target : targets) removeAllActionsFromTarget(target);
+    for (Node* target : targets) removeAllActionsFromTarget(target);
 }
 
 Action* ActionRunner::getActionByTag(int tag, const Node* target) const {
@@ -113,6 +124,7 @@ void ActionRunner::resumeTarget(const Node* target) {
 }
 
 void ActionRunner::update(float dt) {
+    const OutermostCall busy(depth_, [this] { settle(); });
     updating_ = true;
     ++updateSerial_;
     // Targets and actions added during the loop take their first step next
@@ -138,9 +150,13 @@ void ActionRunner::update(float dt) {
     compact();
 }
 
+void ActionRunner::settle() {
+    if (!updating_ && deadSlots_ > kSweepSlack && deadSlots_ > liveSlots_) compact();
+}
+
 void ActionRunner::compact() {
-    if (!dirty_) return;
-    dirty_ = false;
+    if (deadSlots_ == 0) return;
+    deadSlots_ = 0;
     bool elementGone = false;
     for (auto& element : elements_) {
         auto& actions = element.actions;
@@ -148,6 +164,7 @@ void ActionRunner::compact() {
                       actions.end());
         if (element.target && actions.empty()) {
             index_.erase(element.target);
+            element.target->hasActions_ = false;
             element.target = nullptr;
         }
         elementGone = elementGone || !element.target;

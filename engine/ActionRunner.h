@@ -4,6 +4,9 @@
 // remove nodes or destroy their own target while they run: removals are only
 // marked during the update, actions started during it take their first step
 // in the next frame, and the target being stepped is kept alive meanwhile.
+// Removed actions and targets are swept once per frame (or between frames
+// once they outnumber the live ones), so that stopping the actions of one
+// node costs the same whatever the number of nodes.
 // Owned by the Director; nodes reach it through runAction and stop….
 #pragma once
 
@@ -24,7 +27,7 @@ public:
     void addAction(Action* action, Node* target, bool paused);
     void removeAction(Action* action);
     void removeActionByTag(int tag, const Node* target);
-    void removeAllActionsFromTarget(const Node* target);
+    void removeAllActionsFromTarget(Node* target);
     void removeAllActions();
     Action* getActionByTag(int tag, const Node* target) const;
     std::size_t numberOfRunningActions(const Node* target) const;
@@ -48,13 +51,16 @@ private:
     Element* find(const Node* target);
     const Element* find(const Node* target) const;
     void stopAndRelease(Element& element, std::size_t slot);
+    void settle();
     void compact();
 
     std::vector<Element> elements_;
     std::unordered_map<const Node*, std::size_t> index_;
     bool updating_ = false;
     std::uint64_t updateSerial_ = 0;  // counts updates; the current one while updating
-    bool dirty_ = false;
+    std::size_t liveSlots_ = 0;
+    std::size_t deadSlots_ = 0;
+    int depth_ = 0;  // nested public calls; see OutermostCall
 };
 
 }  // namespace engine

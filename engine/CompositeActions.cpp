@@ -64,15 +64,16 @@ void Sequence::startWithTarget(Node* target) {
 
 double Sequence::step(double dt) {
     if (done_) return dt;
+    const std::uint64_t run = getStartCount();
     double left = dt;
     while (index_ < actions_.size()) {
-        TimedAction* current = actions_[index_].get();
         if (!currentStarted_) {
-            current->startWithTarget(target_);
+            startOwnCopy(actions_[index_], target_);
             currentStarted_ = true;
         }
+        TimedAction* current = actions_[index_].get();
         left = current->step(left);
-        if (!target_) return 0.0;  // stopped from inside the part
+        if (interrupted(run)) return 0.0;  // stopped, or stopped and run again, from inside the part
         if (!current->isDone()) return 0.0;
         current->stop();
         currentStarted_ = false;
@@ -113,18 +114,19 @@ void Parallel::startWithTarget(Node* target) {
     done_ = actions_.empty();
     for (std::size_t i = 0; i < actions_.size(); ++i) {
         finished_[i] = 0;
-        actions_[i]->startWithTarget(target);
+        startOwnCopy(actions_[i], target);
     }
 }
 
 double Parallel::step(double dt) {
     if (done_) return dt;
+    const std::uint64_t run = getStartCount();
     elapsed_ += dt;
     bool all = true;
     for (std::size_t i = 0; i < actions_.size(); ++i) {
         if (finished_[i]) continue;
         actions_[i]->step(dt);
-        if (!target_) return 0.0;
+        if (interrupted(run)) return 0.0;
         if (actions_[i]->isDone()) {
             actions_[i]->stop();
             finished_[i] = 1;
@@ -164,15 +166,16 @@ void Repeat::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     count_ = 0;
     done_ = times_ == 0;
-    if (!done_) inner_->startWithTarget(target);
+    if (!done_) startOwnCopy(inner_, target);
 }
 
 double Repeat::step(double dt) {
     if (done_) return dt;
+    const std::uint64_t run = getStartCount();
     double left = dt;
     for (;;) {
         left = inner_->step(left);
-        if (!target_) return 0.0;
+        if (interrupted(run)) return 0.0;
         if (!inner_->isDone()) return 0.0;
         inner_->stop();
         if (++count_ >= times_) {
@@ -204,15 +207,16 @@ RepeatForever* RepeatForever::clone() const {
 
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
-    if (inner_) inner_->startWithTarget(target);
+    if (inner_) startOwnCopy(inner_, target);
 }
 
 double RepeatForever::step(double dt) {
     if (!inner_) return 0.0;
+    const std::uint64_t run = getStartCount();
     double left = dt;
     for (;;) {
         left = inner_->step(left);
-        if (!target_) return 0.0;
+        if (interrupted(run)) return 0.0;
         if (!inner_->isDone()) return 0.0;
         inner_->stop();
         inner_->startWithTarget(target_);

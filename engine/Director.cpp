@@ -118,9 +118,9 @@ void Director::step(float dt) {
     }
     ReleasePool::instance().drain();
     runEndOfFrameHooks();
-    // Last, so that a change made by a hook reaches the file in its own frame;
-    // the store skips the write when nothing changed.
-    Settings::shared().saveIfChanged();
+    // Last, so that a change made by a hook goes with its own frame's; the
+    // store's writer thread does the write, and nothing when nothing changed.
+    Settings::shared().saveSoon();
     inStep_ = false;
     if (resetRequested_) reset();
 }

@@ -6,7 +6,8 @@
 //   4. scene replacement and the fade transition,
 //   5. the release pool,
 //   6. the end-of-frame hooks,
-//   7. the shared settings store, written when a value changed this frame.
+//   7. the shared settings store, handed to its writer thread when a value
+//      changed this frame.
 // Drawing (render) reads the tree after a step. A scene replacement takes
 // effect in phase 4, so a scene may replace itself from any of its callbacks
 // and stays alive until that callback has returned.

@@ -90,7 +90,7 @@ Eased* Eased::clone() const {
 
 void Eased::startWithTarget(Node* target) {
     DurationAction::startWithTarget(target);
-    if (inner_) inner_->startWithTarget(target);
+    if (inner_) startOwnCopy(inner_, target);
 }
 
 void Eased::update(float t) {

@@ -50,8 +50,8 @@ void Node::setDestroyObserver(DestroyObserver observer) {
 Node::~Node() {
     if (destroyObserver) destroyObserver(this);
     // The managers must not keep pointers to a node that is gone.
-    scheduler().unscheduleAll(this);
-    actions().removeAllActionsFromTarget(this);
+    if (hasSchedules_) scheduler().unscheduleAll(this);
+    if (hasActions_) actions().removeAllActionsFromTarget(this);
     for (Node* child : children_) {
         child->parent_ = nullptr;
         child->release();
@@ -92,8 +92,13 @@ void Node::insertChild(Node* child, int localZOrder) {
     child->localZOrder_ = localZOrder;
     child->arrival_ = nextArrival();
     // The newest insertion goes after every sibling of the same or lower z.
-    const auto at =
-        std::find_if(children_.begin(), children_.end(), [&](const Node* c) { return c->localZOrder_ > localZOrder; });
+    // Building a screen mostly appends at the highest z: that costs no search.
+    if (children_.empty() || children_.back()->localZOrder_ <= localZOrder) {
+        children_.push_back(child);
+        return;
+    }
+    const auto at = std::upper_bound(children_.begin(), children_.end(), localZOrder,
+                                     [](int z, const Node* c) { return z < c->localZOrder_; });
     children_.insert(at, child);
 }
 
@@ -148,7 +153,9 @@ void Node::detachChild(std::size_t index, bool cleanup) {
     RefPtr<Node> child(children_[index]);
     if (running_) child->onExit();
     if (cleanup) child->cleanup();
-    const std::size_t now = indexOfChild(child.get());
+    // Mostly still where it was, which keeps removing every child linear.
+    const bool unmoved = index < children_.size() && children_[index] == child.get();
+    const std::size_t now = unmoved ? index : indexOfChild(child.get());
     if (now >= children_.size()) return;  // removed meanwhile
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(now));
     child->parent_ = nullptr;
@@ -317,7 +324,7 @@ Action* Node::runAction(Action* action) {
 }
 
 void Node::stopAllActions() {
-    actions().removeAllActionsFromTarget(this);
+    if (hasActions_) actions().removeAllActionsFromTarget(this);
 }
 void Node::stopAction(Action* action) {
     if (action && action->getTarget() == this) actions().removeAction(action);
@@ -353,7 +360,7 @@ void Node::unschedule(const std::string& name) {
     scheduler().unschedule(this, name);
 }
 void Node::unscheduleAllCallbacks() {
-    scheduler().unscheduleAll(this);
+    if (hasSchedules_) scheduler().unscheduleAll(this);
 }
 bool Node::isScheduled(const std::string& name) const {
     return scheduler().isScheduled(this, name);
@@ -390,14 +397,14 @@ void Node::cleanup() {
 }
 
 void Node::pauseOwn() {
-    scheduler().pauseTarget(this);
-    actions().pauseTarget(this);
+    if (hasSchedules_) scheduler().pauseTarget(this);
+    if (hasActions_) actions().pauseTarget(this);
 }
 
 void Node::resumeOwn() {
     if (!activelyRunning()) return;
-    scheduler().resumeTarget(this);
-    actions().resumeTarget(this);
+    if (hasSchedules_) scheduler().resumeTarget(this);
+    if (hasActions_) actions().resumeTarget(this);
 }
 
 void Node::pause() {

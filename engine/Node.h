@@ -247,6 +247,13 @@ private:
 
     bool running_ = false;
     bool paused_ = false;  // by pause(), independent of running
+    // Set by the scheduler and the action runner when they take an entry for
+    // this node and cleared when they drop all of them, so that the many
+    // nodes without any cost no lookup when they enter, leave or go.
+    bool hasSchedules_ = false;
+    bool hasActions_ = false;
+    friend class Scheduler;
+    friend class ActionRunner;
 };
 
 // The shape of every node factory: construct, init, autorelease.

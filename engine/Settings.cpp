@@ -235,6 +235,10 @@ Settings::Settings(const std::string& path, mode_t fileMode) : fileMode_(fileMod
     setPath(path);
 }
 
+Settings::~Settings() {
+    stopWriter();
+}
+
 Settings& Settings::shared() {
     static Settings instance;
     return instance;
@@ -295,6 +299,7 @@ bool Settings::setPath(const std::string& path) {
     storedBytes_ = stored;
     savedGeneration_ = generation_;
     lastSaveFailed_ = false;
+    saved_.notify_all();
     return !damaged;
 }
 
@@ -432,7 +437,58 @@ bool Settings::saveIfChanged() {
     }
     lastSaveFailed_ = false;
     if (path == path_) savedGeneration_ = generation;
+    saved_.notify_all();
     return true;
+}
+
+void Settings::saveSoon() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (generation_ == savedGeneration_ || path_.empty()) return;
+    }
+    std::lock_guard<std::mutex> lock(writerMutex_);
+    if (writeRequested_) return;
+    writeRequested_ = true;
+    if (!writer_.joinable()) writer_ = std::thread([this, run = writerRun_] { writeInBackground(run); });
+    wakeWriter_.notify_one();
+}
+
+void Settings::writeInBackground(std::uint64_t run) {
+    std::unique_lock<std::mutex> lock(writerMutex_);
+    const auto stopped = [this, run] { return writerRun_ != run; };
+    for (;;) {
+        wakeWriter_.wait(lock, [&] { return writeRequested_ || stopped(); });
+        if (!writeRequested_) return;
+        // One write for the changes of the next moments (money changes on
+        // every catch); a stop writes at once.
+        wakeWriter_.wait_for(lock, kWriteDelay, stopped);
+        writeRequested_ = false;
+        lock.unlock();
+        saveIfChanged();
+        lock.lock();
+    }
+}
+
+bool Settings::flush() {
+    saveIfChanged();
+    return !hasUnsavedChanges();
+}
+
+bool Settings::waitUntilSaved(std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const std::uint64_t wanted = generation_;
+    return saved_.wait_for(lock, timeout, [&] { return savedGeneration_ >= wanted || path_.empty(); });
+}
+
+void Settings::stopWriter() {
+    std::thread writer;
+    {
+        std::lock_guard<std::mutex> lock(writerMutex_);
+        ++writerRun_;
+        writer = std::move(writer_);
+    }
+    wakeWriter_.notify_all();
+    if (writer.joinable()) writer.join();
 }
 
 }  // namespace engine

@@ -1,7 +1,10 @@
 // The key-value settings store: everything the player chooses and the offline
 // progress, kept in one file. Game code reads and writes typed values with a
-// default of its own; the director saves the shared store at the end of
-// every frame in which a value changed, the host at background and exit. Values are kept as text, so a
+// default of its own. At the end of every frame in which a value changed the
+// director hands the shared store to its writer thread (saveSoon), which
+// gathers the changes of a quarter of a second into one write, so the frame
+// never waits on the disk; the host flushes at background and exit and waits
+// for that write. Values are kept as text, so a
 // value read as another kind than it was written converts the way its text
 // reads ("12" reads as 12; text that is no number reads as the default).
 //
@@ -19,10 +22,13 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace engine {
 
@@ -36,10 +42,15 @@ public:
     static constexpr std::size_t kMaxStoredBytes = 2 * 1024 * 1024;
     static constexpr std::size_t kMaxFileBytes = 4 * kMaxStoredBytes + 2 * kMaxEntries + 256;
 
+    // How long the writer thread gathers changes before it writes them.
+    static constexpr std::chrono::milliseconds kWriteDelay{250};
+
     // A store without a file: values live in memory until setPath().
     Settings() = default;
     // A store kept in the file at path, loaded at once.
     explicit Settings(const std::string& path, mode_t fileMode = 0644);
+    // Stops the writer thread, which writes what it was asked to first.
+    ~Settings();
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
 
@@ -75,6 +86,21 @@ public:
     bool saveIfChanged();
     bool hasUnsavedChanges() const;
 
+    // Asks the writer thread to save the changes and returns at once; the
+    // thread starts with the first request. The change is on disk within
+    // kWriteDelay and the time of one write.
+    void saveSoon();
+    // Writes the changes now on the calling thread, after any write in
+    // progress, and returns once they are on disk: true when nothing is
+    // left unsaved.
+    bool flush();
+    // Waits until every change made before the call is saved; false when
+    // that did not happen within `timeout`.
+    bool waitUntilSaved(std::chrono::milliseconds timeout) const;
+    // Ends the writer thread after it has written what it was asked to; the
+    // next saveSoon starts a new one.
+    void stopWriter();
+
     // The file bytes for a set of entries, and back (false when damaged).
     static std::string serialize(const std::map<std::string, std::string>& entries);
     static bool parse(const std::string& bytes, std::map<std::string, std::string>& entries);
@@ -82,8 +108,9 @@ public:
 private:
     bool store(const std::string& key, std::string value);
     bool lookup(const std::string& key, std::string& value) const;
+    void writeInBackground(std::uint64_t run);
 
-    mutable std::mutex mutex_;  // guards every field below except saveMutex_
+    mutable std::mutex mutex_;  // guards the fields below down to saved_
     std::string path_;
     mode_t fileMode_ = 0644;
     std::map<std::string, std::string> values_;
@@ -91,8 +118,15 @@ private:
     std::uint64_t generation_ = 0;
     std::uint64_t savedGeneration_ = 0;
     bool lastSaveFailed_ = false;
+    mutable std::condition_variable saved_;  // with mutex_: savedGeneration_ moved on
 
     std::mutex saveMutex_;  // one writer of the file at a time
+
+    std::mutex writerMutex_;  // guards the three fields below
+    std::thread writer_;
+    bool writeRequested_ = false;
+    std::uint64_t writerRun_ = 0;  // a thread started in another run stops
+    std::condition_variable wakeWriter_;
 };
 
 }  // namespace engine

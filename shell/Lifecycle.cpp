@@ -54,7 +54,7 @@ bool Lifecycle::launch() {
 void Lifecycle::enterBackground() {
     c_.director.stopAnimation();
     engine::AudioEngine::shared().pauseBackgroundMusic();
-    c_.settings.saveIfChanged();
+    c_.settings.flush();
     engine::Scene* running = c_.director.getRunningScene();
     if (running != nullptr && c_.pauseScene) c_.pauseScene(*running);
 }

@@ -59,8 +59,9 @@ public:
     void enterForeground();
 
 private:
-    // The director writes the shared settings store at the end of every frame
-    // that changed it; the lifecycle adds the write on going to the background.
+    // The director hands the shared settings store to its writer thread at
+    // the end of every frame that changed it; going to the background flushes
+    // it and waits for the write.
     Collaborators c_;
 };
 

@@ -193,6 +193,74 @@ TEST_F(Actions, OneActionRunOnSeveralNodesRunsAsIndependentCopies) {
     EXPECT_EQ(b->getPositionX(), 110);
 }
 
+TEST_F(Actions, OneInnerActionWrappedForSeveralNodesRunsAsIndependentCopies) {
+    struct Case {
+        const char* what;
+        std::function<Action*(DurationAction*)> wrap;
+    } cases[] = {
+        {"repeat forever", [](DurationAction* a) { return RepeatForever::create(Sequence::create({a})); }},
+        {"repeat forever of the same", [](DurationAction* a) { return RepeatForever::create(a); }},
+        {"repeat", [](DurationAction* a) { return Repeat::create(a, 3); }},
+        {"sequence",
+         [](DurationAction* a) {
+             return Sequence::create({a, Delay::create(1)});
+         }},
+        {"sequence twice",
+         [](DurationAction* a) {
+             return Sequence::create({a, a});
+         }},
+        {"parallel",
+         [](DurationAction* a) {
+             return Parallel::create({a, Delay::create(1)});
+         }},
+        {"parallel twice",
+         [](DurationAction* a) {
+             return Parallel::create({a, a});
+         }},
+        {"eased", [](DurationAction* a) { return ease::in(a, 2); }},
+    };
+    auto move = [] { return MoveBy::create(1, {60, 0}); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node* alone = node();
+        Node* first = node();
+        Node* second = node();
+        alone->runAction(c.wrap(move()));
+        DurationAction* shared = move();
+        first->runAction(c.wrap(shared));
+        second->runAction(c.wrap(shared));
+        for (int frame = 1; frame <= 90; ++frame) {
+            driver.step();
+            ASSERT_NEAR(first->getPositionX(), alone->getPositionX(), 1e-3) << frame;
+            ASSERT_NEAR(second->getPositionX(), alone->getPositionX(), 1e-3) << frame;
+        }
+        for (Node* n : {alone, first, second}) n->removeFromParent();
+    }
+}
+
+TEST_F(Actions, SequenceThatRunsItselfAgainFromItsOwnCallStartsWithItsFirstPart) {
+    Node* n = node();
+    RefPtr<Sequence> loop;
+    int calls = 0;
+    // Three runs, each ending in a call that starts the next.
+    loop = Sequence::create({MoveBy::create(0.5f, {30, 0}), Call::create([&] {
+                                 if (++calls == 3) return;
+                                 n->stopAllActions();
+                                 n->runAction(loop.get());
+                             })});
+    n->runAction(loop.get());
+    driver.step(30);
+    EXPECT_EQ(calls, 1);
+    EXPECT_NEAR(n->getPositionX(), 30, 1e-3);
+    // The new run takes its first step in the next frame, with the move.
+    driver.step();
+    EXPECT_NEAR(n->getPositionX(), 31, 1e-3);
+    driver.step(59);
+    EXPECT_EQ(calls, 3);
+    EXPECT_NEAR(n->getPositionX(), 90, 1e-3);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(Actions, ActionsWaitUntilTheNodeRunsAndStandStillWhilePaused) {
     RefPtr<Node> n(Node::create());
     n->runAction(MoveTo::create(0.5f, {30, 0}));

@@ -278,4 +278,117 @@ TEST_F(SafeMutation, ActionDestroyingAnotherActionsNodeBeforeItsTurnIsSafe) {
     EXPECT_EQ(log.back(), "b gone");
 }
 
+TEST_F(SafeMutation, NodeDestroyedWithoutCleanupTakesItsSchedulesAndActionsAlong) {
+    struct Case {
+        const char* what;
+        std::function<void(Probe&, int& fired)> arrange;
+    } cases[] = {
+        {"update",
+         [](Probe& p, int& fired) {
+             p.onUpdate = [&fired] { ++fired; };
+             p.scheduleUpdate();
+         }},
+        {"timer", [](Probe& p, int& fired) { p.schedule("tick", [&fired](float) { ++fired; }); }},
+        {"action",
+         [](Probe& p, int& fired) {
+             p.runAction(
+                 RepeatForever::create(Sequence::create({Call::create([&fired] { ++fired; }), Delay::create(0.02f)})));
+         }},
+        {"all, paused and resumed",
+         [](Probe& p, int& fired) {
+             p.schedule("tick", [&fired](float) { ++fired; });
+             p.runAction(RepeatForever::create(MoveBy::create(0.1f, {1, 0})));
+             p.pause();
+             p.resume();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        int fired = 0;
+        Probe* p = Probe::make(&log, "p");
+        scene()->addChild(p);
+        c.arrange(*p, fired);
+        driver.step(2);
+        EXPECT_GT(fired, 0);
+        // The parent held the only reference: without cleanup the node goes
+        // with everything it had scheduled or running.
+        p->removeFromParent(false);
+        EXPECT_EQ(log.back(), "p gone");
+        const int before = fired;
+        driver.step(3);
+        EXPECT_EQ(fired, before);
+    }
+}
+
+TEST_F(SafeMutation, CallbackHoldingTheLastReferenceToAScheduledNodeMayBeDroppedFromAnywhere) {
+    struct Case {
+        const char* what;
+        std::function<void(Node& holder)> drop;  // run between frames
+        bool fromInside;                         // the timer drops itself instead
+    } cases[] = {
+        {"unscheduled between frames", [](Node& holder) { holder.unschedule("hold"); }, false},
+        {"holder cleaned up", [](Node& holder) { holder.removeFromParent(); }, false},
+        {"unscheduled from its own callback", nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        RefPtr<Node> holder(Node::create());
+        scene()->addChild(holder.get());
+        int ownedRuns = 0;
+        RefPtr<Probe> owned(Probe::make(&log, "owned"));
+        scene()->addChild(owned.get());
+        owned->onUpdate = [&ownedRuns] { ++ownedRuns; };
+        owned->scheduleUpdate();
+        owned->schedule("own", [&ownedRuns](float) { ++ownedRuns; });
+        owned->runAction(RepeatForever::create(MoveBy::create(0.1f, {1, 0})));
+        Node* self = holder.get();
+        holder->schedule("hold", [keep = owned, self, inside = c.fromInside](float) {
+            if (inside) self->unschedule("hold");
+        });
+        // From here the callback holds the owned node alone.
+        owned->removeFromParent(false);
+        owned.reset();
+        driver.step();
+        if (c.drop) c.drop(*holder);
+        driver.step(2);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "owned gone"), 1);
+        const int runs = ownedRuns;
+        driver.step(2);
+        EXPECT_EQ(ownedRuns, runs);
+        holder->removeFromParent();
+    }
+}
+
+TEST_F(SafeMutation, LongRunsOfStartingAndStoppingBetweenFramesLeaveTheOtherEntriesRunning) {
+    Probe* kept = Probe::make(&log, "kept");
+    scene()->addChild(kept);
+    int updates = 0;
+    int ticks = 0;
+    kept->onUpdate = [&updates] { ++updates; };
+    kept->scheduleUpdate();
+    kept->schedule("tick", [&ticks](float) { ++ticks; });
+    kept->runAction(MoveBy::create(1, {60, 0}));
+    driver.step(30);
+    std::vector<Node*> churn;
+    for (int i = 0; i < 300; ++i) {
+        Node* n = Node::create();
+        scene()->addChild(n);
+        n->scheduleUpdate();
+        n->schedule("t", [](float) {});
+        Action* move = n->runAction(MoveBy::create(1, {1, 0}));
+        n->unschedule("t");
+        n->stopAction(move);
+        n->unscheduleUpdate();
+        if (i % 2 == 0) n->removeFromParent();
+    }
+    driver.step(30);
+    EXPECT_EQ(updates, 60);
+    EXPECT_EQ(ticks, 60);
+    EXPECT_NEAR(kept->getPositionX(), 60, 1e-3);
+    EXPECT_TRUE(kept->isScheduled("tick"));
+    EXPECT_EQ(kept->getNumberOfRunningActions(), 0u);
+}
+
 }  // namespace

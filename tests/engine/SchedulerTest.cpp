@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/Director.h"
@@ -14,6 +16,16 @@
 namespace {
 
 using engine::Node;
+
+// Only a node drops its schedules when it is destroyed, so only a node may be
+// a target: anything else would leave the scheduler a dangling pointer.
+template <class T, class = void>
+struct CanBeScheduled : std::false_type {};
+template <class T>
+struct CanBeScheduled<T, std::void_t<decltype(std::declval<engine::Scheduler&>().schedule(
+                             std::declval<T*>(), std::string(), nullptr, 0.f, 0u, 0.f, false))>> : std::true_type {};
+static_assert(CanBeScheduled<Node>::value);
+static_assert(!CanBeScheduled<engine::Ref>::value);
 
 class Updating : public Node {
 public:

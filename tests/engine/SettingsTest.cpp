@@ -1,9 +1,13 @@
 #include "engine/Settings.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -217,6 +221,67 @@ TEST(Settings, SavesFromAnotherThreadNeverLoseAChange) {
     EXPECT_EQ(reloaded.size(), 51u);
 }
 
+TEST(Settings, ChangesSavedByTheWriterOrAFlushSurviveAKillRightAfter) {
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* what;
+        bool damagedBefore;
+        std::function<bool(Settings&)> script;  // false when the child could not do its part
+    } cases[] = {
+        {"flush", false,
+         [](Settings& s) {
+             s.setInt("key-money-game", 7);
+             return s.flush();
+         }},
+        {"flush while the writer gathers", false,
+         [](Settings& s) {
+             s.setInt("key-level", 3);
+             s.saveSoon();
+             s.setInt("key-money-game", 7);
+             return s.flush();
+         }},
+        {"writer within a second", false,
+         [](Settings& s) {
+             s.setInt("key-money-game", 7);
+             s.saveSoon();
+             return s.waitUntilSaved(1s);
+         }},
+        {"writer stopped before its delay", false,
+         [](Settings& s) {
+             s.setInt("key-money-game", 7);
+             s.saveSoon();
+             s.stopWriter();
+             return !s.hasUnsavedChanges();
+         }},
+        {"flush over a damaged file", true,
+         [](Settings& s) {
+             if (s.size() != 0) return false;
+             s.setInt("key-money-game", 7);
+             return s.flush();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        if (c.damagedBefore) dir.write("s.txt", "fishtable-settings 1\nkey-money-game=1\nend 1 00");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Settings store(dir.file("s.txt"));
+            if (!c.script(store)) ::_exit(1);
+            // Killed: no destructor, no exit handler, no buffered write gets a chance.
+            ::raise(SIGKILL);
+            ::_exit(2);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+        const Settings reloaded(dir.file("s.txt"));
+        EXPECT_EQ(reloaded.getInt("key-money-game", -1), 7);
+        EXPECT_FALSE(dir.read("s.txt").empty());
+    }
+}
+
 namespace {
 
 class Updating : public engine::Node {
@@ -235,6 +300,7 @@ protected:
         Settings::shared().setPath(dir.file("settings.txt"));
     }
     void TearDown() override {
+        Settings::shared().stopWriter();
         Settings::shared().setPath("");
         EngineTest::TearDown();
     }
@@ -245,7 +311,7 @@ protected:
 
 }  // namespace
 
-TEST_F(SharedStore, ValueChangedAnywhereInAFrameIsOnDiskWhenThatFrameEnds) {
+TEST_F(SharedStore, ValueChangedAnywhereInAFrameIsOnDiskWithinASecondOfThatFrame) {
     auto change = [](int value) { return [value] { Settings::shared().setInt("key-money-game", value); }; };
     struct Case {
         const char* where;
@@ -281,6 +347,7 @@ TEST_F(SharedStore, ValueChangedAnywhereInAFrameIsOnDiskWhenThatFrameEnds) {
         c.arrange(*scene(), change(value));
         EXPECT_NE(onDisk("key-money-game"), value) << c.where;
         driver.step();
+        EXPECT_TRUE(Settings::shared().waitUntilSaved(std::chrono::seconds(1))) << c.where;
         EXPECT_EQ(onDisk("key-money-game"), value) << c.where;
         EXPECT_FALSE(Settings::shared().hasUnsavedChanges()) << c.where;
     }
@@ -289,11 +356,13 @@ TEST_F(SharedStore, ValueChangedAnywhereInAFrameIsOnDiskWhenThatFrameEnds) {
 TEST_F(SharedStore, FrameWithoutAChangeWritesNothing) {
     Settings::shared().setBool("tarv.sfx", false);
     driver.step();
+    ASSERT_TRUE(Settings::shared().waitUntilSaved(std::chrono::seconds(1)));
     ASSERT_EQ(std::remove(dir.file("settings.txt").c_str()), 0);
     Settings::shared().setBool("tarv.sfx", false);  // the same value is no change
     driver.step(3);
     EXPECT_EQ(dir.read("settings.txt"), "");
     Settings::shared().setBool("tarv.sfx", true);
     driver.step();
+    ASSERT_TRUE(Settings::shared().waitUntilSaved(std::chrono::seconds(1)));
     EXPECT_TRUE(Settings(dir.file("settings.txt")).getBool("tarv.sfx", false));
 }
