@@ -19,11 +19,6 @@ namespace {
 
 constexpr const char* kKillBySever = "kill_by_sever";
 
-// A large input is appended and decoded a slice at a time, so that the
-// buffering cap counts bytes that did not decode rather than the size of
-// one call.
-constexpr size_t kAppendSlice = 64 * 1024;
-
 // Connects a blocking socket within the time limit: the connect itself runs
 // non-blocking and is waited for with poll.
 bool connectWithin(int fd, const sockaddr_in& address, std::chrono::milliseconds timeout) {
@@ -54,7 +49,9 @@ bool connectWithin(int fd, const sockaddr_in& address, std::chrono::milliseconds
 
 }  // namespace
 
-TcpClient::TcpClient() : buffer_(kInitialCapacity) {}
+TcpClient::TcpClient() {
+    decoder_.setDiagnostics(true);
+}
 
 TcpClient::~TcpClient() {
     close();
@@ -186,20 +183,17 @@ bool TcpClient::getMsgAutoResponse(MsgHeader*& out) {
 MsgHeader* TcpClient::getMsgResponse() {
     uint8_t chunk[kChunkSize];
     for (;;) {
-        if (!responseReady_) decodeBuffered();
-        if (responseReady_) {
-            responseReady_ = false;
-            return pending_.release();
-        }
+        if (net::MsgPtr msg = decoder_.next()) return msg.release();
+        if (gaveUp_) return nullptr;
         const long got = receiveData(chunk, sizeof(chunk));
         if (got <= 0) return nullptr;
         processData(chunk, static_cast<size_t>(got));
-        if (gaveUp_) return nullptr;
     }
 }
 
 void TcpClient::receiveMessageHandler() {
     uint8_t chunk[kChunkSize];
+    queueDecoded();  // what arrived before the switch to listening
     while (listening) {
         const long got = receiveData(chunk, sizeof(chunk));
         if (got <= 0) {
@@ -221,88 +215,16 @@ void TcpClient::close() {
 }
 
 void TcpClient::processData(const void* data, size_t length) {
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    size_t offset = 0;
-    do {
-        if (gaveUp_) return;
-        const size_t piece = std::min(length - offset, kAppendSlice);
-        if (filled_ + piece > kMaxBufferedBytes) {
-            giveUpStream();
-            return;
-        }
-        if (piece > 0) appendBytes(bytes + offset, piece);
-        offset += piece;
-        decodeBuffered();
-    } while (offset < length);
+    if (gaveUp_) return;
+    const auto status = decoder_.feed(static_cast<const uint8_t*>(data), length);
+    if (listening) queueDecoded();
+    if (status != net::FrameDecoder::Status::Ok) giveUpStream();
 }
 
-void TcpClient::appendBytes(const uint8_t* data, size_t length) {
-    if (start_ + filled_ + length > buffer_.size()) {
-        if (start_ >= filled_ && filled_ + length <= buffer_.size()) {
-            // The decoded prefix is at least as long as the bytes moved, so
-            // each decoded byte pays for at most one moved byte.
-            std::memmove(buffer_.data(), buffer_.data() + start_, filled_);
-        } else {
-            std::vector<uint8_t> grown(std::max(buffer_.size() * 2, filled_ + length));
-            std::memcpy(grown.data(), buffer_.data() + start_, filled_);
-            buffer_.swap(grown);
-        }
-        start_ = 0;
-    }
-    std::memcpy(buffer_.data() + start_ + filled_, data, length);
-    filled_ += length;
-}
-
-bool TcpClient::worthDecoding() {
-    if (frame_.scan(buffer_.data() + start_, filled_) == net::BerFrameScanner::Result::Complete) return true;
-    return lastAttempt_ == 0 || filled_ >= 2 * lastAttempt_;
-}
-
-void TcpClient::dropFront(size_t count) {
-    count = std::min(count, filled_);
-    start_ += count;
-    filled_ -= count;
-    if (filled_ == 0) start_ = 0;
-    frame_.reset();
-    lastAttempt_ = 0;
-}
-
-void TcpClient::decodeBuffered() {
-    // A decode is never tried on fewer than 7 bytes.
-    while (filled_ > 6) {
-        const bool queueing = listening;
-        if (!queueing && responseReady_) return;
-        if (!worthDecoding()) return;
-
-        asn_dec_rval_t rval;
-        MsgHeader* msg = getMessage(buffer_.data() + start_, filled_, &rval);
-        const bool frameComplete =
-            frame_.scan(buffer_.data() + start_, filled_) == net::BerFrameScanner::Result::Complete;
-        if (rval.code == RC_WMORE && !frameComplete) {
-            diag("RC_MORE with consumed %lu\n", static_cast<unsigned long>(rval.consumed));
-            lastAttempt_ = filled_;
-            return;
-        }
-        if (rval.code != RC_OK) {
-            // Also a "want more" although the element's bytes are all in: the
-            // decoder can never finish it, so it is skipped like a failure.
-            diag("RC_FAIL\n");
-            dropFront(rval.consumed > 0 ? rval.consumed : 1);
-            diag("Buffer remain %d\n", static_cast<int>(filled_));
-            continue;
-        }
-        diag("RC_OK\n");
-        dropFront(rval.consumed);
-        net::MsgPtr owned(msg);
-        if (queueing) {
-            std::lock_guard<std::mutex> hold(queueLock_);
-            queue_.push_back(std::move(owned));
-        } else {
-            pending_ = std::move(owned);
-            responseReady_ = true;
-            return;
-        }
-    }
+void TcpClient::queueDecoded() {
+    if (decoder_.ready() == 0) return;
+    std::lock_guard<std::mutex> hold(queueLock_);
+    while (net::MsgPtr msg = decoder_.next()) queue_.push_back(std::move(msg));
 }
 
 void TcpClient::giveUpStream() {
@@ -312,10 +234,5 @@ void TcpClient::giveUpStream() {
         std::lock_guard<std::mutex> hold(reasonLock_);
         if (reasonKill_.empty()) reasonKill_ = kKillBySever;
     }
-    std::vector<uint8_t>(kInitialCapacity).swap(buffer_);
-    start_ = 0;
-    filled_ = 0;
-    frame_.reset();
-    lastAttempt_ = 0;
     close();
 }

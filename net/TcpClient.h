@@ -13,20 +13,11 @@
 // descriptor is released by the destructor, so it is never reused under a
 // reader). The receive buffer belongs to the one thread that receives.
 //
-// Receive buffer: bytes not yet decoded live in [start, start + filled) of
-// a buffer of `capacity` bytes (1024 at first). Decoded messages advance
-// start without moving bytes. When a chunk does not fit behind the bytes
-// kept, the kept bytes move to the front if the decoded prefix is at least
-// as long as they are, otherwise the capacity doubles (or grows to fit),
-// so every byte is moved a bounded number of times on average: a burst of
-// thousands of small messages and a large message arriving one byte at a
-// time both cost time linear in their size. While a message is incomplete
-// the decoder is not run again on every chunk: an incremental scan of its
-// BER lengths says when its last byte is in, and in between the decoder
-// runs again only when the kept bytes have doubled since its last try (so
-// garbage is still found early). Past kMaxBufferedBytes kept bytes (1 MiB,
-// fifty times the 20480-byte sending limit) the stream can never decode: the
-// connection ends as a server failure, "kill_by_sever".
+// Received bytes go through a net::FrameDecoder (its buffer, retry rule
+// and cap are described there), which skips garbage a byte at a time. Past
+// kMaxBufferedBytes kept bytes (1 MiB, fifty times the 20480-byte sending
+// limit) the stream can never decode: the connection ends as a server
+// failure, "kill_by_sever".
 #pragma once
 
 #include <atomic>
@@ -38,14 +29,14 @@
 #include <string>
 #include <vector>
 
-#include "net/BerScan.h"
+#include "net/FrameDecoder.h"
 #include "net/MsgEnvelope.h"
 
 class TcpClient {
 public:
     // The most bytes kept undecoded before the connection is given up.
     static constexpr size_t kMaxBufferedBytes = size_t{1} << 20;
-    static constexpr size_t kInitialCapacity = 1024;
+    static constexpr size_t kInitialCapacity = net::FrameDecoder::kInitialCapacity;
     static constexpr size_t kChunkSize = 1024;
     static constexpr int kIdleSeconds = 30;
 
@@ -101,12 +92,15 @@ public:
 
     // The lines "RC_OK", "RC_MORE with consumed %lu", ... are printed unless
     // switched off (benchmarks switch them off to measure decoding alone).
-    void setDiagnostics(bool on) { diagnostics_ = on; }
+    void setDiagnostics(bool on) {
+        diagnostics_ = on;
+        decoder_.setDiagnostics(on);
+    }
 
     // Bytes received and not yet decoded (the `filled` count); read
     // on the receiving thread only, like the buffer itself.
-    size_t bufferedBytes() const { return filled_; }
-    size_t bufferCapacity() const { return buffer_.size(); }
+    size_t bufferedBytes() const { return decoder_.buffered(); }
+    size_t bufferCapacity() const { return decoder_.capacity(); }
 
     // The connection fields, in their wire-protocol order; shared with the supervisor's thread.
     std::atomic<int32_t> idleCountdown{kIdleSeconds};
@@ -118,18 +112,11 @@ public:
     int32_t savedPort = 0;
 
 private:
-    void appendBytes(const uint8_t* data, size_t length);
-    void decodeBuffered();
-    bool worthDecoding();
-    void dropFront(size_t count);
+    void queueDecoded();
     void giveUpStream();
     void diag(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
     std::atomic<int> socket_{-1};
-
-    // Request mode (used by the one thread that waits).
-    net::MsgPtr pending_;
-    bool responseReady_ = false;
 
     mutable std::mutex queueLock_;  // guards queue_
     std::deque<net::MsgPtr> queue_;
@@ -140,12 +127,9 @@ private:
     // Keeps the bytes of one message together when two threads send at once.
     std::mutex sendLock_;
 
-    // Receive buffer (receiving thread only).
-    std::vector<uint8_t> buffer_;
-    size_t start_ = 0;
-    size_t filled_ = 0;
-    net::BerFrameScanner frame_{net::kMaxBerNesting};
-    size_t lastAttempt_ = 0;  // kept bytes at the last decoder run on this frame; 0: none yet
+    // Receiving thread only. In request mode decoded messages wait in the
+    // decoder until getMsgResponse takes them.
+    net::FrameDecoder decoder_{kMaxBufferedBytes, net::FrameDecoder::Garbage::SkipByte};
 
     bool gaveUp_ = false;  // the stream passed kMaxBufferedBytes
 
