@@ -106,3 +106,10 @@ TEST(FrameDecoder, IndefiniteStreamPastTheCapOverflows) {
     EXPECT_EQ(status, FrameDecoder::Status::Overflow);
     EXPECT_EQ(decoder.buffered(), 0u);
 }
+
+TEST(FrameDecoder, MessageWithATypePastThirtyTwoBitsIsSkippedWhole) {
+    const Bytes stream = concat(hex("30 09 02 05 01 00 00 00 D4 30 00"), messageBytes(228, 10));
+    FrameDecoder decoder(kServerCap, FrameDecoder::Garbage::SkipByte);
+    EXPECT_EQ(feed(decoder, stream), FrameDecoder::Status::Ok);
+    EXPECT_EQ(takeTypes(decoder), (std::vector<long>{228}));
+}
