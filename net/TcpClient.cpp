@@ -443,8 +443,8 @@ void TcpClient::close() {
     if (order.owns_lock()) {
         std::lock_guard<std::mutex> hold(outLock_);
         if (outSent_ < outgoing_.size()) {
-            const ssize_t wrote = ::send(fd, outgoing_.data() + outSent_, outgoing_.size() - outSent_,
-                                         MSG_NOSIGNAL | MSG_DONTWAIT);
+            const ssize_t wrote =
+                ::send(fd, outgoing_.data() + outSent_, outgoing_.size() - outSent_, MSG_NOSIGNAL | MSG_DONTWAIT);
             if (wrote > 0) outSent_ += static_cast<size_t>(wrote);
         }
     }
