@@ -544,6 +544,7 @@ struct SlowResolver {
     std::condition_variable changed;
     bool asked = false;
     bool released = false;
+    bool answered = false;
     uint32_t address = htonl(INADDR_LOOPBACK);
 
     static TcpClient::Resolver of(const std::shared_ptr<SlowResolver>& slow) {
@@ -553,6 +554,7 @@ struct SlowResolver {
             slow->asked = true;
             slow->changed.notify_all();
             slow->changed.wait_for(hold, std::chrono::seconds(10), [&] { return slow->released; });
+            slow->answered = true;
             out = slow->address;
             return slow->released;
         };
@@ -596,6 +598,10 @@ TEST(TcpClientSocket, NameResolutionCountsAgainstTheConnectLimit) {
     }
     // The slow lookup had not answered when the connect gave up.
     EXPECT_TRUE(slow->waitAsked());
+    {
+        std::lock_guard<std::mutex> hold(slow->lock);
+        EXPECT_FALSE(slow->answered);
+    }
     slow->release();
 }
 
