@@ -99,6 +99,8 @@ TcpClient::Wait TcpClient::waitFor(int fd, short events, Clock::time_point deadl
         if (closing_) return Wait::Woken;
         if (waiters[0].revents != 0) return Wait::Ready;
         if (ready == 0 || Clock::now() >= deadline) return Wait::TimedOut;
+        uint64_t stale;  // a wake-up that was not a close
+        (void)!::read(wake_, &stale, sizeof(stale));
     }
 }
 
