@@ -1,16 +1,17 @@
-// The receive path of TcpClient: (1) a burst of 100,000 small table
-// messages decoded and queued through processData in listening mode,
-// against a bare loop of the runtime's BER decoder over the same bytes in
-// the same run (counter "ratio", goal at most 1.3); (2) one large message
-// fed a byte at a time, whose cost per byte must not grow with its size.
+// The receive path: (1) a burst of 100,000 small table messages decoded by
+// net::FrameDecoder, alone as a server's connection uses it and queued
+// through TcpClient::processData in listening mode, against a bare loop of
+// the runtime's BER decoder over the same bytes in the same run (counter
+// "ratio", goal at most 1.3); (2) one large message fed to the decoder a
+// byte at a time, whose cost per byte must not grow with its size.
 //
-// (1) comes in two shapes. In the first the queue is emptied after every
-// received chunk, as a consumer that keeps up would; in the second the whole
-// burst stays queued before it is taken. Holding 100,000 decoded messages
-// (some ten runtime allocations each) makes the allocator and the caches
-// work much harder than the bare loop, which frees each message at once, so
-// that shape also reports "ratio_to_held": against the bare loop keeping
-// every message until the end as well.
+// Through the client, (1) comes in two shapes. In the first the queue is
+// emptied after every received chunk, as a consumer that keeps up would; in
+// the second the whole burst stays queued before it is taken. Holding
+// 100,000 decoded messages (some ten runtime allocations each) makes the
+// allocator and the caches work much harder than the bare loop, which frees
+// each message at once, so that shape also reports "ratio_to_held": against
+// the bare loop keeping every message until the end as well.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "net/FrameDecoder.h"
 #include "net/TcpClient.h"
 #include "net/messages/MpMessages.h"
 
@@ -142,7 +144,18 @@ private:
     int saved_;
 };
 
-enum class Shape { DrainEachChunk, DrainEachChunkWithDiagnostics, WholeBurstQueued };
+// The same through the socket-free decoder alone.
+size_t throughDecoder(const std::vector<uint8_t>& bytes) {
+    net::FrameDecoder decoder(TcpClient::kMaxBufferedBytes, net::FrameDecoder::Garbage::SkipByte);
+    size_t messages = 0;
+    for (size_t at = 0; at < bytes.size(); at += TcpClient::kChunkSize) {
+        decoder.feed(bytes.data() + at, std::min(TcpClient::kChunkSize, bytes.size() - at));
+        while (decoder.next()) ++messages;
+    }
+    return messages;
+}
+
+enum class Shape { DecoderAlone, DrainEachChunk, DrainEachChunkWithDiagnostics, WholeBurstQueued };
 
 void burst(benchmark::State& state, Shape shape) {
     const size_t count = 100000;
@@ -155,7 +168,9 @@ void burst(benchmark::State& state, Shape shape) {
     for (auto _ : state) {
         const auto t0 = Clock::now();
         size_t queued = 0;
-        if (diagnostics) {
+        if (shape == Shape::DecoderAlone) {
+            queued = throughDecoder(bytes);
+        } else if (diagnostics) {
             QuietStdout quiet;
             queued = throughClient(bytes, true, drainEachChunk);
         } else {
@@ -178,6 +193,11 @@ void burst(benchmark::State& state, Shape shape) {
     state.counters["bare_ns_per_msg"] = 1e9 * bare / (count * state.iterations());
     state.counters["bytes_per_msg"] = static_cast<double>(bytes.size()) / count;
 }
+
+void BM_BurstThroughFrameDecoder(benchmark::State& state) {
+    burst(state, Shape::DecoderAlone);
+}
+BENCHMARK(BM_BurstThroughFrameDecoder)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_BurstThroughProcessData(benchmark::State& state) {
     burst(state, Shape::DrainEachChunk);
@@ -215,11 +235,9 @@ void BM_LargeMessageByteByByte(benchmark::State& state) {
     const std::vector<uint8_t> wire = messageOfLength(size);
     if (wire.size() != size) state.SkipWithError("no message of that size");
     for (auto _ : state) {
-        TcpClient client;
-        client.setDiagnostics(false);
-        client.startListener();
-        for (uint8_t byte : wire) client.processData(&byte, 1);
-        if (client.getMsgSize() != 1) state.SkipWithError("message not decoded");
+        net::FrameDecoder decoder(TcpClient::kMaxBufferedBytes, net::FrameDecoder::Garbage::SkipByte);
+        for (uint8_t byte : wire) decoder.feed(&byte, 1);
+        if (decoder.ready() != 1) state.SkipWithError("message not decoded");
     }
     state.counters["per_byte"] = benchmark::Counter(
         static_cast<double>(size), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

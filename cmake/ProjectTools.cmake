@@ -14,7 +14,9 @@ elseif(SANITIZE STREQUAL "thread")
 endif()
 
 if(FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # Every sanitizer report ends the fuzz run: a report that only scrolls past
+  # would leave `make fuzz` green.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

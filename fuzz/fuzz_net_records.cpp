@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             decode<net::form::Point>(p, n);
             break;
         case 17: {
-            const size_t depth = net::berNestingDepth(p, n, net::kMaxBerNesting);
+            const size_t depth = net::berShape(p, n, net::kMaxBerNesting).depth;
             if (depth > net::kMaxBerNesting + 1) abort();
             break;
         }

@@ -67,11 +67,11 @@ GET_MESSAGE = {
     "rooms": message(198, [(293, h("03 83 01")), (304, u32(100) + u32(200))]),
 }
 
-# fuzz_net_process_data: mode and cut seed, largest chunk (1 + 5 * byte), stream.
-PROCESS_DATA = {
-    "two_listening": b"\x01\xff" + EXAMPLE + FIRE,
-    "two_request": b"\x00\xff" + EXAMPLE + FIRE,
-    "garbage_first": b"\x03\x02\xff" + EXAMPLE,
+# fuzz_net_frame_decoder: garbage rule, cap and cut seed, largest chunk (1 + 5 * byte), stream.
+FRAME_DECODER = {
+    "two_client": b"\x01\xff" + EXAMPLE + FIRE,
+    "two_server": b"\x00\xff" + EXAMPLE + FIRE,
+    "garbage_first_server_cap": b"\x03\x02\xff" + EXAMPLE,
     "indefinite_bytewise": b"\x01\x00" + GET_MESSAGE["indefinite"] + EXAMPLE,
     "large_random_cuts": b"\x05\x8c" + message(231, [(318, bytes(range(256)) * 12)]) + EXAMPLE,
     "five_then_more": b"\x07\x01" + FIRE,
@@ -137,6 +137,6 @@ def write(target, seeds):
 if __name__ == "__main__":
     assert EXAMPLE == message(80, [(271, b"\x01")])
     write("fuzz_net_get_message", GET_MESSAGE)
-    write("fuzz_net_process_data", PROCESS_DATA)
+    write("fuzz_net_frame_decoder", FRAME_DECODER)
     write("fuzz_net_records", RECORDS)
     write("fuzz_server_table", TABLE)

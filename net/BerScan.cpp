@@ -59,7 +59,7 @@ BerHeaderStatus readBerHeader(const uint8_t* data, size_t size, BerHeader& out) 
     return BerHeaderStatus::Ok;
 }
 
-size_t berNestingDepth(const uint8_t* data, size_t size, size_t limit) {
+BerShape berShape(const uint8_t* data, size_t size, size_t limit) {
     // ends[i] is where the content of level i+1 ends; 0 marks an indefinite
     // length (no content can end at offset 0).
     constexpr size_t kIndefinite = 0;
@@ -68,20 +68,25 @@ size_t berNestingDepth(const uint8_t* data, size_t size, size_t limit) {
     if (limit >= capacity) limit = capacity - 1;
 
     size_t depth = 0;
-    size_t deepest = 0;
+    BerShape shape;
+    size_t& deepest = shape.depth;
     size_t pos = 0;
     for (;;) {
         while (depth > 0 && ends[depth - 1] != kIndefinite && pos >= ends[depth - 1]) {
-            if (pos > ends[depth - 1]) return deepest;  // a child overran its parent
+            if (pos > ends[depth - 1]) return shape;  // a child overran its parent
             --depth;
         }
-        if (depth == 0 && pos > 0) return deepest;  // the first element is done
-        if (pos >= size) return deepest;
+        if (depth == 0 && pos > 0) return shape;  // the first element is done
+        if (pos >= size) return shape;
 
         BerHeader header;
-        if (readBerHeader(data + pos, size - pos, header) != BerHeaderStatus::Ok) return deepest;
+        const BerHeaderStatus status = readBerHeader(data + pos, size - pos, header);
+        if (status != BerHeaderStatus::Ok) {
+            shape.invalid = status == BerHeaderStatus::Invalid;
+            return shape;
+        }
         if (header.endOfContents) {
-            if (depth == 0 || ends[depth - 1] != kIndefinite) return deepest;
+            if (depth == 0 || ends[depth - 1] != kIndefinite) return shape;
             --depth;
             pos += header.headerSize;
             continue;
@@ -89,13 +94,16 @@ size_t berNestingDepth(const uint8_t* data, size_t size, size_t limit) {
         if (header.constructed) {
             ++depth;
             if (depth > deepest) deepest = depth;
-            if (depth > limit) return depth;
+            if (depth > limit) return shape;
             pos += header.headerSize;
             ends[depth - 1] = header.indefinite ? kIndefinite : pos + header.length;
             continue;
         }
         pos += header.headerSize + header.length;
-        if (depth == 0) return deepest > 0 ? deepest : 1;
+        if (depth == 0) {
+            if (deepest == 0) deepest = 1;
+            return shape;
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 // A light walk over BER tag-length-value headers, without decoding values.
-// getMessage uses it to bound the nesting depth before the asn1c decoder
-// runs; TcpClient uses the incremental frame scanner to know whether the
+// getMessage uses it to refuse malformed headers and to bound the nesting
+// depth before the asn1c decoder runs; TcpClient uses the incremental frame scanner to know whether the
 // buffered bytes can hold a whole message yet, so that a message arriving in
 // many small chunks is not decoded again from its start on every chunk.
 #pragma once
@@ -25,11 +25,17 @@ enum class BerHeaderStatus { Ok, NeedMore, Invalid };
 // tag number too large for any message we accept).
 BerHeaderStatus readBerHeader(const uint8_t* data, size_t size, BerHeader& out);
 
-// The deepest nesting of the first element in data[0..size), counting the
-// element itself as level 1; the walk stops where the bytes end or stop
-// making sense (the decoder judges those), and as soon as the depth passes
-// limit (then the result is limit + 1).
-size_t berNestingDepth(const uint8_t* data, size_t size, size_t limit);
+// The headers of the first element in data[0..size), walked without
+// decoding values. depth is its deepest nesting, counting the element itself
+// as level 1; the walk stops as soon as the depth passes limit (then depth is
+// limit + 1). invalid: a header the walk reached is of a form that readBerHeader
+// refuses, so the bytes can be no message. The walk also stops where the bytes
+// end or where a child overruns its parent, without judging (the decoder does).
+struct BerShape {
+    size_t depth = 0;
+    bool invalid = false;
+};
+BerShape berShape(const uint8_t* data, size_t size, size_t limit);
 
 // Finds where the first element of a growing buffer ends. scan() is called
 // with the same start and a size that only grows; it resumes where the last

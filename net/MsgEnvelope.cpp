@@ -89,6 +89,24 @@ MsgParam* getParamByTag(const MsgHeader* msg, long tag) {
     return nullptr;
 }
 
+namespace {
+
+// Type and tag numbers are signed 32-bit on the wire; the runtime holds them
+// in a long, so a wider value would pass as a type or tag nobody sent.
+bool fitsInt32(const MsgHeader* msg) {
+    const auto fits = [](long value) {
+        return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max();
+    };
+    if (!fits(msg->msgType)) return false;
+    for (int i = 0; i < msg->msgData.list.count; ++i) {
+        const MsgParam* param = msg->msgData.list.array[i];
+        if (param && !fits(param->paramTag)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 MsgHeader* getMessage(const void* buffer, size_t length, asn_dec_rval_t* result) {
     asn_dec_rval_t local;
     asn_dec_rval_t& rval = result ? *result : local;
@@ -96,17 +114,12 @@ MsgHeader* getMessage(const void* buffer, size_t length, asn_dec_rval_t* result)
     rval.consumed = 0;
     if (!buffer) return nullptr;
 
-    // asn1c walks constructed octet strings on a heap stack of its own with
-    // no depth limit; refuse deep nesting before it starts. Every level
-    // takes at least two header bytes, so an element shorter than that many
-    // levels need not be walked.
-    const auto* bytes = static_cast<const uint8_t*>(buffer);
-    net::BerHeader first;
-    const bool shortElement = net::readBerHeader(bytes, length, first) == net::BerHeaderStatus::Ok &&
-                              !first.indefinite && first.headerSize + first.length < 2 * (net::kMaxBerNesting + 1);
-    if (!shortElement && net::berNestingDepth(bytes, length, net::kMaxBerNesting) > net::kMaxBerNesting) {
-        return nullptr;
-    }
+    // Every header is walked before the decoder runs: a header of a form we
+    // refuse (a length the runtime would shift past its sign bit among them)
+    // fails here, and so does nesting deeper than the limit, which asn1c
+    // would follow on a heap stack of its own without bound.
+    const net::BerShape shape = net::berShape(static_cast<const uint8_t*>(buffer), length, net::kMaxBerNesting);
+    if (shape.invalid || shape.depth > net::kMaxBerNesting) return nullptr;
 
     // The runtime's stack-usage check compares stack addresses, which means
     // nothing under sanitizers that move frames; the schema bounds recursion
@@ -115,6 +128,10 @@ MsgHeader* getMessage(const void* buffer, size_t length, asn_dec_rval_t* result)
     codec.max_stack_size = 0;
     MsgHeader* msg = nullptr;
     rval = ber_decode(&codec, &asn_DEF_MsgHeader, reinterpret_cast<void**>(&msg), buffer, length);
+    if (rval.code == RC_OK && !fitsInt32(msg)) {
+        // Well framed, so the stream goes on behind it: the whole message is skipped.
+        rval.code = RC_FAIL;
+    }
     if (rval.code != RC_OK) {
         ASN_STRUCT_FREE(asn_DEF_MsgHeader, msg);
         return nullptr;

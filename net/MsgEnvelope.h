@@ -63,8 +63,9 @@ MsgParam* getParamByTag(const MsgHeader* msg, long tag);
 
 // Decodes one MsgHeader from the front of the buffer with BER. Returns the
 // message on RC_OK (result->consumed = its byte length); on RC_WMORE (the
-// bytes end inside a message) and RC_FAIL (they cannot be a MsgHeader, or
-// they nest deeper than net::kMaxBerNesting) it frees what was decoded and
+// bytes end inside a message) and RC_FAIL (they cannot be a MsgHeader, a
+// header is malformed, they nest deeper than net::kMaxBerNesting, or a type
+// or tag number is outside signed 32 bits) it frees what was decoded and
 // returns null. result may be null.
 MsgHeader* getMessage(const void* buffer, size_t length, asn_dec_rval_t* result);
 

@@ -3,6 +3,7 @@
 // parameters' stop rules.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -148,6 +149,79 @@ TEST(Envelope, GarbageFailsWithoutAMessage) {
     EXPECT_EQ(rval.code, RC_FAIL);
     EXPECT_EQ(getMessage(nullptr, 10, &rval), nullptr);
     EXPECT_EQ(rval.code, RC_FAIL);
+}
+
+// Numbers and lengths as a peer may send them. The runtime held type and tag
+// numbers in a long and shifted signed values: the sanitizer build stops on
+// the negative and the eight-octet cases if that comes back.
+TEST(Envelope, PeerNumbersAndLengthsDecodeOnlyWithinTheirRange) {
+    struct Case {
+        const char* name;
+        const char* ber;
+        bool decodes;
+        long type;
+        long tag;  // of the one parameter, when there is one
+    };
+    const Case cases[] = {
+        {"negative type", "30 05 02 01 FF 30 00", true, -1, 0},
+        {"lowest type", "30 08 02 04 80 00 00 00 30 00", true, INT32_MIN, 0},
+        {"highest type", "30 08 02 04 7F FF FF FF 30 00", true, INT32_MAX, 0},
+        {"negative tag", "30 0C 02 01 50 30 07 30 05 02 01 FE 04 00", true, 80, -2},
+        {"type past 32 bits", "30 09 02 05 01 00 00 00 D4 30 00", false, 0, 0},
+        {"negative type past 32 bits", "30 09 02 05 FF 7F FF FF FF 30 00", false, 0, 0},
+        {"tag past 32 bits", "30 10 02 01 50 30 0B 30 09 02 05 01 00 00 00 00 04 00", false, 0, 0},
+        {"eight length octets", "30 88 FF FF FF FF FF FF FF FF 02 01 50", false, 0, 0},
+        {"eight length octets inside", "30 0C 02 88 FF FF FF FF FF FF FF FF 30 00", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const Bytes ber = hex(c.ber);
+        asn_dec_rval_t rval;
+        net::MsgPtr msg(getMessage(ber.data(), ber.size(), &rval));
+        ASSERT_EQ(msg != nullptr, c.decodes) << c.name;
+        if (!c.decodes) {
+            EXPECT_EQ(rval.code, RC_FAIL) << c.name;
+            continue;
+        }
+        EXPECT_EQ(msg->msgType, c.type) << c.name;
+        if (getCountParam(msg.get()) > 0) {
+            EXPECT_EQ(getParam(msg.get(), 0)->paramTag, c.tag) << c.name;
+        }
+    }
+}
+
+TEST(Envelope, RuntimeLengthReaderRefusesLengthsPastItsSignBit) {
+    // getMessage walks the headers first, so the runtime's own length
+    // reader is driven directly: eight octets must be refused, not shifted
+    // into the sign bit; a long form that fits is still read.
+    struct Case {
+        const char* octets;
+        ssize_t taken;
+        ber_tlv_len_t length;
+    };
+    const Case cases[] = {
+        {"88 FF FF FF FF FF FF FF FF", -1, 0},
+        {"88 00 FF FF FF FF FF FF FF", 9, 0x00FFFFFFFFFFFFFF},
+        {"84 00 00 01 00", 5, 256},
+    };
+    for (const Case& c : cases) {
+        const Bytes octets = hex(c.octets);
+        ber_tlv_len_t length = 0;
+        const ssize_t taken = ber_fetch_length(0, octets.data(), octets.size(), &length);
+        EXPECT_EQ(taken, c.taken) << c.octets;
+        if (taken > 0) {
+            EXPECT_EQ(length, c.length) << c.octets;
+        }
+    }
+}
+
+TEST(Envelope, HeaderTheScanRefusesFailsBeforeTheDecoderRuns) {
+    // A length past what any message may have: the decoder alone would wait
+    // for the gigabyte to arrive.
+    const Bytes huge = hex("30 84 7F FF FF FF 02 01 50");
+    asn_dec_rval_t rval;
+    EXPECT_EQ(getMessage(huge.data(), huge.size(), &rval), nullptr);
+    EXPECT_EQ(rval.code, RC_FAIL);
+    EXPECT_EQ(rval.consumed, 0u);
 }
 
 TEST(Envelope, AbsentOctetStringIsLegal) {
