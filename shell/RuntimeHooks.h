@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "net/TcpClient.h"
+
 namespace shell {
 
 struct ServerEndpoints {
@@ -18,6 +20,9 @@ struct ServerEndpoints {
     int gamePort = 0;      // every lobby request and the ping
     int registerPort = 0;  // the registration alone
     std::chrono::milliseconds connectTimeout{10000};
+    // A table connection that hears nothing from its server for this long is
+    // lost, like one the server closed.
+    std::chrono::milliseconds tableSilence{TcpClient::kTableSilenceLimit};
 };
 
 void setServerEndpoints(const ServerEndpoints& endpoints);

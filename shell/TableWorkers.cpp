@@ -65,6 +65,7 @@ ClientRef startJoinTable(const TableTarget& target, JoinSide side) {
     const SlotTicket failed = (login ? mErrorCode_HomeScene : mErrorCode_ChooseRoom).open(kJoinKind);
     const SlotTicket lost = (login ? mErrorCode_ReConnect : mErrorCode_JoinRoom1).open(kJoinKind);
     ClientRef client = newClient();
+    client->setSilenceLimit(serverEndpoints().tableSilence);
     WorkerThreads::shared().launch([client, target, failed, lost] {
         if (client->connectToServer(target.host, target.port) != 0) {
             failed.post("no_connection");

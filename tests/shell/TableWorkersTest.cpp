@@ -95,6 +95,19 @@ TEST_F(TableWorkers, ConnectionEndedByTheServerOrTheSupervisorReportsItsFailure)
     }
 }
 
+TEST_F(TableWorkers, TableThatFallsSilentAfterTheJoinIsLost) {
+    shell::ServerEndpoints at = shell::serverEndpoints();
+    at.tableSilence = std::chrono::milliseconds(200);
+    shell::setServerEndpoints(at);
+    server.on(206, {derMessage(195, {{417, be32(0)}})});
+    ClientRef client = shell::startJoinTable(target(), JoinSide::ChooseRoom);
+    ASSERT_TRUE(takeType(*client, 195));
+    GameInfo::mUserInfo.clients.makePersistent(client);
+    ASSERT_TRUE(workersDone());
+    EXPECT_EQ(shell::mErrorCode_JoinRoom1.take().code, "fail_connect");
+    EXPECT_FALSE(client->connected);
+}
+
 // The screen left one table (closing its connection) and joins the next: the
 // server dropping the new connection must still reach the room screen, which
 // would otherwise wait for ever.
