@@ -1,0 +1,101 @@
+// The embedded store: one SQLite file in the server's data folder, in WAL
+// mode, with synchronous=FULL so that a transaction that returned is on
+// disk before the reply that reports it leaves. The schema carries its
+// version in PRAGMA user_version; opening an older file runs the missing
+// migrations in order, each in a transaction. ":memory:" gives a private
+// in-memory store (tests, fuzzing).
+//
+// Threads: one thread uses a store at a time (the server's event loop).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "server/store/Store.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace server {
+
+struct SqliteOptions {
+    int passwordIterations = 100000;  // PBKDF2 rounds for new password hashes
+    int cardAttemptsPerDay = 5;       // failed card attempts before refusal
+};
+
+class SqliteStore final : public Store {
+public:
+    // Opens (and creates or migrates) the file; false with `error` set when it cannot.
+    static std::unique_ptr<SqliteStore> open(const std::string& path, const SqliteOptions& options,
+                                             std::string& error);
+    ~SqliteStore() override;
+
+    static constexpr int kSchemaVersion = 1;
+    int schemaVersion();
+    // PRAGMA integrity_check says "ok".
+    bool integrityOk();
+
+    Refusal createAccount(const NewAccount& account, AccountId* created) override;
+    std::optional<Account> accountById(AccountId id) override;
+    std::optional<Account> accountByName(const std::string& name) override;
+    std::optional<Account> guestByDevice(const std::string& deviceId) override;
+    bool checkPassword(AccountId id, const std::string& passwordDigest) override;
+    Refusal renameAccount(AccountId id, const std::string& name, const std::string& passwordDigest) override;
+
+    std::string openSession(AccountId id) override;
+    std::optional<AccountId> sessionAccount(const std::string& token) override;
+    void addEvent(AccountId id, uint8_t event) override;
+    std::vector<uint8_t> takeEvents(AccountId id) override;
+
+    MoneyOutcome changeBalance(AccountId id, int64_t delta, MoneyReason reason, const std::string& ref) override;
+    std::vector<LedgerRow> ledger(AccountId id) override;
+    std::vector<AccountId> accountIds() override;
+
+    MoneyOutcome buyItem(AccountId id, const InventoryItem& item, int64_t durationSeconds, int64_t price,
+                         int64_t now) override;
+    MoneyOutcome sellItem(AccountId id, int itemId, int type, int count, int64_t price, int64_t now) override;
+    bool equipItem(AccountId id, int itemId, int type, int64_t now) override;
+    std::vector<InventoryItem> inventory(AccountId id, int type, int64_t now) override;
+
+    Refusal requestFriend(AccountId from, AccountId to) override;
+    Refusal answerFriend(AccountId answerer, AccountId asker, bool accept) override;
+    std::vector<FriendEntry> friends(AccountId id) override;
+    bool areFriends(AccountId a, AccountId b) override;
+
+    MoneyOutcome redeemGiftCode(AccountId id, const std::string& code) override;
+    MoneyOutcome luckyDraw(AccountId id, const std::string& deviceId, int64_t day, int prize, int value) override;
+    MoneyOutcome useCard(AccountId payer, AccountId target, const std::string& telco, const std::string& serial,
+                         const std::string& code, int64_t day) override;
+    void logPurchaseReport(const std::string& username, const std::string& deviceId, const std::string& product,
+                           const std::string& itemCode) override;
+    int purchaseReportCount() override;
+
+    std::vector<Room> rooms(int gameId, int level) override;
+    std::optional<Room> room(int gameId, int level, int roomId) override;
+    PurchaseOptions purchaseOptions(int chargeId) override;
+    std::vector<Account> leaders(int type, int limit) override;
+
+    void addRoom(const Room& room) override;
+    void addPurchaseOption(int chargeId, const SmsOption* sms, const InAppOption* inApp) override;
+    void addGiftCode(const GiftCode& code) override;
+    void addCard(const Card& card) override;
+    std::string config(const std::string& key, const std::string& fallback) override;
+    void setConfig(const std::string& key, const std::string& value) override;
+
+    class Statement;
+    class Transaction;
+
+private:
+    SqliteStore(sqlite3* db, const SqliteOptions& options);
+    bool migrate(std::string& error);
+    bool exec(const char* sql);
+    Statement prepare(const char* sql);
+    // The ledger row and the balance in the caller's transaction.
+    bool applyMoney(AccountId id, int64_t delta, MoneyReason reason, const std::string& ref, int64_t& balance);
+    std::optional<Account> accountWhere(const char* where, const std::string& key, int64_t number);
+
+    sqlite3* db_;
+    SqliteOptions options_;
+};
+
+}  // namespace server
