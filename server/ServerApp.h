@@ -55,6 +55,7 @@ public:
     int tablePort() const { return tablePort_; }
     asio::io_context& io() { return io_; }
     Store& store() { return *store_; }
+    GameService& game() { return *game_; }
     std::string readyLine() const;
 
     void onMessage(ConnId conn, Role role, const MsgHeader& msg) override;
