@@ -46,6 +46,9 @@ private:
     bool peerClosed_ = false;
 };
 
+// Polls the condition every 10 ms until it holds or the time is up.
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(5));
+
 // The text family's error code of a reply (decimal text).
 long legacyError(const MsgHeader* msg);
 // The binary family's error code of a reply (32-bit); 0 when absent.
