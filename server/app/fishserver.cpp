@@ -2,7 +2,7 @@
 // process on one event loop.
 //   fishserver --data DIR [--host 127.0.0.1] [--game-port 1235]
 //              [--registration-port 1234] [--table-port 1236]
-//              [--assets DIR] [--max-per-address N]
+//              [--assets DIR] [--max-per-address N] [--password-iterations N]
 // Prints one line when it accepts connections; SIGTERM and SIGINT end it
 // cleanly (the store is closed after the last transaction).
 #include <csignal>
@@ -22,13 +22,14 @@ namespace {
 void usage() {
     std::printf(
         "usage: fishserver --data DIR [--host 127.0.0.1] [--game-port 1235] [--registration-port 1234]\n"
-        "                  [--table-port 1236] [--assets DIR] [--max-per-address N]\n");
+        "                  [--table-port 1236] [--assets DIR] [--max-per-address N]\n"
+        "                  [--password-iterations N]\n");
 }
 
-bool portArg(const char* text, int& out) {
+bool numberArg(const char* text, long max, int& out) {
     char* end = nullptr;
     const long v = std::strtol(text, &end, 10);
-    if (!end || *end || v < 0 || v > 65535) return false;
+    if (!end || *end || v < 0 || v > max) return false;
     out = static_cast<int>(v);
     return true;
 }
@@ -45,12 +46,16 @@ int main(int argc, char** argv) {
         if (arg == "--data" && ok) options.dataDir = value;
         else if (arg == "--host" && ok) options.host = value;
         else if (arg == "--assets" && ok) options.assetsDir = value;
-        else if (arg == "--game-port" && ok) ok = portArg(value, options.gamePort);
-        else if (arg == "--registration-port" && ok) ok = portArg(value, options.registrationPort);
-        else if (arg == "--table-port" && ok) ok = portArg(value, options.tablePort);
-        else if (arg == "--max-per-address" && ok) {
+        else if (arg == "--game-port" && ok) ok = numberArg(value, 65535, options.gamePort);
+        else if (arg == "--registration-port" && ok) ok = numberArg(value, 65535, options.registrationPort);
+        else if (arg == "--table-port" && ok) ok = numberArg(value, 65535, options.tablePort);
+        else if (arg == "--password-iterations" && ok) {
             int n = 0;
-            ok = portArg(value, n) && n > 0;
+            ok = numberArg(value, 10000000, n) && n >= 1000;
+            options.passwordIterations = n;
+        } else if (arg == "--max-per-address" && ok) {
+            int n = 0;
+            ok = numberArg(value, 100000, n) && n > 0;
             options.limits.maxPerAddress = n;
         } else ok = false;
         if (!ok) {
