@@ -100,6 +100,30 @@ RECORDS = {
     "frame": b"\x12" + GET_MESSAGE["indefinite"],
 }
 
+# fuzz_server_table: a script of operations, each an op byte (mod 8) and a
+# connection byte, then the op's own bytes (see the target).
+def table_request(conn, type_index, params, stamped=True):
+    out = bytes([2, conn, type_index, len(params)])
+    for tag_index, data in params:
+        out += bytes([tag_index, len(data)]) + data
+    return out + bytes([1 if stamped else 0])
+
+
+TABLE_JOIN_NORMAL = bytes([0, 0, 0, 0, 0, 1, 1, 0])
+TABLE_RANK_GAME = (
+    bytes([0, 0, 0, 2, 0, 1, 1, 2, 0, 2, 2, 2])
+    + table_request(0, 4, [(9, u32(50)), (15, b"\x00")])
+    + table_request(1, 3, [])
+    + table_request(2, 3, [])
+    + table_request(0, 3, [])
+    + bytes([6, 1, 100, 120, 3, 7, 1, 2, 0, 1, 3, 0, 255])
+)
+TABLE = {
+    "normal": TABLE_JOIN_NORMAL + bytes([6, 0, 100, 120, 3, 7, 0, 2, 0, 1, 3, 0, 20, 4, 1]),
+    "rank": TABLE_RANK_GAME,
+    "raw": TABLE_JOIN_NORMAL + bytes([1, 0, len(EXAMPLE)]) + EXAMPLE,
+}
+
 
 def write(target, seeds):
     folder = os.path.join(ROOT, target)
@@ -115,3 +139,4 @@ if __name__ == "__main__":
     write("fuzz_net_get_message", GET_MESSAGE)
     write("fuzz_net_frame_decoder", FRAME_DECODER)
     write("fuzz_net_records", RECORDS)
+    write("fuzz_server_table", TABLE)

@@ -41,6 +41,12 @@ bool seedDevData(Store& store) {
                 r.ratioLevel = level + 1;
                 r.duration = 320;
                 r.totalTables = kDevTablesPerRoom;
+                r.background = 1 + (level * 5 + roomId) % 14;
+                if (game == 1) {
+                    // Rank rooms: chips for a game, and the house keeps a tenth of the winnings.
+                    r.fireMoney = 10000u * static_cast<uint32_t>(level + 1);
+                    r.winFeePercent = 10;
+                }
                 store.addRoom(r);
             }
         }

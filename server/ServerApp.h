@@ -11,6 +11,8 @@
 
 #include "server/GameService.h"
 #include "server/NetServer.h"
+#include "server/table/GameData.h"
+#include "server/table/TableService.h"
 #include "server/store/SqliteStore.h"
 
 namespace server {
@@ -21,7 +23,10 @@ struct ServerOptions {
     int gamePort = 1235;
     int registrationPort = 1234;
     int tablePort = 1236;
-    std::string assetsDir;  // the shared game data (configuration, fish, paths)
+    std::string assetsDir;  // the shared game data (configuration, fish types)
+    // The fish path file the client ships ("map-fish"); empty: looked for in
+    // the assets folder. Without it the table port is not served.
+    std::string mapFishPath;
     std::string clientKey;  // resolved by resolveClientKey when empty
     int passwordIterations = 100000;
     NetLimits limits;
@@ -56,17 +61,28 @@ public:
     asio::io_context& io() { return io_; }
     Store& store() { return *store_; }
     GameService& game() { return *game_; }
+    // Null when the table role could not start (no path file).
+    table::TableService* tables() { return table_.get(); }
     std::string readyLine() const;
 
     void onMessage(ConnId conn, Role role, const MsgHeader& msg) override;
     void onClosed(ConnId conn, Role role) override;
 
+    class TableLink;
+
 private:
+    bool startTableRole(std::string& note);
+    void tick();
+
     ServerOptions options_;
     asio::io_context io_;
     std::unique_ptr<SqliteStore> store_;
     std::unique_ptr<NetServer> net_;
     std::unique_ptr<GameService> game_;
+    table::GameData gameData_;
+    std::unique_ptr<TableLink> link_;
+    std::unique_ptr<table::TableService> table_;
+    std::unique_ptr<asio::steady_timer> ticker_;
     int gamePort_ = 0, registrationPort_ = 0, tablePort_ = 0;
 };
 

@@ -2,7 +2,8 @@
 // process on one event loop.
 //   fishserver --data DIR [--host 127.0.0.1] [--game-port 1235]
 //              [--registration-port 1234] [--table-port 1236]
-//              [--assets DIR] [--max-per-address N] [--password-iterations N]
+//              [--assets DIR] [--map-fish FILE] [--max-per-address N]
+//              [--password-iterations N]
 // Prints one line when it accepts connections; SIGTERM and SIGINT end it
 // cleanly (the store is closed after the last transaction).
 #include <csignal>
@@ -22,7 +23,7 @@ namespace {
 void usage() {
     std::printf(
         "usage: fishserver --data DIR [--host 127.0.0.1] [--game-port 1235] [--registration-port 1234]\n"
-        "                  [--table-port 1236] [--assets DIR] [--max-per-address N]\n"
+        "                  [--table-port 1236] [--assets DIR] [--map-fish FILE] [--max-per-address N]\n"
         "                  [--password-iterations N]\n");
 }
 
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
         if (arg == "--data" && ok) options.dataDir = value;
         else if (arg == "--host" && ok) options.host = value;
         else if (arg == "--assets" && ok) options.assetsDir = value;
+        else if (arg == "--map-fish" && ok) options.mapFishPath = value;
         else if (arg == "--game-port" && ok) ok = numberArg(value, 65535, options.gamePort);
         else if (arg == "--registration-port" && ok) ok = numberArg(value, 65535, options.registrationPort);
         else if (arg == "--table-port" && ok) ok = numberArg(value, 65535, options.tablePort);

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "server/store/Secrets.h"
 
@@ -164,6 +166,16 @@ CREATE TABLE room (game_id INTEGER, level INTEGER, room_id INTEGER, state INTEGE
 CREATE TABLE purchase_option (id INTEGER PRIMARY KEY, charge_id INTEGER NOT NULL, kind TEXT NOT NULL,
   name TEXT NOT NULL, second_text TEXT NOT NULL, value0 INTEGER, value1 INTEGER, value2 INTEGER);
 CREATE TABLE config (key TEXT PRIMARY KEY, value TEXT NOT NULL);
+)sql",
+    // The table role: the seat registry and the rank rooms' settings.
+    R"sql(
+CREATE TABLE seat (account_id INTEGER PRIMARY KEY REFERENCES account(id), game_id INTEGER NOT NULL,
+  level INTEGER NOT NULL, room_id INTEGER NOT NULL, table_id INTEGER NOT NULL, position INTEGER NOT NULL,
+  at INTEGER NOT NULL DEFAULT (strftime('%s','now')));
+CREATE INDEX seat_room ON seat(game_id, level, room_id);
+ALTER TABLE room ADD COLUMN background INTEGER NOT NULL DEFAULT 1;
+ALTER TABLE room ADD COLUMN fire_money INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE room ADD COLUMN win_fee_percent INTEGER NOT NULL DEFAULT 0;
 )sql",
 };
 
@@ -670,9 +682,11 @@ std::vector<Account> SqliteStore::leaders(int type, int limit) {
 // ---- Development data and set-up ---------------------------------------------------
 
 void SqliteStore::addRoom(const Room& r) {
-    prepare("INSERT OR REPLACE INTO room VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+    prepare("INSERT OR REPLACE INTO room (game_id, level, room_id, state, bet, min_bet, default_bet, ratio_level, "
+            "duration, total_tables, background, fire_money, win_fee_percent) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
         .bind(r.gameId).bind(r.level).bind(r.roomId).bind(r.state).bind(r.bet).bind(r.minBet).bind(r.defaultBet)
-        .bind(r.ratioLevel).bind(r.duration).bind(r.totalTables).run();
+        .bind(r.ratioLevel).bind(r.duration).bind(r.totalTables).bind(r.background).bind(r.fireMoney)
+        .bind(r.winFeePercent).run();
 }
 
 void SqliteStore::addPurchaseOption(int chargeId, const SmsOption* sms, const InAppOption* inApp) {
@@ -705,6 +719,157 @@ std::string SqliteStore::config(const std::string& key, const std::string& fallb
 
 void SqliteStore::setConfig(const std::string& key, const std::string& value) {
     prepare("INSERT OR REPLACE INTO config (key, value) VALUES (?, ?)").bind(key).bind(value).run();
+}
+
+// ---- Seats and the table role -------------------------------------------------------
+
+namespace {
+constexpr int kTableItemType = 3;  // inventory kind of the table items 200 and 201
+
+table::SeatRecord readSeat(const SqliteStore::Statement& s, int first) {
+    table::SeatRecord seat;
+    seat.table.room.gameId = static_cast<uint16_t>(s.integer(first));
+    seat.table.room.level = static_cast<uint8_t>(s.integer(first + 1));
+    seat.table.room.roomId = static_cast<uint8_t>(s.integer(first + 2));
+    seat.table.tableId = static_cast<uint8_t>(s.integer(first + 3));
+    seat.position = static_cast<uint8_t>(s.integer(first + 4));
+    return seat;
+}
+
+MoneyReason lobbyReason(table::MoneyReason reason) {
+    switch (reason) {
+        case table::MoneyReason::Shot: return MoneyReason::Shot;
+        case table::MoneyReason::Catch: return MoneyReason::Catch;
+        case table::MoneyReason::OnlineGift: return MoneyReason::OnlineGift;
+        case table::MoneyReason::RankResult: return MoneyReason::RankResult;
+        case table::MoneyReason::Card: return MoneyReason::Card;
+    }
+    return MoneyReason::Admin;
+}
+}  // namespace
+
+std::optional<table::SeatRecord> SqliteStore::seatOf(AccountId id) {
+    Statement s = prepare("SELECT game_id, level, room_id, table_id, position FROM seat WHERE account_id = ?");
+    s.bind(id);
+    if (!s.row()) return std::nullopt;
+    return readSeat(s, 0);
+}
+
+std::vector<std::pair<AccountId, table::SeatRecord>> SqliteStore::seatsInRoom(const table::RoomKey& room) {
+    std::vector<std::pair<AccountId, table::SeatRecord>> out;
+    Statement s = prepare(
+        "SELECT account_id, game_id, level, room_id, table_id, position FROM seat WHERE game_id = ? AND level = ? "
+        "AND room_id = ? ORDER BY table_id, position");
+    s.bind(room.gameId).bind(room.level).bind(room.roomId);
+    while (s.row()) out.emplace_back(s.integer(0), readSeat(s, 1));
+    return out;
+}
+
+void SqliteStore::clearAllSeats() { exec("DELETE FROM seat"); }
+
+void SqliteStore::giveTableItem(AccountId id, uint32_t itemId, uint32_t count) {
+    prepare("INSERT INTO inventory (account_id, item_id, type, count) VALUES (?1, ?2, ?3, ?4) "
+            "ON CONFLICT (account_id, item_id, type) DO UPDATE SET count = count + ?4")
+        .bind(id).bind(itemId).bind(kTableItemType).bind(count).run();
+}
+
+std::optional<table::Account> SqliteStore::accountByToken(const std::string& token) {
+    const std::optional<AccountId> id = sessionAccount(token);
+    if (!id) return std::nullopt;
+    const std::optional<Account> a = accountById(*id);
+    if (!a) return std::nullopt;
+    return table::Account{a->id, a->name};
+}
+
+std::optional<table::PlayerProfile> SqliteStore::profile(AccountId account) {
+    const std::optional<Account> a = accountById(account);
+    if (!a) return std::nullopt;
+    table::PlayerProfile p;
+    p.level = static_cast<uint8_t>(std::min(a->level, 255));
+    // The equipped gun's id is 100 + its type, the form the seat record carries.
+    Statement gun = prepare(
+        "SELECT item_id FROM inventory WHERE account_id = ? AND type = 1 AND in_use = 1 "
+        "AND (expires_at = 0 OR expires_at > strftime('%s','now'))");
+    gun.bind(account);
+    if (gun.row()) p.gunId = static_cast<uint8_t>(gun.integer(0));
+    return p;
+}
+
+std::optional<uint32_t> SqliteStore::balance(AccountId account) {
+    const std::optional<Account> a = accountById(account);
+    if (!a) return std::nullopt;
+    return static_cast<uint32_t>(std::clamp<int64_t>(a->balance, 0, UINT32_MAX));
+}
+
+std::optional<uint32_t> SqliteStore::changeMoney(AccountId account, int64_t delta, table::MoneyReason reason,
+                                                 const std::string& ref) {
+    Transaction tx(db_);
+    int64_t after = 0;
+    const std::optional<uint32_t> before = balance(account);
+    if (!before || int64_t{*before} + delta > int64_t{UINT32_MAX}) return std::nullopt;
+    if (!applyMoney(account, delta, lobbyReason(reason), ref, after) || !tx.commit()) return std::nullopt;
+    return static_cast<uint32_t>(after);
+}
+
+uint32_t SqliteStore::itemCount(AccountId account, uint32_t itemId) {
+    Statement s = prepare("SELECT count FROM inventory WHERE account_id = ? AND item_id = ? AND type = ?");
+    s.bind(account).bind(itemId).bind(kTableItemType);
+    return s.row() ? static_cast<uint32_t>(std::max<int64_t>(0, s.integer(0))) : 0;
+}
+
+bool SqliteStore::takeItem(AccountId account, uint32_t itemId) {
+    Statement s = prepare(
+        "UPDATE inventory SET count = count - 1 WHERE account_id = ? AND item_id = ? AND type = ? AND count > 0");
+    s.bind(account).bind(itemId).bind(kTableItemType);
+    return s.run() && s.changes() == 1;
+}
+
+std::optional<table::RoomConfig> SqliteStore::roomConfig(const table::RoomKey& key) {
+    Statement s = prepare(
+        "SELECT total_tables, bet, min_bet, default_bet, ratio_level, duration, background, fire_money, win_fee_percent "
+        "FROM room WHERE game_id = ? AND level = ? AND room_id = ?");
+    s.bind(key.gameId).bind(key.level).bind(key.roomId);
+    if (!s.row()) return std::nullopt;
+    table::RoomConfig c;
+    c.tableCount = static_cast<uint8_t>(std::clamp<int64_t>(s.integer(0), 0, 255));
+    c.bet = static_cast<uint32_t>(s.integer(1));
+    c.minBet = static_cast<uint32_t>(s.integer(2));
+    c.defaultBet = static_cast<uint32_t>(s.integer(3));
+    c.ratioLevel = static_cast<uint8_t>(std::clamp<int64_t>(s.integer(4), 1, 255));
+    c.duration = static_cast<uint16_t>(std::clamp<int64_t>(s.integer(5), 1, 65535));
+    c.background = static_cast<uint8_t>(std::clamp<int64_t>(s.integer(6), 1, 14));
+    c.fireMoney = static_cast<uint32_t>(s.integer(7));
+    c.winFeePercent = static_cast<uint8_t>(std::clamp<int64_t>(s.integer(8), 0, 100));
+    // Fish prices: the table role fills them from the fish types.
+    return c;
+}
+
+void SqliteStore::recordSeat(AccountId account, const table::SeatRecord& seat) {
+    const std::optional<table::SeatRecord> before = seatOf(account);
+    prepare("INSERT OR REPLACE INTO seat (account_id, game_id, level, room_id, table_id, position) VALUES (?, ?, ?, ?, ?, ?)")
+        .bind(account).bind(seat.table.room.gameId).bind(seat.table.room.level).bind(seat.table.room.roomId)
+        .bind(seat.table.tableId).bind(seat.position).run();
+    if (!seatListener_) return;
+    if (before && !(before->table == seat.table)) seatListener_(before->table);
+    seatListener_(seat.table);
+}
+
+void SqliteStore::clearSeat(AccountId account) {
+    const std::optional<table::SeatRecord> before = seatOf(account);
+    prepare("DELETE FROM seat WHERE account_id = ?").bind(account).run();
+    if (before && seatListener_) seatListener_(before->table);
+}
+
+table::CardOutcome SqliteStore::redeemCard(AccountId account, const table::CardRequest& card) {
+    const MoneyOutcome used = useCard(account, account, card.telco, card.serial, card.code,
+                                      static_cast<int64_t>(std::time(nullptr)) / 86400);
+    table::CardOutcome out;
+    // The codes of the lobby's card request (type 160).
+    if (used.refusal == Refusal::Exhausted) out.errorCode = 260329;
+    else if (used.refusal == Refusal::AlreadyUsed) out.errorCode = 260284;
+    else if (!used.ok()) out.errorCode = 260258;
+    out.balance = balance(account).value_or(0);
+    return out;
 }
 
 }  // namespace server

@@ -8,6 +8,7 @@
 // Threads: one thread uses a store at a time (the server's event loop).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,7 +31,7 @@ public:
                                              std::string& error);
     ~SqliteStore() override;
 
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
     int schemaVersion();
     // PRAGMA integrity_check says "ok".
     bool integrityOk();
@@ -82,6 +83,27 @@ public:
     std::string config(const std::string& key, const std::string& fallback) override;
     void setConfig(const std::string& key, const std::string& value) override;
 
+    std::optional<table::SeatRecord> seatOf(AccountId id) override;
+    std::vector<std::pair<AccountId, table::SeatRecord>> seatsInRoom(const table::RoomKey& room) override;
+    void clearAllSeats() override;
+    void giveTableItem(AccountId id, uint32_t itemId, uint32_t count) override;
+
+    // The table role's part.
+    std::optional<table::Account> accountByToken(const std::string& token) override;
+    std::optional<table::PlayerProfile> profile(AccountId account) override;
+    std::optional<uint32_t> balance(AccountId account) override;
+    std::optional<uint32_t> changeMoney(AccountId account, int64_t delta, table::MoneyReason reason,
+                                        const std::string& ref) override;
+    uint32_t itemCount(AccountId account, uint32_t itemId) override;
+    bool takeItem(AccountId account, uint32_t itemId) override;
+    std::optional<table::RoomConfig> roomConfig(const table::RoomKey& room) override;
+    void recordSeat(AccountId account, const table::SeatRecord& seat) override;
+    void clearSeat(AccountId account) override;
+    table::CardOutcome redeemCard(AccountId account, const table::CardRequest& card) override;
+
+    // Called after every seat change (the lobby pushes the table's new occupancy).
+    void setSeatListener(std::function<void(const table::TableKey&)> listener) { seatListener_ = std::move(listener); }
+
     class Statement;
     class Transaction;
 
@@ -96,6 +118,7 @@ private:
 
     sqlite3* db_;
     SqliteOptions options_;
+    std::function<void(const table::TableKey&)> seatListener_;
 };
 
 }  // namespace server

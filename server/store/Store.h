@@ -10,6 +10,9 @@
 // and something else (a purchase and its item, a gift code and its use) do
 // both in the same transaction or neither.
 //
+// The table role reaches the same store through the TableStore part of the
+// interface (tokens, balances, table items, room settings, seats, cards).
+//
 // Secrets: passwords are kept as a salted PBKDF2 hash of the client's digest
 // and tokens as a SHA-256 of the token; neither is stored in the clear.
 #pragma once
@@ -18,6 +21,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "server/table/TableStore.h"
 
 namespace server {
 
@@ -88,6 +93,9 @@ struct Room {
     int ratioLevel = 1;
     int duration = 320;
     int totalTables = 0;
+    int background = 1;       // 1-14
+    uint32_t fireMoney = 0;   // rank rooms: each seat's starting chips
+    int winFeePercent = 0;    // rank rooms: the house's share of the winnings
 };
 
 struct SmsOption {
@@ -133,9 +141,9 @@ struct MoneyOutcome {
     bool ok() const { return refusal == Refusal::None; }
 };
 
-class Store {
+class Store : public table::TableStore {
 public:
-    virtual ~Store() = default;
+    ~Store() override = default;
 
     // ---- Accounts ----------------------------------------------------------
     // Refusal::NameTaken when the name (or, for a guest, the device) is used.
@@ -199,6 +207,14 @@ public:
     virtual PurchaseOptions purchaseOptions(int chargeId) = 0;
     // type 0 balance, 1 level, 2 fish score; best first.
     virtual std::vector<Account> leaders(int type, int limit) = 0;
+
+    // ---- Seats (written by the table role) -----------------------------------
+    virtual std::optional<table::SeatRecord> seatOf(AccountId id) = 0;
+    virtual std::vector<std::pair<AccountId, table::SeatRecord>> seatsInRoom(const table::RoomKey& room) = 0;
+    // Table state lives in memory: a starting server forgets every seat.
+    virtual void clearAllSeats() = 0;
+    // Table items (200 bomb, 201 stun) given outside the shop.
+    virtual void giveTableItem(AccountId id, uint32_t itemId, uint32_t count) = 0;
 
     // ---- Development data and set-up ---------------------------------------
     virtual void addRoom(const Room& room) = 0;

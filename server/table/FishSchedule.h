@@ -1,0 +1,68 @@
+// The fish of one table: makes the batches the table sends (message 231)
+// and knows which fish are alive, so that a catch report can be checked.
+// A batch holds a few schools, each of one fish type on one path; the
+// client pauses at every change of type, so schools are few. Ids are one
+// byte: unique among the living and not handed out again until the
+// longest lifetime any fish could have has passed since its last use, so
+// that a late report for an old fish cannot hit a new one.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "net/messages/Records.h"
+#include "server/table/GameData.h"
+
+namespace server::table {
+
+class FishSchedule {
+public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+
+    struct Fish {
+        std::uint8_t id = 0;
+        std::uint8_t type = 0;
+        std::uint64_t serial = 0;  // order of spawning at this table, from 1
+        TimePoint expires;         // the fish has left the screen by then
+    };
+
+    FishSchedule(const GameData& data, std::size_t maxLiving, std::uint32_t seed);
+
+    // New fish for the table, at most up to the living cap; they count as
+    // alive from now.
+    std::vector<ClientFishInfo_s> makeBatch(TimePoint now);
+
+    // The fish with that id if it is alive now.
+    const Fish* alive(std::uint8_t id, TimePoint now) const;
+    // Caught: no longer alive.
+    void kill(std::uint8_t id, TimePoint now);
+    // The game ended: every fish is gone.
+    void clear(TimePoint now);
+
+    // The serial of the last fish spawned; fish after a join have larger ones.
+    std::uint64_t lastSerial() const { return serial_; }
+    std::size_t livingCount(TimePoint now) const;
+    // How long any fish may live, batch pauses included.
+    std::chrono::duration<double> longestLifetime() const { return longest_; }
+
+private:
+    bool freeId(TimePoint now, std::uint8_t& out);
+    void release(std::uint8_t id, TimePoint now);
+    void dropExpired(TimePoint now);
+    int pickType();
+
+    const GameData& data_;
+    std::size_t maxLiving_;
+    std::mt19937 random_;
+    std::map<std::uint8_t, Fish> living_;
+    std::array<TimePoint, 256> reusableAt_{};
+    std::uint8_t nextId_ = 0;
+    std::uint64_t serial_ = 0;
+    std::chrono::duration<double> longest_{0.0};
+};
+
+}  // namespace server::table
