@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "net/LoginDigest.h"
 
 namespace servertest {
@@ -101,6 +103,10 @@ void ServerFixture::startServer() {
     options_.clientKey = kClientKey;
     // Fewer rounds than production: the tests log in hundreds of times.
     options_.passwordIterations = 1000;
+    if (options_.assetsDir.empty()) {
+        const char* assets = std::getenv("PROJECT_ASSETS_DIR");
+        options_.assetsDir = assets && *assets ? assets : PROJECT_ASSETS_FALLBACK;
+    }
     app_ = std::make_unique<server::ServerApp>(options_);
     std::string error;
     ASSERT_TRUE(app_->start(error)) << error;
