@@ -27,11 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         cuts ^= cuts >> 17;
         cuts ^= cuts << 5;
         const size_t chunk = std::min<size_t>(length - at, 1 + cuts % largest);
-        const size_t before = decoder.buffered();
+        const FrameDecoder::Status before = decoder.status();
         const FrameDecoder::Status status = decoder.feed(stream + at, chunk);
         at += chunk;
         if (decoder.buffered() > cap) abort();
-        if (status != FrameDecoder::Status::Ok && decoder.buffered() > before) abort();
+        if (status != FrameDecoder::Status::Ok && decoder.buffered() != 0) abort();
+        if (before != FrameDecoder::Status::Ok && status != before) abort();
         if (rule == FrameDecoder::Garbage::SkipByte && status == FrameDecoder::Status::Invalid) abort();
         // Some messages stay ready: the destructor must free them.
         if (decoder.ready() > 8) {

@@ -30,7 +30,7 @@ FrameDecoder::Status FrameDecoder::feed(const uint8_t* data, size_t size) {
         offset += piece;
         decodeBuffered();
         if (status_ == Status::Ok && (filled_ > cap_ || outerLengthPassesCap())) status_ = Status::Overflow;
-        if (status_ == Status::Overflow) releaseBuffer();
+        if (status_ != Status::Ok) releaseBuffer();  // nothing kept can decode any more
     } while (offset < size);
     return status_;
 }

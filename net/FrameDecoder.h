@@ -20,12 +20,13 @@
 //
 // Cap: more than maxBufferedBytes kept undecoded, or a message whose outer
 // length alone passes it, can never decode within the cap: feed reports
-// Overflow, releases the buffer and takes nothing more.
+// Overflow and takes nothing more.
 //
 // Garbage: bytes that cannot be a message are skipped one consumed count
 // (at least one byte) at a time with SkipByte, so the stream resynchronises
 // on the next message; with Fail, feed reports Invalid and takes nothing
-// more. Messages decoded before either end stay available from next.
+// more. Either end releases the buffer; messages decoded before it stay
+// available from next.
 //
 // One thread at a time: the decoder has no lock of its own.
 #pragma once

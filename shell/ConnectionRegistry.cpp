@@ -19,7 +19,10 @@ void ConnectionRegistry::close(const ClientRef& client, const char* reason) {
     // interleave with the supervisor's time-out of the same client. The
     // client's own reason lock is a leaf: it calls nothing back.
     std::lock_guard<std::mutex> hold(lock_);
-    if (!client->connected.load()) return;
+    if (!client->connected.load()) {
+        client->close();  // wakes a connect still in progress; no reason to give
+        return;
+    }
     if (reason != nullptr) client->setReasonKill(reason);
     client->close();
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "net/messages/BaseMessage.h"
+#include "net/messages/ParamTags.h"
 
 namespace net::legacy {
 

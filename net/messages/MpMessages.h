@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "net/messages/MpMessage.h"
+#include "net/messages/ParamTags.h"
 #include "net/messages/PlayerInfo.h"
 
 #define NET_MP_FIELD(Name, Tag, Form) NET_MP_ACCESSORS(Name, Tag, Form)

@@ -1,7 +1,8 @@
-// The parameter tags: one tag space for both message families.
-// For code that reads a message without a class of its own (play-now reply,
-// account update) through getUInt8 / getUInt16 / getDataByTag /
-// addComponent; the message classes name their tags in the catalogues.
+// The parameter tags: one tag space for both message families. The
+// catalogues (MpCatalogue.def, LegacyCatalogue.def) name every field's tag
+// with these constants, and so does code that reads a message without a
+// class of its own (play-now reply, account update) through getUInt8 /
+// getUInt16 / getDataByTag / addComponent.
 #pragma once
 
 namespace net::tag {

@@ -1,5 +1,6 @@
 #include "net/messages/Records.h"
 
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -267,11 +268,12 @@ std::vector<TopInfo_s> readWaitingPlayers(const unsigned char* data, size_t size
 
 std::vector<uint8_t> readRoomStates(const unsigned char* data, size_t size) {
     std::vector<uint8_t> states;
-    for (size_t i = 0; i < size; ++i) {
+    for (size_t i = 0; i < size && states.size() < kMaxRoomStates; ++i) {
         if (data[i] < 128) {
             states.push_back(data[i]);
         } else {
-            states.insert(states.end(), data[i] - 128u, uint8_t{0});
+            const size_t run = std::min<size_t>(data[i] - 128u, kMaxRoomStates - states.size());
+            states.insert(states.end(), run, uint8_t{0});
         }
     }
     return states;

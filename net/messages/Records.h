@@ -175,7 +175,11 @@ bool readPlayerPosition(const unsigned char* data, size_t size, PlayerPosition_s
 std::vector<TopInfo_s> readWaitingPlayers(const unsigned char* data, size_t size);
 
 // Room states (tag 293): a byte below 128 is one room's state; 128 + n
-// stands for n rooms of state 0.
+// stands for n rooms of state 0. A level shows up to five rooms; one byte
+// may stand for 127 of them, so the states read stop at kMaxRoomStates and
+// a parameter that expands past it is cut there (a message under the
+// receive cap would otherwise become some 133 million states).
+constexpr size_t kMaxRoomStates = 1024;
 std::vector<uint8_t> readRoomStates(const unsigned char* data, size_t size);
 // Writes runs of two or more zeros as 128 + n; a state above 127 cannot
 // travel and is written as 127.

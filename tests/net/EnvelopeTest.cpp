@@ -189,6 +189,31 @@ TEST(Envelope, PeerNumbersAndLengthsDecodeOnlyWithinTheirRange) {
     }
 }
 
+TEST(Envelope, RuntimeLengthReaderRefusesLengthsPastItsSignBit) {
+    // getMessage walks the headers first, so the runtime's own length
+    // reader is driven directly: eight octets must be refused, not shifted
+    // into the sign bit; a long form that fits is still read.
+    struct Case {
+        const char* octets;
+        ssize_t taken;
+        ber_tlv_len_t length;
+    };
+    const Case cases[] = {
+        {"88 FF FF FF FF FF FF FF FF", -1, 0},
+        {"88 00 FF FF FF FF FF FF FF", 9, 0x00FFFFFFFFFFFFFF},
+        {"84 00 00 01 00", 5, 256},
+    };
+    for (const Case& c : cases) {
+        const Bytes octets = hex(c.octets);
+        ber_tlv_len_t length = 0;
+        const ssize_t taken = ber_fetch_length(0, octets.data(), octets.size(), &length);
+        EXPECT_EQ(taken, c.taken) << c.octets;
+        if (taken > 0) {
+            EXPECT_EQ(length, c.length) << c.octets;
+        }
+    }
+}
+
 TEST(Envelope, HeaderTheScanRefusesFailsBeforeTheDecoderRuns) {
     // A length past what any message may have: the decoder alone would wait
     // for the gigabyte to arrive.

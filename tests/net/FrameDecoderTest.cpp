@@ -53,6 +53,9 @@ TEST(FrameDecoder, GarbageIsSkippedByTheClientRuleAndEndsTheStreamUnderTheServer
                 status = decoder.feed(stream.data() + at, std::min(cut, stream.size() - at));
             }
             EXPECT_EQ(status, c.status) << "cut " << cut;
+            if (status != FrameDecoder::Status::Ok) {
+                EXPECT_EQ(decoder.buffered(), 0u) << "cut " << cut;
+            }
             // What decoded before the garbage is still handed out.
             EXPECT_EQ(takeTypes(decoder), c.types) << "cut " << cut;
         }

@@ -151,6 +151,13 @@ TEST(MpWire, RoomStatesRunLengths) {
     EXPECT_EQ(toHex(net::writeRoomStates({0, 5})), "00 05");
     EXPECT_EQ(toHex(net::writeRoomStates(std::vector<uint8_t>(130, 0))), "FF 83");
     EXPECT_EQ(net::readRoomStates(hex("80 FF").data(), 2).size(), 127u);
+    // Expansion stops at the cap, runs and single states alike.
+    const std::string runs(40000, '\xFF');
+    const auto capped = net::readRoomStates(reinterpret_cast<const unsigned char*>(runs.data()), runs.size());
+    EXPECT_EQ(capped.size(), net::kMaxRoomStates);
+    const std::string singles(net::kMaxRoomStates + 5, '\x02');
+    EXPECT_EQ(net::readRoomStates(reinterpret_cast<const unsigned char*>(singles.data()), singles.size()).size(),
+              net::kMaxRoomStates);
 }
 
 TEST(MpWire, RecordLayouts) {

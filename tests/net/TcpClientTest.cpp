@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -494,11 +498,155 @@ TEST(TcpClientSocket, ConnectPrintsTheAddressAndFailsOnAClosedPort) {
         const std::string out = captured([&] { EXPECT_EQ(client.connectToServer("localhost", port), 0); });
         EXPECT_NE(out.find("\tIP Address #1: 127.0.0.1\n"), std::string::npos) << out;
     }
-    TcpClient refused;
-    EXPECT_EQ(refused.connectToServer("127.0.0.1", port), -1);
-    EXPECT_FALSE(refused.connected);
-    EXPECT_EQ(refused.connectToServer("127.0.0.1", 70000), -1);
-    EXPECT_EQ(refused.connectToServer("no-such-host.invalid", 80), -1);
+    struct Case {
+        const char* host;
+        int port;
+    };
+    const Case cases[] = {{"127.0.0.1", port}, {"127.0.0.1", 70000}, {"no-such-host.invalid", 80}};
+    for (const Case& c : cases) {
+        TcpClient refused;
+        refused.setDiagnostics(false);
+        EXPECT_EQ(refused.connectToServer(c.host, c.port), -1) << c.host << ":" << c.port;
+        EXPECT_FALSE(refused.connected);
+    }
+}
+
+TEST(TcpClientSocket, UsedClientRefusesToConnectAgain) {
+    std::atomic<int> accepted{0};
+    LoopbackServer server([&](int fd) {
+        ++accepted;
+        char ignored;
+        ::recv(fd, &ignored, 1, 0);
+    });
+    TcpClient client;
+    client.setDiagnostics(false);
+    ASSERT_EQ(client.connectToServer("127.0.0.1", server.port()), 0);
+    client.setReasonKill("kill_by_client");
+    client.close();
+    EXPECT_EQ(client.connectToServer("127.0.0.1", server.port()), -1);
+    EXPECT_FALSE(client.connected);
+    // The old reason is not mistaken for the end of a new connection.
+    EXPECT_EQ(client.getReasonKill(), "kill_by_client");
+
+    TcpClient failed;
+    failed.setDiagnostics(false);
+    ASSERT_EQ(failed.connectToServer("127.0.0.1", 70000), -1);
+    EXPECT_EQ(failed.connectToServer("127.0.0.1", server.port()), -1);
+    ASSERT_TRUE(waitUntil([&] { return server.finished(); }));
+    EXPECT_EQ(accepted, 1);
+}
+
+namespace {
+
+// A name lookup that answers only when released, and says when it was asked.
+struct SlowResolver {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool asked = false;
+    bool released = false;
+    bool answered = false;
+    uint32_t address = htonl(INADDR_LOOPBACK);
+
+    static TcpClient::Resolver of(const std::shared_ptr<SlowResolver>& slow) {
+        // The lookup thread may outlive the client: it keeps the state alive.
+        return [slow](const std::string&, uint32_t& out) {
+            std::unique_lock<std::mutex> hold(slow->lock);
+            slow->asked = true;
+            slow->changed.notify_all();
+            slow->changed.wait_for(hold, std::chrono::seconds(10), [&] { return slow->released; });
+            slow->answered = true;
+            out = slow->address;
+            return slow->released;
+        };
+    }
+    bool waitAsked() {
+        std::unique_lock<std::mutex> hold(lock);
+        return changed.wait_for(hold, std::chrono::seconds(5), [&] { return asked; });
+    }
+    void release() {
+        std::lock_guard<std::mutex> hold(lock);
+        released = true;
+        changed.notify_all();
+    }
+};
+
+}  // namespace
+
+TEST(TcpClientSocket, NameResolutionCountsAgainstTheConnectLimit) {
+    LoopbackServer server([](int fd) {
+        char ignored;
+        ::recv(fd, &ignored, 1, 0);
+    });
+    struct Case {
+        const char* name;
+        TcpClient::Resolver resolver;
+        int result;
+    };
+    const auto slow = std::make_shared<SlowResolver>();
+    const Case cases[] = {
+        {"resolves", [](const std::string&, uint32_t& out) { return out = htonl(INADDR_LOOPBACK), true; }, 0},
+        {"does not resolve", [](const std::string&, uint32_t&) { return false; }, -1},
+        {"slow", SlowResolver::of(slow), -1},
+    };
+    for (const Case& c : cases) {
+        TcpClient client;
+        client.setDiagnostics(false);
+        client.setResolver(c.resolver);
+        client.setConnectTimeout(std::chrono::milliseconds(300));
+        EXPECT_EQ(client.connectToServer("table.example", server.port()), c.result) << c.name;
+        client.close();
+    }
+    // The slow lookup had not answered when the connect gave up.
+    EXPECT_TRUE(slow->waitAsked());
+    {
+        std::lock_guard<std::mutex> hold(slow->lock);
+        EXPECT_FALSE(slow->answered);
+    }
+    slow->release();
+}
+
+TEST(TcpClientSocket, CloseWakesAConnectInProgress) {
+    // Both phases of a connect that would last the whole 10 s limit: a name
+    // lookup that never answers, and a connection request that is never
+    // accepted (a listener whose accept queue is full drops it).
+    const int full = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(full, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(full, 0), 0);
+    socklen_t length = sizeof(address);
+    ::getsockname(full, reinterpret_cast<sockaddr*>(&address), &length);
+    const int port = ntohs(address.sin_port);
+    std::vector<std::unique_ptr<TcpClient>> fillers;
+    for (int i = 0; i < 3; ++i) {
+        fillers.push_back(std::make_unique<TcpClient>());
+        fillers.back()->setConnectTimeout(std::chrono::milliseconds(200));
+        fillers.back()->setDiagnostics(false);
+        fillers.back()->connectToServer("127.0.0.1", port);
+    }
+
+    for (bool duringLookup : {true, false}) {
+        auto slow = std::make_shared<SlowResolver>();
+        if (!duringLookup) slow->release();
+        TcpClient client;
+        client.setDiagnostics(false);
+        client.setResolver(SlowResolver::of(slow));
+        std::atomic<bool> returned{false};
+        std::atomic<int> result{0};
+        std::thread connecting([&] {
+            result = client.connectToServer("table.example", port);
+            returned = true;
+        });
+        ASSERT_TRUE(slow->waitAsked());
+        client.close();
+        EXPECT_TRUE(waitUntil([&] { return returned.load(); }, std::chrono::seconds(5))) << duringLookup;
+        connecting.join();
+        EXPECT_EQ(result, -1);
+        EXPECT_FALSE(client.connected);
+        slow->release();
+    }
+    ::close(full);
 }
 
 TEST(TcpClientSocket, ConnectGivesUpAtItsTimeLimit) {
@@ -538,29 +686,220 @@ TEST(TcpClientSocket, DefaultConnectTimeLimitIsTenSeconds) {
     EXPECT_EQ(client.connectTimeout(), std::chrono::seconds(10));
 }
 
-TEST(TcpClientSocket, SendWritesEveryByteOfALargeMessage) {
+namespace {
+
+// Shrinks the client's send buffer so that the kernel takes a large message
+// in pieces: every write is a short one.
+void tinySendBuffer(const TcpClient& client) {
+    const int size = 2048;
+    setsockopt(client.descriptor(), SOL_SOCKET, SO_SNDBUF, &size, sizeof(size));
+}
+
+}  // namespace
+
+TEST(TcpClientSocket, SendWritesEveryByteThroughShortWrites) {
+    // Directly (before the receive loop runs) and through the send queue.
     const Bytes wire = messageOfLength(212, 20000);
-    std::atomic<bool> matched{false};
-    LoopbackServer server([&](int fd) {
-        Bytes got;
-        char chunk[4096];
-        while (got.size() < wire.size()) {
-            const ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
-            if (n <= 0) break;
-            got.insert(got.end(), chunk, chunk + n);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));  // a slow reader
+    asn_dec_rval_t rval;
+    net::MsgPtr msg(getMessage(wire.data(), wire.size(), &rval));
+    ASSERT_TRUE(msg);
+    for (bool queued : {false, true}) {
+        const int copies = queued ? 3 : 1;
+        std::atomic<bool> matched{false};
+        LoopbackServer server([&](int fd) {
+            Bytes got;
+            char chunk[512];
+            while (got.size() < copies * wire.size()) {
+                const ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
+                if (n <= 0) break;
+                got.insert(got.end(), chunk, chunk + n);
+                std::this_thread::sleep_for(std::chrono::microseconds(100));  // a slow reader
+            }
+            Bytes expected;
+            for (int i = 0; i < copies; ++i) expected = concat(expected, wire);
+            matched = got == expected;
+        });
+        TcpClient client;
+        client.setDiagnostics(false);
+        ASSERT_EQ(client.connectToServer("127.0.0.1", server.port()), 0);
+        tinySendBuffer(client);
+        std::unique_ptr<Listener> listener;
+        if (queued) listener = std::make_unique<Listener>(client);
+        for (int i = 0; i < copies; ++i) EXPECT_TRUE(client.sendMsg(msg.get())) << queued;
+        ASSERT_TRUE(waitUntil([&] { return server.finished(); })) << queued;
+        EXPECT_TRUE(matched) << queued;
+    }
+}
+
+TEST(TcpClientSocket, PeerThatStopsReadingEndsTheConnectionAsAServerFailure) {
+    const Bytes wire = messageOfLength(212, 20000);
+    asn_dec_rval_t rval;
+    net::MsgPtr msg(getMessage(wire.data(), wire.size(), &rval));
+    ASSERT_TRUE(msg);
+    for (bool listening : {true, false}) {
+        std::atomic<bool> release{false};
+        LoopbackServer server([&](int fd) {
+            const int size = 2048;
+            setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof(size));
+            waitUntil([&] { return release.load(); }, std::chrono::seconds(20));  // reads nothing
+        });
+        TcpClient client;
+        client.setDiagnostics(false);
+        client.setStallLimit(std::chrono::milliseconds(1000));
+        EXPECT_EQ(client.stallLimit(), std::chrono::milliseconds(1000));
+        ASSERT_EQ(client.connectToServer("127.0.0.1", server.port()), 0);
+        tinySendBuffer(client);
+        std::unique_ptr<Listener> listener;
+        if (listening) listener = std::make_unique<Listener>(client);
+
+        std::atomic<bool> refused{false};
+        std::atomic<bool> aliveWhenRefused{false};
+        std::thread sender([&] {
+            for (int i = 0; i < 200 && !refused; ++i) {
+                if (!client.sendMsg(msg.get())) {
+                    aliveWhenRefused = client.connected.load();
+                    refused = true;
+                }
+            }
+        });
+        EXPECT_TRUE(waitUntil([&] { return refused.load(); })) << listening;
+        EXPECT_TRUE(waitUntil([&] { return !client.connected; })) << listening;
+        sender.join();
+        if (listening) {
+            // The sender was turned away by the full queue at once, long
+            // before the stall limit ended the connection: it never waited
+            // on the socket.
+            EXPECT_TRUE(aliveWhenRefused);
+            EXPECT_TRUE(waitUntil([&] { return listener->done(); }));
         }
-        matched = got == wire;
+        EXPECT_EQ(client.getReasonKill(), "kill_by_sever") << listening;
+        EXPECT_FALSE(client.sendMsg(msg.get()));
+        release = true;
+    }
+}
+
+TEST(TcpClientSocket, EndOfStreamEndsTheConnectionForSenders) {
+    const Bytes one = messageBytes(228, 10);
+    net::MsgPtr request = nettest::messageWith(51, {{288, "s"}});
+    for (bool listening : {true, false}) {
+        LoopbackServer server([&](int fd) { nettest::sendAll(fd, one); });
+        TcpClient client;
+        client.setDiagnostics(false);
+        ASSERT_EQ(client.connectToServer("127.0.0.1", server.port()), 0);
+        if (listening) {
+            Listener listener(client);
+            ASSERT_TRUE(waitUntil([&] { return listener.done(); }));
+            EXPECT_EQ(client.getMsgSize(), 1u);
+        } else {
+            net::MsgPtr first(client.getMsgResponse());
+            EXPECT_EQ(typeOf(first.get()), 228);
+            EXPECT_EQ(client.getMsgResponse(), nullptr);
+        }
+        EXPECT_FALSE(client.connected) << listening;
+        EXPECT_FALSE(client.sendMsg(request.get())) << listening;
+    }
+}
+
+TEST(TcpClientSocket, SilentServerEndsAListeningClientAsATimeOut) {
+    std::atomic<bool> release{false};
+    LoopbackServer server([&](int fd) {
+        nettest::sendAll(fd, messageBytes(228, 10));
+        waitUntil([&] { return release.load(); }, std::chrono::seconds(20));
+    });
+    TcpClient client;
+    client.setDiagnostics(false);
+    client.setSilenceLimit(std::chrono::milliseconds(200));
+    ASSERT_EQ(client.connectToServer("127.0.0.1", server.port()), 0);
+    Listener listener(client);
+    ASSERT_TRUE(waitUntil([&] { return listener.done(); }));
+    release = true;
+    EXPECT_EQ(client.getReasonKill(), "kill_by_time_out");
+    EXPECT_EQ(drainTypes(client), (std::vector<long>{228}));
+    EXPECT_FALSE(client.connected);
+}
+
+TEST(TcpClientSocket, PersistentConnectionTunesKeepAlive) {
+    LoopbackServer server([](int fd) {
+        char ignored;
+        ::recv(fd, &ignored, 1, 0);
     });
     TcpClient client;
     client.setDiagnostics(false);
     ASSERT_EQ(client.connectToServer("127.0.0.1", server.port()), 0);
-    asn_dec_rval_t rval;
-    net::MsgPtr msg(getMessage(wire.data(), wire.size(), &rval));
-    ASSERT_TRUE(msg);
-    EXPECT_TRUE(client.sendMsg(msg.get()));
-    ASSERT_TRUE(waitUntil([&] { return server.finished(); }));
-    EXPECT_TRUE(matched);
+    auto option = [&](int name) {
+        int value = -1;
+        socklen_t size = sizeof(value);
+        getsockopt(client.descriptor(), IPPROTO_TCP, name, &value, &size);
+        return value;
+    };
+    EXPECT_NE(option(TCP_KEEPIDLE), TcpClient::kKeepAliveIdle);  // the system's, until persistent
+    client.start();
+    EXPECT_EQ(option(TCP_KEEPIDLE), TcpClient::kKeepAliveIdle);
+    EXPECT_EQ(option(TCP_KEEPINTVL), TcpClient::kKeepAliveInterval);
+    EXPECT_EQ(option(TCP_KEEPCNT), TcpClient::kKeepAliveProbes);
+    int keepAlive = 0;
+    socklen_t size = sizeof(keepAlive);
+    getsockopt(client.descriptor(), SOL_SOCKET, SO_KEEPALIVE, &keepAlive, &size);
+    EXPECT_EQ(keepAlive, 1);
+    client.close();
+}
+
+TEST(TcpClientSocket, ConcurrentSendsReceivesClosesAndReasonReads) {
+    // For the thread sanitizer: the flags, the reason lock, both queues and
+    // the close path used from every side at once.
+    const Bytes one = messageBytes(228, 40);
+    net::MsgPtr request = nettest::messageWith(51, {{288, std::string(300, 's')}});
+    for (int round = 0; round < 8; ++round) {
+        std::atomic<bool> stop{false};
+        LoopbackServer server([&](int fd) {
+            char sink[4096];
+            while (!stop) {
+                if (!nettest::sendAll(fd, one)) break;
+                pollfd readable{fd, POLLIN, 0};
+                if (::poll(&readable, 1, 0) == 1 && ::recv(fd, sink, sizeof(sink), 0) <= 0) break;
+            }
+        });
+        auto client = std::make_unique<TcpClient>();
+        client->setDiagnostics(false);
+        ASSERT_EQ(client->connectToServer("127.0.0.1", server.port()), 0);
+        client->start();
+        std::atomic<size_t> received{0};
+        {
+            Listener listener(*client);
+            std::vector<std::thread> sides;
+            for (int s = 0; s < 2; ++s) {
+                sides.emplace_back([&] {
+                    while (client->connected) client->sendMsg(request.get());
+                    client->sendMsg(request.get());  // after the end: refused, harmlessly
+                });
+            }
+            sides.emplace_back([&] {
+                while (!listener.done()) {
+                    MsgHeader* msg = nullptr;
+                    if (client->getMsgAutoResponse(msg)) {
+                        EXPECT_EQ(msg->msgType, 228);
+                        FreeMsg(msg);
+                        ++received;
+                    }
+                    (void)client->getReasonKill();
+                    (void)client->getMsgSize();
+                    (void)client->started.load();
+                }
+            });
+            waitUntil([&] { return received > 20; });
+            std::thread closer([&] {
+                client->setReasonKill("kill_by_client");
+                client->close();
+            });
+            client->close();
+            closer.join();
+            for (std::thread& t : sides) t.join();
+        }
+        stop = true;
+        EXPECT_GT(received, 20u);
+        EXPECT_EQ(client->getReasonKill(), "kill_by_client");
+        EXPECT_FALSE(client->connected);
+    }
 }
 
 TEST(TcpClientSocket, MessageTooLargeToEncodeIsNotSent) {

@@ -134,3 +134,27 @@ TEST(ConnectionRegistry, SupervisorStopsAtOnceWithAnHourLongPeriod) {
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
     EXPECT_FALSE(supervisor.running());
 }
+
+TEST(ConnectionRegistry, ClosingAClientStillConnectingWakesItsConnect) {
+    // A shut-down closes every worker's client through the registry: one
+    // that is still looking up its server must give up then, not at its
+    // connect limit.
+    ConnectionRegistry registry;
+    auto client = std::make_shared<TcpClient>();
+    client->setDiagnostics(false);
+    std::promise<void> asked;
+    auto never = std::make_shared<std::promise<void>>();
+    std::shared_future<void> answer = never->get_future().share();
+    client->setResolver([&asked, answer](const std::string&, uint32_t&) {
+        asked.set_value();
+        answer.wait_for(std::chrono::seconds(20));
+        return false;
+    });
+    auto connecting =
+        std::async(std::launch::async, [client] { return client->connectToServer("game.example", 1235); });
+    asked.get_future().wait();
+    registry.close(client, "kill_by_client");
+    ASSERT_EQ(connecting.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(connecting.get(), -1);
+    never->set_value();
+}

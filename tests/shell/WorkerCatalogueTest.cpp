@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "net/messages/ParamTags.h"  // the catalogues name their tags with it
 #include "shell/WorkerKind.h"
 
 using shell::Family;
