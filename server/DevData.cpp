@@ -26,6 +26,10 @@ Card devCard(int telcoIndex, int n) {
 
 bool seedDevData(Store& store) {
     if (store.config("seeded", "") == "1") return false;
+    return store.inTransaction([&store] { writeDevData(store); });
+}
+
+void writeDevData(Store& store) {
     // Five rooms per level; bets grow with the level and the room.
     static const uint32_t kLevelBet[] = {1000, 5000, 20000, 100000};
     for (int game = 0; game <= 1; ++game) {
@@ -62,7 +66,6 @@ bool seedDevData(Store& store) {
         for (int n = 0; n < kDevCardsPerTelco; ++n) store.addCard(devCard(t, n));
     }
     store.setConfig("seeded", "1");
-    return true;
 }
 
 }  // namespace server

@@ -13,12 +13,14 @@ constexpr const char* kDevGiftCodes[] = {"FISHGIFT01", "FISHGIFT02", "FISHGIFT03
 constexpr int64_t kDevGiftAmount = 5000;
 constexpr int64_t kDevCardAmount = 10000;
 constexpr int kDevCardsPerTelco = 20;
-constexpr int kDevTablesPerRoom = 20;
+constexpr int kDevTablesPerRoom = 50;  // room 0-4 of level 0 hold a 250-table load run
 // Card n (0-based) of an operator: serial "5<telco index><n, 10 digits>",
 // code "7<telco index><n, 12 digits>".
 Card devCard(int telcoIndex, int n);
 
-// True when it wrote the data (the store had not been seeded before).
+// True when it wrote the data (the store had not been seeded before), in
+// one transaction.
 bool seedDevData(Store& store);
+void writeDevData(Store& store);
 
 }  // namespace server

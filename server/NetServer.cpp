@@ -155,7 +155,7 @@ void NetServer::read(std::shared_ptr<Connection> conn) {
 void NetServer::send(ConnId id, const MsgHeader& msg) {
     auto it = connections_.find(id);
     if (it == connections_.end() || it->second->closed) return;
-    const std::shared_ptr<Connection>& conn = it->second;
+    const std::shared_ptr<Connection> conn = it->second;
     std::string bytes(net::kMaxEncodedSize, '\0');
     const long size = net::encodeDer(&msg, bytes.data(), bytes.size());
     if (size <= 0) {
@@ -209,11 +209,13 @@ void NetServer::close(ConnId id, const char* why) {
 void NetServer::setIdleLimit(ConnId id, int seconds) {
     auto it = connections_.find(id);
     if (it == connections_.end()) return;
-    it->second->idleSeconds = seconds;
-    armIdle(it->second);
+    const std::shared_ptr<Connection> conn = it->second;
+    conn->idleSeconds = seconds;
+    armIdle(conn);
 }
 
-void NetServer::drop(const std::shared_ptr<Connection>& conn, const char* why) {
+// By value: the map entry that may hold the caller's reference is erased here.
+void NetServer::drop(std::shared_ptr<Connection> conn, const char* why) {
     if (conn->closed) return;
     if (why) {
         std::printf("server: closing connection %llu from %s: %s\n", static_cast<unsigned long long>(conn->id),

@@ -64,7 +64,7 @@ private:
     void read(std::shared_ptr<Connection> conn);
     void flush(std::shared_ptr<Connection> conn);
     void armIdle(const std::shared_ptr<Connection>& conn);
-    void drop(const std::shared_ptr<Connection>& conn, const char* why);
+    void drop(std::shared_ptr<Connection> conn, const char* why);
 
     struct Listener {
         Role role;

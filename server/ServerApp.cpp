@@ -179,6 +179,7 @@ bool ServerApp::start(std::string& error) {
     }
     SqliteOptions storeOptions;
     storeOptions.passwordIterations = options_.passwordIterations;
+    storeOptions.fullSync = options_.fullSync;
     store_ = SqliteStore::open(options_.dataDir + "/fishserver.db", storeOptions, error);
     if (!store_) return false;
     if (!store_->integrityOk()) {

@@ -29,6 +29,7 @@ struct ServerOptions {
     std::string mapFishPath;
     std::string clientKey;  // resolved by resolveClientKey when empty
     int passwordIterations = 100000;
+    bool fullSync = false;  // every commit waits for the disk
     NetLimits limits;
 };
 

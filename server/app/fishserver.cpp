@@ -3,7 +3,7 @@
 //   fishserver --data DIR [--host 127.0.0.1] [--game-port 1235]
 //              [--registration-port 1234] [--table-port 1236]
 //              [--assets DIR] [--map-fish FILE] [--max-per-address N]
-//              [--password-iterations N]
+//              [--password-iterations N] [--sync-full]
 // Prints one line when it accepts connections; SIGTERM and SIGINT end it
 // cleanly (the store is closed after the last transaction).
 #include <csignal>
@@ -24,7 +24,7 @@ void usage() {
     std::printf(
         "usage: fishserver --data DIR [--host 127.0.0.1] [--game-port 1235] [--registration-port 1234]\n"
         "                  [--table-port 1236] [--assets DIR] [--map-fish FILE] [--max-per-address N]\n"
-        "                  [--password-iterations N]\n");
+        "                  [--password-iterations N] [--sync-full]\n");
 }
 
 bool numberArg(const char* text, long max, int& out) {
@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
     options.assetsDir = FISHSERVER_ASSETS_DIR;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--sync-full") {
+            options.fullSync = true;
+            continue;
+        }
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         bool ok = value != nullptr;
         if (arg == "--data" && ok) options.dataDir = value;

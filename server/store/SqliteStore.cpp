@@ -219,7 +219,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, const Sq
     }
     std::unique_ptr<SqliteStore> store(new SqliteStore(db, options));
     sqlite3_busy_timeout(db, 2000);
-    if (!store->exec("PRAGMA journal_mode=WAL") || !store->exec("PRAGMA synchronous=FULL") ||
+    if (!store->exec("PRAGMA journal_mode=WAL") || !store->exec(options.fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL") ||
         !store->exec("PRAGMA foreign_keys=ON")) {
         error = sqlite3_errmsg(db);
         return nullptr;
@@ -709,6 +709,12 @@ void SqliteStore::addGiftCode(const GiftCode& code) {
 void SqliteStore::addCard(const Card& card) {
     prepare("INSERT OR IGNORE INTO card (serial, telco, code_hash, amount) VALUES (?, ?, ?, ?)")
         .bind(card.serial).bind(card.telco).bind(sha256Hex(card.serial + ":" + card.code)).bind(card.amount).run();
+}
+
+bool SqliteStore::inTransaction(const std::function<void()>& body) {
+    Transaction tx(db_);
+    body();
+    return tx.commit();
 }
 
 std::string SqliteStore::config(const std::string& key, const std::string& fallback) {

@@ -1,6 +1,10 @@
 // The embedded store: one SQLite file in the server's data folder, in WAL
-// mode, with synchronous=FULL so that a transaction that returned is on
-// disk before the reply that reports it leaves. The schema carries its
+// mode. A transaction that returned is in the file before the reply that
+// reports it leaves, so killing the server loses nothing it acknowledged.
+// By default the WAL is synced at checkpoints only (synchronous=NORMAL): a
+// power cut may then undo the last transactions, never corrupt the file;
+// with fullSync every commit waits for the disk (a shot then costs a sync,
+// which a busy table server cannot afford on most disks). The schema carries its
 // version in PRAGMA user_version; opening an older file runs the missing
 // migrations in order, each in a transaction. ":memory:" gives a private
 // in-memory store (tests, fuzzing).
@@ -22,6 +26,7 @@ namespace server {
 struct SqliteOptions {
     int passwordIterations = 100000;  // PBKDF2 rounds for new password hashes
     int cardAttemptsPerDay = 5;       // failed card attempts before refusal
+    bool fullSync = false;            // sync every commit (see above)
 };
 
 class SqliteStore final : public Store {
@@ -80,6 +85,7 @@ public:
     void addPurchaseOption(int chargeId, const SmsOption* sms, const InAppOption* inApp) override;
     void addGiftCode(const GiftCode& code) override;
     void addCard(const Card& card) override;
+    bool inTransaction(const std::function<void()>& body) override;
     std::string config(const std::string& key, const std::string& fallback) override;
     void setConfig(const std::string& key, const std::string& value) override;
 

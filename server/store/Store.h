@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -221,6 +222,8 @@ public:
     virtual void addPurchaseOption(int chargeId, const SmsOption* sms, const InAppOption* inApp) = 0;
     virtual void addGiftCode(const GiftCode& code) = 0;
     virtual void addCard(const Card& card) = 0;
+    // Runs body as one transaction (bulk set-up; body must not move money).
+    virtual bool inTransaction(const std::function<void()>& body) = 0;
     virtual std::string config(const std::string& key, const std::string& fallback) = 0;
     virtual void setConfig(const std::string& key, const std::string& value) = 0;
 };

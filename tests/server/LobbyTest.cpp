@@ -3,6 +3,7 @@
 // pushed to an open list connection, invitable players and leaderboards.
 #include <map>
 
+#include "server/DevData.h"
 #include "tests/server/ServerFixture.h"
 
 namespace servertest {
@@ -122,7 +123,7 @@ TEST_F(Lobby, TableListAnswersThenPushesChangesOfItsRoomOnly) {
     ASSERT_EQ(first->msgType, 205);
     MpLoadTablesMessageResponse tables(first.get());
     EXPECT_EQ(tables.getErrorCode(), 0u);
-    EXPECT_EQ(tables.getTotalTables(), 20);
+    EXPECT_EQ(tables.getTotalTables(), server::kDevTablesPerRoom);
     ASSERT_EQ(tables.getTableList().size(), 1u);
     EXPECT_EQ(tables.getTableList()[0].tableNumber, 3);
     EXPECT_EQ(tables.getTableList()[0].seatedCount, 2);
