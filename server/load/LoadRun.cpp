@@ -77,6 +77,7 @@ public:
 
     void start(int tablePort, Clock::time_point end) {
         end_ = end;
+        echo_ = options_.echoPort > 0;
         asio::error_code ec;
         socket_.connect(tcp::endpoint(asio::ip::make_address(options_.host, ec), static_cast<uint16_t>(tablePort)), ec);
         if (ec) return;
@@ -87,7 +88,12 @@ public:
         join.setTableId(seat_.tableId);
         join.setGameLevel(seat_.level);
         join.setTokenId(token_);
-        write(encode(join.getMsg()));
+        if (echo_) {
+            ++tally_.seated;
+            fire();
+        } else {
+            write(encode(join.getMsg()));
+        }
         read();
     }
 
@@ -115,10 +121,11 @@ private:
                 for (const ClientFishInfo_s& f : MpListFishesNotify(&msg).getFishList()) living_.push_back(f.fishId);
                 if (living_.size() > 64) living_.erase(living_.begin(), living_.end() - 64);
                 break;
+            case 212:  // the baseline's echo of our own shot
             case 228: {
                 ++tally_.relays;
                 MpFireBulletMessageNotify relay(&msg);
-                if (relay.getUsername() != name_) break;
+                if (!echo_ && relay.getUsername() != name_) break;
                 // Matched by target point: a shot the server refused has no relay.
                 const MpPoint_s at = relay.getBulletPosition();
                 while (!sent_.empty() && !(sent_.front().first == at)) sent_.pop_front();
@@ -165,7 +172,7 @@ private:
 
     // One claim per relayed shot: a fish the table sent, as the client's net would report it.
     void claim() {
-        if (living_.empty()) return;
+        if (living_.empty() || echo_) return;
         MpDeadFishMessageRequest report;
         report.setFishList({living_[random_() % living_.size()]});
         report.addTableDefaults(seat_.gameId, seat_.level, seat_.tableId, seat_.roomId, token_);
@@ -199,6 +206,7 @@ private:
     std::vector<uint8_t> living_;
     Clock::time_point end_;
     bool done_ = false;
+    bool echo_ = false;
 };
 
 struct Account {
@@ -252,8 +260,15 @@ LoadResult runLoad(const LoadOptions& options) {
     asio::io_context setup;
     std::vector<Account> accounts(static_cast<size_t>(std::max(0, options.players)));
     for (int i = 0; i < options.players; ++i) {
-        if (!signIn(setup, options, i, accounts[static_cast<size_t>(i)], result.error)) return result;
+        Account& a = accounts[static_cast<size_t>(i)];
+        if (options.echoPort > 0) {
+            a.name = "echo" + std::to_string(i);
+            a.tablePort = options.echoPort;
+        } else if (!signIn(setup, options, i, a, result.error)) {
+            return result;
+        }
     }
+    if (options.beforeSeating) options.beforeSeating();
     const int threads = std::max(1, options.threads);
     std::vector<Tally> tallies(static_cast<size_t>(threads));
     std::vector<std::unique_ptr<asio::io_context>> loops;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ struct LoadOptions {
     int threads = 2;
     std::string namePrefix = "load";  // names are the prefix and a number: 6-12 letters and digits
     std::string clientKey;
+    // A baseline run: players connect straight to this port (an echo
+    // server), skip signing in and seating, and time each 212 to its echo.
+    int echoPort = 0;
+    // Called once every player has signed in, just before the tables are joined.
+    std::function<void()> beforeSeating;
 };
 
 struct LoadResult {

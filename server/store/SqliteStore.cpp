@@ -26,7 +26,8 @@ const char* moneyReasonName(MoneyReason reason) {
     return "admin";
 }
 
-// One prepared statement; finalised when it goes out of scope.
+// One prepared statement. A statement from the store's cache is reset and
+// handed back when it goes out of scope; any other is finalised.
 class SqliteStore::Statement {
 public:
     Statement(sqlite3* db, const char* sql) : db_(db) {
@@ -35,9 +36,21 @@ public:
             stmt_ = nullptr;
         }
     }
-    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(sqlite3* db, sqlite3_stmt* cached, bool* inUse) : db_(db), stmt_(cached), inUse_(inUse) { *inUse_ = true; }
+    ~Statement() {
+        if (inUse_) {
+            sqlite3_reset(stmt_);
+            sqlite3_clear_bindings(stmt_);
+            *inUse_ = false;
+        } else {
+            sqlite3_finalize(stmt_);
+        }
+    }
     Statement(const Statement&) = delete;
-    Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) { other.stmt_ = nullptr; }
+    Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_), inUse_(other.inUse_) {
+        other.stmt_ = nullptr;
+        other.inUse_ = nullptr;
+    }
 
     Statement& bind(int64_t value) {
         if (stmt_) sqlite3_bind_int64(stmt_, ++index_, value);
@@ -71,6 +84,7 @@ public:
 private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    bool* inUse_ = nullptr;
     int index_ = 0;
     bool failed_ = false;
 };
@@ -230,11 +244,26 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, const Sq
 
 SqliteStore::SqliteStore(sqlite3* db, const SqliteOptions& options) : db_(db), options_(options) {}
 
-SqliteStore::~SqliteStore() { sqlite3_close(db_); }
+SqliteStore::~SqliteStore() {
+    for (auto& [sql, entry] : cache_) sqlite3_finalize(entry.stmt);
+    sqlite3_close(db_);
+}
 
 bool SqliteStore::exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
-SqliteStore::Statement SqliteStore::prepare(const char* sql) { return Statement(db_, sql); }
+SqliteStore::Statement SqliteStore::prepare(const char* sql) {
+    // Statements are prepared once and kept: a shot's transaction is a few
+    // tiny statements, and preparing them would cost more than running them.
+    auto it = cache_.find(sql);
+    if (it == cache_.end()) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) return Statement(db_, sql);
+        it = cache_.emplace(sql, CachedStatement{stmt, false}).first;
+    }
+    // A statement already running (a nested use of the same text) gets a fresh one.
+    if (it->second.inUse) return Statement(db_, sql);
+    return Statement(db_, it->second.stmt, &it->second.inUse);
+}
 
 int SqliteStore::schemaVersion() {
     Statement s = prepare("PRAGMA user_version");
@@ -802,9 +831,10 @@ std::optional<table::PlayerProfile> SqliteStore::profile(AccountId account) {
 }
 
 std::optional<uint32_t> SqliteStore::balance(AccountId account) {
-    const std::optional<Account> a = accountById(account);
-    if (!a) return std::nullopt;
-    return static_cast<uint32_t>(std::clamp<int64_t>(a->balance, 0, UINT32_MAX));
+    Statement s = prepare("SELECT balance FROM account WHERE id = ?");
+    s.bind(account);
+    if (!s.row()) return std::nullopt;
+    return static_cast<uint32_t>(std::clamp<int64_t>(s.integer(0), 0, UINT32_MAX));
 }
 
 std::optional<uint32_t> SqliteStore::changeMoney(AccountId account, int64_t delta, table::MoneyReason reason,

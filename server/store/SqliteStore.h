@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "server/store/Store.h"
 
@@ -125,6 +126,11 @@ private:
     sqlite3* db_;
     SqliteOptions options_;
     std::function<void(const table::TableKey&)> seatListener_;
+    struct CachedStatement {
+        sqlite3_stmt* stmt;
+        bool inUse;
+    };
+    std::unordered_map<std::string, CachedStatement> cache_;
 };
 
 }  // namespace server
