@@ -242,6 +242,21 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, const Sq
     return store;
 }
 
+std::unique_ptr<SqliteStore> SqliteStore::inMemoryCopyOf(SqliteStore& source) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_backup* backup = sqlite3_backup_init(db, "main", source.db_, "main");
+    const bool copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+    sqlite3_backup_finish(backup);
+    std::unique_ptr<SqliteStore> store(new SqliteStore(db, source.options_));
+    if (!copied || !store->exec("PRAGMA foreign_keys=ON")) return nullptr;
+    return store;
+}
+
 SqliteStore::SqliteStore(sqlite3* db, const SqliteOptions& options) : db_(db), options_(options) {}
 
 SqliteStore::~SqliteStore() {

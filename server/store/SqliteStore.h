@@ -35,6 +35,9 @@ public:
     // Opens (and creates or migrates) the file; false with `error` set when it cannot.
     static std::unique_ptr<SqliteStore> open(const std::string& path, const SqliteOptions& options,
                                              std::string& error);
+    // A private in-memory copy of the store's whole content (a fuzz input's
+    // fresh world without building it again); null when it cannot be made.
+    static std::unique_ptr<SqliteStore> inMemoryCopyOf(SqliteStore& source);
     ~SqliteStore() override;
 
     static constexpr int kSchemaVersion = 2;
