@@ -191,6 +191,11 @@ ALTER TABLE room ADD COLUMN background INTEGER NOT NULL DEFAULT 1;
 ALTER TABLE room ADD COLUMN fire_money INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE room ADD COLUMN win_fee_percent INTEGER NOT NULL DEFAULT 0;
 )sql",
+    // Sessions end after a time without use.
+    R"sql(
+ALTER TABLE session ADD COLUMN last_used INTEGER NOT NULL DEFAULT 0;
+UPDATE session SET last_used = strftime('%s','now');
+)sql",
 };
 
 constexpr int kMigrationCount = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));
@@ -363,17 +368,29 @@ Refusal SqliteStore::renameAccount(AccountId id, const std::string& name, const 
 
 std::string SqliteStore::openSession(AccountId id) {
     const std::string token = newToken();
-    Statement s = prepare("INSERT OR REPLACE INTO session (token_hash, account_id) VALUES (?, ?)");
-    s.bind(sha256Hex(token)).bind(id);
+    Statement s = prepare("INSERT OR REPLACE INTO session (token_hash, account_id, last_used) VALUES (?, ?, ?)");
+    s.bind(sha256Hex(token)).bind(id).bind(static_cast<int64_t>(std::time(nullptr)));
     return s.run() ? token : std::string();
 }
 
 std::optional<AccountId> SqliteStore::sessionAccount(const std::string& token) {
     if (token.empty() || token.size() > 128) return std::nullopt;
-    Statement s = prepare("SELECT account_id FROM session WHERE token_hash = ?");
-    s.bind(sha256Hex(token));
+    const std::string hash = sha256Hex(token);
+    Statement s = prepare("SELECT account_id, last_used FROM session WHERE token_hash = ?");
+    s.bind(hash);
     if (!s.row()) return std::nullopt;
-    return s.integer(0);
+    const AccountId account = s.integer(0);
+    const int64_t idle = static_cast<int64_t>(std::time(nullptr)) - s.integer(1);
+    if (options_.sessionIdleSeconds > 0 && idle > options_.sessionIdleSeconds) {
+        prepare("DELETE FROM session WHERE token_hash = ?").bind(hash).run();
+        return std::nullopt;
+    }
+    // Written at most once a minute, so that a request costs no write.
+    if (idle >= 60) {
+        prepare("UPDATE session SET last_used = ? WHERE token_hash = ?")
+            .bind(static_cast<int64_t>(std::time(nullptr))).bind(hash).run();
+    }
+    return account;
 }
 
 void SqliteStore::addEvent(AccountId id, uint8_t event) {

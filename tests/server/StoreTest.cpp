@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "server/store/SqliteStore.h"
+#include "tests/server/ServerFixture.h"
 #include "tests/support/TempDir.h"
 
 namespace servertest {
@@ -68,6 +69,22 @@ TEST(SqliteStoreFile, MoneyBelowZeroIsRefusedAndWritesNoLedgerRow) {
     EXPECT_FALSE(store->changeMoney(id, -11, server::table::MoneyReason::Shot, ""));
     EXPECT_EQ(store->changeMoney(id, -10, server::table::MoneyReason::Shot, ""), 0u);
     EXPECT_EQ(store->ledger(id).size(), 1u);
+}
+
+TEST(SqliteStoreFile, ATokenUnusedPastTheIdleLimitIsRevoked) {
+    server::SqliteOptions options;
+    options.sessionIdleSeconds = 1;
+    std::string error;
+    auto store = server::SqliteStore::open(":memory:", options, error);
+    ASSERT_TRUE(store) << error;
+    server::NewAccount a;
+    a.name = "Sleeper1";
+    server::AccountId id = 0;
+    ASSERT_EQ(store->createAccount(a, &id), server::Refusal::None);
+    const std::string token = store->openSession(id);
+    EXPECT_EQ(store->sessionAccount(token), id);
+    EXPECT_TRUE(waitFor([&] { return !store->sessionAccount(token); }, std::chrono::seconds(5)));
+    EXPECT_FALSE(store->accountByToken(token));
 }
 
 }  // namespace
