@@ -22,10 +22,9 @@ using Clock = std::chrono::steady_clock;
 using asio::ip::tcp;
 
 std::string encode(const MsgHeader* msg) {
-    std::string bytes(net::kMaxEncodedSize, '\0');
-    const long size = net::encodeDer(msg, bytes.data(), bytes.size());
-    bytes.resize(size > 0 ? static_cast<size_t>(size) : 0);
-    return bytes;
+    thread_local std::vector<uint8_t> scratch(net::kMaxEncodedSize);
+    const long size = net::encodeDer(msg, scratch.data(), scratch.size());
+    return std::string(reinterpret_cast<const char*>(scratch.data()), size > 0 ? static_cast<size_t>(size) : 0);
 }
 
 // One request and its reply over a blocking socket with a 10 s receive limit.
@@ -90,7 +89,7 @@ public:
         join.setTokenId(token_);
         if (echo_) {
             ++tally_.seated;
-            fire();
+            fireAfterPhase();
         } else {
             write(encode(join.getMsg()));
         }
@@ -114,7 +113,7 @@ private:
             case 195:
                 if (MpJoinTableMessageResponse(&msg).getErrorCode() == 0) {
                     ++tally_.seated;
-                    fire();
+                    fireAfterPhase();
                 }
                 break;
             case 231:
@@ -145,6 +144,17 @@ private:
             default:
                 break;
         }
+    }
+
+    // Players start at a random phase of the shot period, as real players
+    // would, rather than all firing in the same instant.
+    void fireAfterPhase() {
+        auto self = shared_from_this();
+        const int64_t period = static_cast<int64_t>(1e6 / options_.shotsPerSecond);
+        timer_.expires_after(std::chrono::microseconds(random_() % std::max<int64_t>(1, period)));
+        timer_.async_wait([self](asio::error_code ec) {
+            if (!ec) self->fire();
+        });
     }
 
     void fire() {
@@ -180,15 +190,18 @@ private:
     }
 
     void write(std::string bytes) {
-        writes_.push_back(std::move(bytes));
-        if (writes_.size() == 1) flush();
+        pending_ += bytes;
+        if (!writing_) flush();
     }
     void flush() {
+        if (pending_.empty()) return;
+        inFlight_.swap(pending_);
+        pending_.clear();
+        writing_ = true;
         auto self = shared_from_this();
-        asio::async_write(socket_, asio::buffer(writes_.front()), [self](asio::error_code ec, size_t) {
-            if (ec) return;
-            self->writes_.pop_front();
-            if (!self->writes_.empty()) self->flush();
+        asio::async_write(socket_, asio::buffer(inFlight_), [self](asio::error_code ec, size_t) {
+            self->writing_ = false;
+            if (!ec) self->flush();
         });
     }
 
@@ -201,7 +214,8 @@ private:
     std::mt19937 random_;
     net::FrameDecoder decoder_{20480, net::FrameDecoder::Garbage::Fail};
     uint8_t buffer_[8192];
-    std::deque<std::string> writes_;
+    std::string pending_, inFlight_;
+    bool writing_ = false;
     std::deque<std::pair<MpPoint_s, Clock::time_point>> sent_;
     std::vector<uint8_t> living_;
     Clock::time_point end_;
