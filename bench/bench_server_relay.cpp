@@ -127,7 +127,7 @@ void BM_RelayAgainstEcho(benchmark::State& state) {
     load.players = kPlayers;
     load.tables = kTables;
     load.seconds = kSeconds;
-    load.threads = 4;
+    load.threads = 8;
     load.clientKey = kKey;
 
     Measured relay, echo;
@@ -149,6 +149,8 @@ void BM_RelayAgainstEcho(benchmark::State& state) {
     state.counters["cost_ratio"] = echo.cpuPer1000 > 0 ? relay.cpuPer1000 / echo.cpuPer1000 : 0;
     state.counters["shots"] = static_cast<double>(relay.load.shots);
     state.counters["relays"] = static_cast<double>(relay.load.relays);
+    // Fewer shots than players x rate x seconds: the players themselves fell behind.
+    state.counters["echo_shots"] = static_cast<double>(echo.load.shots);
 }
 BENCHMARK(BM_RelayAgainstEcho)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
