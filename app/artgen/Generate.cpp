@@ -28,9 +28,10 @@ std::string sheetNameFor(const std::string& plistName) {
     return (dot == std::string::npos ? plistName : plistName.substr(0, dot)) + "-sheet.png";
 }
 
-RunReport generate(const std::string& recipesText, const std::string& fishTypesText, const std::string& folder) {
+RunReport generate(const std::string& recipesText, const std::string& fishTypesText,
+                   const std::vector<std::string>& manifests, const std::string& folder) {
     RunReport report;
-    const Table table = parseRecipes(recipesText, parseFishTypes(fishTypesText));
+    const Table table = parseRecipes(recipesText, parseFishTypes(fishTypesText), parseManifests(manifests));
     report.errors = table.errors;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);

@@ -17,6 +17,8 @@ struct RunReport {
 // The sheet of atlas "x.plist" is "x-sheet.png", a name no screen uses.
 std::string sheetNameFor(const std::string& plistName);
 
-RunReport generate(const std::string& recipesText, const std::string& fishTypesText, const std::string& folder);
+// `manifests`: the placeholder manifest files' texts, in the engine's reading order.
+RunReport generate(const std::string& recipesText, const std::string& fishTypesText,
+                   const std::vector<std::string>& manifests, const std::string& folder);
 
 }  // namespace artgen

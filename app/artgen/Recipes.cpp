@@ -100,8 +100,37 @@ void fishSize(int value, int& width, int& height) {
     height = static_cast<int>(std::lround(width * 0.56));
 }
 
-Table parseRecipes(const std::string& text, const std::vector<FishType>& fish) {
+SizeList parseManifests(const std::vector<std::string>& texts) {
+    SizeList sizes;
+    for (const std::string& text : texts) {
+        std::istringstream in(text);
+        std::string line;
+        while (std::getline(in, line)) {
+            line = trim(line);
+            if (line.empty() || line[0] == '#') continue;
+            const auto second = line.find_last_of(' ');
+            if (second == std::string::npos) continue;
+            const auto first = line.find_last_of(' ', second - 1);
+            if (first == std::string::npos || first == 0) continue;
+            int w = 0, h = 0;
+            char tail = 0;
+            if (std::sscanf(line.c_str() + first, "%d %d%c", &w, &h, &tail) != 2 || w < 1 || h < 1 || w > 4096 ||
+                h > 4096)
+                continue;
+            sizes[trim(line.substr(0, first))] = {w, h};
+        }
+    }
+    return sizes;
+}
+
+Table parseRecipes(const std::string& text, const std::vector<FishType>& fish, const SizeList& manifest) {
     Table table;
+    auto sizeFromManifest = [&manifest](Entry& e) {
+        const auto it = manifest.find(e.name);
+        if (it == manifest.end()) return;
+        e.width = it->second.first;
+        e.height = it->second.second;
+    };
     std::istringstream in(text);
     std::string line;
     int lineNumber = 0;
@@ -150,6 +179,7 @@ Table parseRecipes(const std::string& text, const std::vector<FishType>& fish) {
                 Entry e = base;
                 e.name = "fish" + std::to_string(type) + " (" + std::to_string(k) + ")" + ext;
                 fishSize(row->value, e.width, e.height);
+                sizeFromManifest(e);
                 e.fish = *row;
                 e.dying = k > row->swimFrames;
                 e.frame = e.dying ? k - row->swimFrames - 1 : k - 1;
@@ -185,6 +215,7 @@ Table parseRecipes(const std::string& text, const std::vector<FishType>& fish) {
                 e.frame = (ranges.size() == 2 ? b : a) - last.from;
                 e.frameCount = last.to - last.from + 1;
                 if (hue) e.colour = hueFor(a - outer.from, outer.to - outer.from + 1);
+                if (!e.sound) sizeFromManifest(e);
                 table.entries.push_back(e);
             }
     }

@@ -4,7 +4,9 @@
 // entries; the tests compare them with the files written and the manifest.
 #pragma once
 
+#include <map>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,9 @@ struct Entry {
     bool dying = false;
 };
 
+// Picture sizes by name, from the placeholder manifest (assets/manifest).
+using SizeList = std::map<std::string, std::pair<int, int>>;
+
 struct Table {
     std::vector<Entry> entries;
     std::vector<std::string> errors;  // "line N: why", for rows that were skipped
@@ -49,7 +54,15 @@ std::vector<FishType> parseFishTypes(const std::string& text);
 // The picture size of a fish of that value: the more it pays, the larger.
 void fishSize(int value, int& width, int& height);
 
-Table parseRecipes(const std::string& text, const std::vector<FishType>& fish);
+// Reads manifest texts in the order given, a later entry replacing an
+// earlier one: "<name> <width> <height>", the name being everything before
+// the last two numbers; '#' lines, blank lines and unreadable lines skipped.
+SizeList parseManifests(const std::vector<std::string>& texts);
+
+// A picture the manifest lists takes the manifest's size, so that the art and
+// the screens' placeholder layout never disagree; the table's own size
+// serves the names the manifest does not list.
+Table parseRecipes(const std::string& text, const std::vector<FishType>& fish, const SizeList& manifest = {});
 
 // "#rrggbb"; nothing when the text is not one.
 std::optional<Rgba> parseColour(const std::string& text);

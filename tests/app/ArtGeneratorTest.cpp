@@ -28,13 +28,23 @@ std::string readFile(const std::string& path) {
 std::string recipesText() { return readFile(testsupport::projectAssetsDir() + "/art/recipes.txt"); }
 std::string fishText() { return readFile(testsupport::projectAssetsDir() + "/data/fish-types.txt"); }
 
+// The manifest files in the engine's reading order.
+std::vector<std::string> manifestTexts() {
+    const std::string folder = testsupport::projectAssetsDir() + "/manifest/";
+    std::vector<std::string> texts;
+    for (const std::string& name : engine::Files::listFiles(folder))
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0) texts.push_back(readFile(folder + name));
+    return texts;
+}
+
 // One run of the tool for the whole suite: it draws well over a thousand pictures.
 class ArtGeneratorTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         folder = new testsupport::TempDir();
-        report = new artgen::RunReport(artgen::generate(recipesText(), fishText(), folder->path()));
-        table = new artgen::Table(artgen::parseRecipes(recipesText(), artgen::parseFishTypes(fishText())));
+        report = new artgen::RunReport(artgen::generate(recipesText(), fishText(), manifestTexts(), folder->path()));
+        table = new artgen::Table(artgen::parseRecipes(recipesText(), artgen::parseFishTypes(fishText()),
+                                                       artgen::parseManifests(manifestTexts())));
     }
     static void TearDownTestSuite() {
         delete table;
@@ -67,19 +77,20 @@ TEST_F(ArtGeneratorTest, EveryRowIsDrawnAndEveryPictureHasItsTableSize) {
     EXPECT_GT(pictures, 0);
 }
 
-TEST_F(ArtGeneratorTest, TableSizesAgreeWithThePlaceholderManifest) {
+TEST_F(ArtGeneratorTest, EveryManifestNameIsDrawnAtTheSizeTheEngineReadsForIt) {
     // The engine's own reading of assets/manifest, with no picture files beside it.
+    std::set<std::string> manifestNames;
+    for (const auto& [name, size] : artgen::parseManifests(manifestTexts())) manifestNames.insert(name);
     engine::Files::instance().setSearchPaths({testsupport::projectAssetsDir()});
     engine::AssetCatalogue::instance().reload();
-    int shared = 0;
-    for (const artgen::Entry& e : table->entries) {
-        const auto listed = engine::AssetCatalogue::instance().manifestSize(e.name);
-        if (!listed) continue;
-        ++shared;
-        EXPECT_EQ(listed->width, e.width) << e.name;
-        EXPECT_EQ(listed->height, e.height) << e.name;
+    ASSERT_FALSE(manifestNames.empty());
+    for (const std::string& name : manifestNames) {
+        const auto listed = engine::AssetCatalogue::instance().manifestSize(name);
+        ASSERT_TRUE(listed.has_value()) << name;
+        const auto drawn = engine::AssetCatalogue::readPngSize(folder->read(name));
+        ASSERT_TRUE(drawn.has_value()) << name << " is listed but not drawn";
+        EXPECT_EQ(*drawn, *listed) << name;
     }
-    EXPECT_GT(shared, 0);
 }
 
 TEST_F(ArtGeneratorTest, EveryAtlasTheLoadingSceneReadsParsesWithItsFrames) {
@@ -129,15 +140,15 @@ TEST_F(ArtGeneratorTest, FishFramesWiggleAndDeathFramesDiffer) {
         EXPECT_TRUE(firstFrames.insert(frame(1)).second) << "same picture as another type";
     }
     // Pays more, looks bigger.
-    int w1, h1, w20, h20;
-    artgen::fishSize(types.front().value, w1, h1);
-    artgen::fishSize(types.back().value, w20, h20);
-    EXPECT_GT(w20, 2 * w1);
+    const auto small = engine::AssetCatalogue::readPngSize(folder->read("fish1 (1).png"));
+    const auto big = engine::AssetCatalogue::readPngSize(folder->read("fish20 (1).png"));
+    ASSERT_TRUE(small && big);
+    EXPECT_GT(big->width, 2 * small->width);
 }
 
 TEST_F(ArtGeneratorTest, ASecondRunWritesTheSameBytes) {
     testsupport::TempDir again;
-    const artgen::RunReport second = artgen::generate(recipesText(), fishText(), again.path());
+    const artgen::RunReport second = artgen::generate(recipesText(), fishText(), manifestTexts(), again.path());
     ASSERT_EQ(second.written, report->written);
     for (const std::string& name : second.written) EXPECT_EQ(again.read(name), folder->read(name)) << name;
 }
@@ -167,12 +178,18 @@ TEST(ArtTableTest, DamagedRowsAreReportedAndSkipped) {
         EXPECT_EQ(t.entries.size(), c.entries) << c.row;
         EXPECT_EQ(t.errors.empty(), !c.error) << c.row;
     }
-    const artgen::Table two = artgen::parseRecipes("c{1-2} ({1-3}).png | 10 20 | panel | hue | {1}-{2} | -", fish);
+    // A name the manifest lists takes its size from there.
+    const artgen::SizeList manifest = artgen::parseManifests({"c2 (2).png 30 40\n", "c2 (2).png 31 41\nbad line\n"});
+    const artgen::Table two =
+        artgen::parseRecipes("c{1-2} ({1-3}).png | 10 20 | panel | hue | {1}-{2} | -", fish, manifest);
     ASSERT_EQ(two.entries.size(), 6u);
     EXPECT_EQ(two.entries[4].name, "c2 (2).png");
     EXPECT_EQ(two.entries[4].label, "2-2");
     EXPECT_EQ(two.entries[4].frame, 1);
     EXPECT_EQ(two.entries[4].frameCount, 3);
+    EXPECT_EQ(two.entries[4].width, 31);
+    EXPECT_EQ(two.entries[4].height, 41);
+    EXPECT_EQ(two.entries[3].width, 10);
 }
 
 }  // namespace
