@@ -57,7 +57,7 @@ void paintPanel(Raster& r, const Entry& e) {
 void paintButton(Raster& r, const Entry& e) {
     const float w = W(r), h = H(r);
     // The frames of an animated button pulse in brightness.
-    const float pulse = 1.f + 0.25f * std::sin(phase(e) * 2 * kPi);
+    const float pulse = e.frameCount > 1 ? 1.f + 0.22f * std::cos(phase(e) * 2 * kPi) : 1.f;
     const Rgba c = shade(e.colour, pulse);
     const float radius = std::min(w, h) * 0.3f;
     r.fillRoundRect(0, 1, w, h - 1, radius, shade(c, 0.55f));
@@ -379,8 +379,9 @@ void paintSpark(Raster& r, const Entry& e) {
         for (int s = 0; s < 6; ++s) {
             const Vec q{p.x + std::cos(a) * w * 0.08f + (rng.next() - 0.5f) * w * 0.15f,
                         p.y + std::sin(a) * h * 0.08f + (rng.next() - 0.5f) * h * 0.15f};
-            r.line(p, q, 3, withAlpha(e.colour, 200));
-            r.line(p, q, 1.2f, kWhite);
+            r.line(p, q, 7, withAlpha(e.colour, 110));
+            r.line(p, q, 3.5f, e.colour);
+            r.line(p, q, 1.5f, kWhite);
             p = q;
         }
     }
@@ -490,18 +491,32 @@ void paintSand(Raster& r, const Entry& e) {
     }
 }
 
+// A dial at the left end of a plate; the time label sits to its right.
+void paintClock(Raster& r, const Entry& e) {
+    const float w = W(r), h = H(r);
+    r.fillRoundRect(0, 0, w, h, h * 0.3f, shade(e.colour, 0.8f));
+    r.strokeRoundRect(0, 0, w, h, h * 0.3f, 2, shade(e.colour, 1.6f));
+    const float R = h * 0.38f, cx = h * 0.5f, cy = h * 0.5f;
+    r.fillEllipse(cx, cy, R, R, kWhite);
+    r.strokeEllipse(cx, cy, R, R, 2, kInk);
+    r.line({cx, cy}, {cx, cy - R * 0.75f}, 2, kInk);
+    r.line({cx, cy}, {cx + R * 0.5f, cy}, 2, kInk);
+}
+
 void paintSlot(Raster& r, const Entry& e) {
     const float w = W(r), h = H(r);
     r.fillEllipse(w / 2, h / 2, w * 0.45f, h * 0.45f, e.colour);
     r.strokeEllipse(w / 2, h / 2, w * 0.45f, h * 0.45f, 1.5f, kInk);
 }
 
+// A ticked square box at the left end (a remember-me line keeps the rest clear).
 void paintCheck(Raster& r, const Entry& e) {
-    const float w = W(r), h = H(r);
-    r.fillRoundRect(1, 1, w - 2, h - 2, 4, Rgba{240, 240, 240, 255});
-    r.strokeRoundRect(1, 1, w - 2, h - 2, 4, 2, Rgba{90, 100, 120, 255});
-    r.line({w * 0.22f, h * 0.55f}, {w * 0.42f, h * 0.75f}, std::max(2.f, w * 0.12f), e.colour);
-    r.line({w * 0.42f, h * 0.75f}, {w * 0.8f, h * 0.25f}, std::max(2.f, w * 0.12f), e.colour);
+    const float h = H(r), s = std::min(W(r), h);
+    r.fillRoundRect(1, (h - s) / 2 + 1, s - 2, s - 2, 4, Rgba{240, 240, 240, 255});
+    r.strokeRoundRect(1, (h - s) / 2 + 1, s - 2, s - 2, 4, 2, Rgba{90, 100, 120, 255});
+    const float y = (h - s) / 2;
+    r.line({s * 0.22f, y + s * 0.55f}, {s * 0.42f, y + s * 0.75f}, std::max(2.f, s * 0.12f), e.colour);
+    r.line({s * 0.42f, y + s * 0.75f}, {s * 0.8f, y + s * 0.25f}, std::max(2.f, s * 0.12f), e.colour);
 }
 
 // A face: the number picks skin, hair and expression, so that neighbours differ.
@@ -555,7 +570,7 @@ const std::map<std::string, Painter>& painters() {
         {"burst", paintBurst},     {"spark", paintSpark},   {"laser", paintLaser},   {"wave", paintWave},
         {"icon", paintIcon},       {"item", paintItem},     {"bubble", paintBubble}, {"chest", paintChest},
         {"wheel", paintWheel},     {"sand", paintSand},     {"slot", paintSlot},     {"check", paintCheck},
-        {"avatar", paintAvatar},   {"emotion", paintEmotion},
+        {"avatar", paintAvatar},   {"emotion", paintEmotion}, {"clock", paintClock},
     };
     return table;
 }
