@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "engine/AssetCatalogue.h"
@@ -57,13 +58,19 @@ protected:
     // Steps until the bar shows `percent`; the time it took, or a negative value.
     double stepUntilBarAt(float percent) {
         const int before = driver.frames();
-        const bool reached = driver.stepUntil([&] { return loading() && loading()->getBar()->getPercentage() == percent; }, 600);
+        const bool reached = driver.stepUntil(
+            [&] {
+                if (loading()) runnerFrames.insert(loading()->getRunner()->getSpriteFrame());
+                return loading() && loading()->getBar()->getPercentage() == percent;
+            },
+            600);
         return reached ? (driver.frames() - before) * static_cast<double>(kFrameStep) : -1;
     }
 
     testsupport::TempDir atlases;
     testsupport::FrameDriver driver;
     VornScene* offlineMenu = nullptr;
+    std::set<const engine::SpriteFrame*> runnerFrames;  // every frame the runner showed
 };
 
 TEST_F(LoadingScenesTest, LogoFadesInThenTheLoadingBarFillsInThreeStagesAndTheOfflineMenuOpens) {
@@ -114,8 +121,9 @@ TEST_F(LoadingScenesTest, LogoFadesInThenTheLoadingBarFillsInThreeStagesAndTheOf
             for (const engine::AudioCall& call : audio.calls()) EXPECT_EQ(call.op.find("preload"), std::string::npos);
         }
     }
-    // The runner animates its four frames meanwhile.
-    EXPECT_TRUE(scene->getRunner()->getSpriteFrame() != nullptr);
+    // The runner ran through its four frames meanwhile.
+    runnerFrames.erase(nullptr);
+    EXPECT_EQ(runnerFrames.size(), 4u);
 
     int preloadedEffects = 0;
     bool music = false;
