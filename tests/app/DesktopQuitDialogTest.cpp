@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/DemoScene.h"
+#include "app/OfflineStandInScene.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/ModalPrompt.h"
@@ -19,7 +19,7 @@ namespace {
 
 using app::DesktopQuitDialog;
 
-// The demo screen running under the desktop host bridge, whose quit dialog
+// The stand-in start screen running under the desktop host bridge, whose quit dialog
 // is the one under test: the back key reaches the screen, and the screen
 // asks the bridge, as the game's start screen does.
 class QuitDialog : public ::testing::Test {
@@ -29,7 +29,7 @@ protected:
         dialog = std::make_unique<DesktopQuitDialog>(mode, headlessAnswer);
         HostBridge::install(std::make_shared<DesktopHostBridge>(dir.path(), GameConfig(),
                                                                 DesktopHostHooks{nullptr, [this] { dialog->ask(); }}));
-        engine::Director::instance().runWithScene(app::DemoScene::create());
+        engine::Director::instance().runWithScene(app::OfflineStandInScene::create());
         driver.step();
     }
     void TearDown() override {
