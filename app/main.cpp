@@ -20,6 +20,7 @@
 #include "engine/Settings.h"
 #include "engine/sdl/SdlHost.h"
 #include "kit/SceneRegistry.h"
+#include "lobby/LobbyScenes.h"
 #include "shell/DesktopHostBridge.h"
 #include "shell/GameConfig.h"
 #include "shell/GameLaunch.h"
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
     HostBridge::install(std::make_shared<DesktopHostBridge>(o.data, GameConfig::shared(),
                                                             DesktopHostHooks{nullptr, [&quit] { quit = true; }}));
 
+    lobby::registerLobbyScenes();
     app::DemoScene* demo = nullptr;
     kit::SceneRegistry::add(kit::scenes::kLogo, [&demo](const std::any&) -> VornScene* {
         demo = app::DemoScene::create();
