@@ -69,6 +69,9 @@ void MainScene::initScene() {
     engine::Settings& settings = engine::Settings::shared();
     settings.setInt("key-tab-room", 0);
     settings.setInt("key-room-lvl", -1);
+    // The buttons sit on a layer: a button reacts only below a grandparent.
+    root_ = engine::Layer::create();
+    addLayer(root_);
     buildMenu();
     buildBottomRow();
     buildAccountBox();
@@ -85,22 +88,22 @@ void MainScene::initScene() {
 void MainScene::buildMenu() {
     engine::Sprite* background = engine::Sprite::createWithSpriteFrameName("background_main.png");
     background->setPosition({kit::kScreenWidth / 2.f, kit::kScreenHeight / 2.f});
-    addChild(background);
+    root_->addChild(background);
 
     engine::Sprite* title = engine::Sprite::createWithSpriteFrameName("title.png");
     title->setScale(0.8f);
     title->setPosition({lobby::halfWidth(title) + 50.f, kit::kScreenHeight - lobby::halfHeight(title) + 20.f});
-    addChild(title);
+    root_->addChild(title);
 
-    normalButton = lobby::frameButton("normal.png", this, [this] { gotoNormalGame(); });
+    normalButton = lobby::frameButton("normal.png", root_, [this] { gotoNormalGame(); });
     normalButton->setPosition({lobby::halfWidth(normalButton) + 50.f, lobby::halfHeight(normalButton) + 100.f});
-    rankButton = lobby::frameButton("rank.png", this, [this] { gotoRankGame(); });
+    rankButton = lobby::frameButton("rank.png", root_, [this] { gotoRankGame(); });
     rankButton->setPosition({kit::kScreenWidth - lobby::halfWidth(rankButton) - 50.f, lobby::halfHeight(rankButton) + 100.f});
-    backButton = lobby::frameButton("btnback.png", this, [this] { onBackPressed(); });
+    backButton = lobby::frameButton("btnback.png", root_, [this] { onBackPressed(); });
     backButton->setPosition(
         {kit::kScreenWidth - lobby::halfWidth(backButton) - 10.f, kit::kScreenHeight - lobby::halfHeight(backButton) - 10.f});
 
-    giftButton = lobby::frameButton("giftcode1.png", this, [this] { showGiftcode(); });
+    giftButton = lobby::frameButton("giftcode1.png", root_, [this] { showGiftcode(); });
     giftButton->setPosition({lobby::halfWidth(giftButton) + 10.f, 100.f});
     engine::Animation* blink =
         engine::Animation::createWithFrameNames({"giftcode1.png", "giftcode2.png"}, kGiftFrameSeconds);
@@ -109,12 +112,12 @@ void MainScene::buildMenu() {
 
 void MainScene::buildBottomRow() {
     const shell::SessionData session = GameInfo::mUserInfo.read();
-    profileButton = lobby::frameButton("btninfo.png", this, [this] { showInfo(GameInfo::mUserInfo.read().username); });
+    profileButton = lobby::frameButton("btninfo.png", root_, [this] { showInfo(GameInfo::mUserInfo.read().username); });
     profileButton->setPosition({lobby::halfWidth(profileButton), lobby::halfHeight(profileButton)});
 
     VornButtonSprite* previous = profileButton;
     auto nextInRow = [this, &previous](const std::string& frame, VornSprite::Callback onClick) {
-        VornButtonSprite* b = lobby::frameButton(frame, this, std::move(onClick));
+        VornButtonSprite* b = lobby::frameButton(frame, root_, std::move(onClick));
         b->setPosition({previous->getPositionX2() + lobby::halfWidth(b), profileButton->getPositionY()});
         previous = b;
         return b;
@@ -124,12 +127,12 @@ void MainScene::buildBottomRow() {
     bonusButton = nextInRow("btn_bonus.png", [this] { showBonus(); });
     shopButton = nextInRow("btn_shop.png", [this] { gotoShopScene(); });
     // The three buttons of the "more" group lie under it until it opens.
-    friendButton = lobby::frameButton("btn_friend.png", this, [this] { gotoFriendScene(); });
-    inventoryButton = lobby::frameButton("btn_inventory.png", this, [this] { gotoInventory(); });
+    friendButton = lobby::frameButton("btn_friend.png", root_, [this] { gotoFriendScene(); });
+    inventoryButton = lobby::frameButton("btn_inventory.png", root_, [this] { gotoInventory(); });
     newsButton = VornButtonSprite::createWithFile("btn_news.png", DARKEN);
     newsButton->setOnTouch([this] { gotoNews(); });
     newsButton->setVisible(false);
-    addChild(newsButton);
+    root_->addChild(newsButton);
     moreButton = nextInRow("btn_more.png", [this] { showMore(); });
     for (VornButtonSprite* b : {friendButton, inventoryButton, newsButton}) {
         b->setPosition(moreButton->getPosition());
@@ -168,7 +171,7 @@ void MainScene::placeBalance() {
 void MainScene::buildAccountBox() {
     accountLayer = engine::ColorLayer::create({0, 0, 0, 188});
     accountLayer->setVisible(false);
-    addChild(accountLayer, 2);
+    root_->addChild(accountLayer, 2);
     VornSprite* box = VornSprite::createWithFile("box-update-account.png");
     box->setPosition({kit::kScreenWidth / 2.f, kit::kScreenHeight / 2.f});
     box->setTag(kAccountBoxTag);

@@ -86,5 +86,6 @@ private:
     void placeBalance();
     void accountChanged();
 
+    engine::Layer* root_ = nullptr;
     engine::Sprite* avatar_ = nullptr;
 };

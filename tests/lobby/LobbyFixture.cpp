@@ -53,6 +53,7 @@ void LobbyTest::SetUp() {
         kit::SceneRegistry::add(named, [named](const std::any& a) -> VornScene* { return StandIn::make(named, a); });
     }
     mReconnectInfo.reset();
+    GameInfo::mUserInfo.setPurchaseOptions({}, {}, false);
 }
 
 void LobbyTest::TearDown() {
