@@ -94,6 +94,25 @@ TEST_F(BonusTest, TheBackKeyDuringTheSpinLeavesAndThePrizeStays) {
     EXPECT_EQ(GameInfo::mUserInfo.balance(), 150u);
 }
 
+TEST_F(BonusTest, ADrawAnsweredAfterTheWheelWasLeftIsDropped) {
+    GameInfo::mUserInfo.setBalance(1000);
+    server.hold();
+    scriptDraw(0, 10);
+    server.on(20, {derMessage(21, {{417, be32(0)}, {267, be32(1000)}})});
+    LuckyBonusScene* wheel = openWheel();
+    tap(wheel->startButton);
+    ASSERT_TRUE(server.waitForRequests(1));
+    backKey();
+    MainScene* menu = stepUntilRunning<MainScene>();
+    ASSERT_NE(menu, nullptr);
+    server.release();
+    ASSERT_TRUE(settle());
+    driver.step(2);
+    EXPECT_EQ(GameInfo::mUserInfo.balance(), 1000u);
+    EXPECT_EQ(noticeText(menu->noticeBox), "");
+    EXPECT_TRUE(shell::mErrorCode_LuckyBonusScene.empty());
+}
+
 TEST_F(BonusTest, ARefusedDrawIsShownAgainWithoutAskingTwice) {
     scriptDraw(1, 0);
     LuckyBonusScene* wheel = openWheel();
