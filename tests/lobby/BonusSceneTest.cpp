@@ -15,13 +15,6 @@
 namespace lobbytest {
 namespace {
 
-using testsupport::be16;
-using testsupport::be32;
-using testsupport::byte1;
-using testsupport::DerParam;
-using testsupport::derMessage;
-using testsupport::ScriptedServer;
-
 constexpr int kCheckLucky = 178;
 constexpr int kCheckLuckyReply = 179;
 

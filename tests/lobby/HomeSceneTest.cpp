@@ -19,14 +19,6 @@
 namespace lobbytest {
 namespace {
 
-using testsupport::be16;
-using testsupport::be32;
-using testsupport::byte1;
-using testsupport::DerParam;
-using testsupport::derMessage;
-using testsupport::derParams;
-using testsupport::ScriptedServer;
-
 constexpr int kLogin = 2;
 constexpr int kGuestLogin = 24;
 constexpr int kLoginReply = 3;

@@ -22,6 +22,14 @@
 
 namespace lobbytest {
 
+using testsupport::be16;
+using testsupport::be32;
+using testsupport::byte1;
+using testsupport::DerParam;
+using testsupport::derMessage;
+using testsupport::derParams;
+using testsupport::ScriptedServer;
+
 // What the host application would do, recorded.
 class FakeHost : public HostBridgeBackend {
 public:

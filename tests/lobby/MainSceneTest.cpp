@@ -19,13 +19,6 @@
 namespace lobbytest {
 namespace {
 
-using testsupport::be32;
-using testsupport::byte1;
-using testsupport::DerParam;
-using testsupport::derMessage;
-using testsupport::derParams;
-using testsupport::ScriptedServer;
-
 constexpr int kBalance = 20;
 constexpr int kBalanceReply = 21;
 

@@ -15,12 +15,6 @@
 namespace lobbytest {
 namespace {
 
-using testsupport::be32;
-using testsupport::DerParam;
-using testsupport::derMessage;
-using testsupport::derParams;
-using testsupport::ScriptedServer;
-
 constexpr int kLoadTop = 80;
 constexpr int kLoadTopReply = 81;
 
