@@ -396,13 +396,14 @@ protected:
         EXPECT_TRUE(table.waitForRequests(1));
         return home;
     }
-    static std::string playerRecord(const std::string& name, std::uint32_t money, std::uint8_t seat, std::uint8_t gun) {
+    static ClientPlayerInfo_s player(const std::string& name, std::uint32_t money, std::uint8_t seat,
+                                     std::uint8_t gun) {
         ClientPlayerInfo_s p;
         p.name = name;
         p.money = money;
         p.position = seat;
         p.gunId = gun;
-        return net::writeRecordList(std::vector<ClientPlayerInfo_s>{p});
+        return p;
     }
 
     ScriptedServer table;
@@ -412,8 +413,10 @@ TEST_F(RejoinTest, ALoginNamingATableLandsOnThatTable) {
     scriptLoginNamingTheTable("102263");
     table.on(kJoin, {derMessage(98, {{288, "before the answer"}}),
                      derMessage(kJoinAnswer, {{417, be32(0)},
-                                              {290, playerRecord("alice1", 900, 2, 0)},
-                                              {325, be32(77)},
+                                              {290, net::writeRecordList(std::vector<ClientPlayerInfo_s>{
+                                                        player("bob", 500, 2, 103), player("alice1", 900, 0, 0)})},
+                                              {350, net::writeRecordList(std::vector<ReadyPlayer_s>{{0, 1}})},
+                                              {325, be32(77) + be32(88)},
                                               {347, be32(100)},
                                               {331, byte1(9)}})});
     HomeScene* home = loginAndWaitForTheJoin();
@@ -425,9 +428,14 @@ TEST_F(RejoinTest, ALoginNamingATableLandsOnThatTable) {
     EXPECT_EQ(record->level, "2");
     EXPECT_EQ(record->backgroundId, 9);
     EXPECT_EQ(record->betLevels, (std::vector<std::uint32_t>{100, 1000, 2000}));
-    ASSERT_EQ(record->players.size(), 1u);
+    ASSERT_EQ(record->players.size(), 2u);
+    EXPECT_EQ(record->players[0].name, "bob");
     EXPECT_EQ(record->players[0].score, 77u);
-    EXPECT_EQ(record->players[0].gunId, 101);
+    EXPECT_EQ(record->players[0].gunId, 103);
+    EXPECT_FALSE(record->players[0].ready);
+    EXPECT_EQ(record->players[1].score, 88u);
+    EXPECT_EQ(record->players[1].gunId, 101);
+    EXPECT_TRUE(record->players[1].ready);
     ASSERT_NE(record->client, nullptr);
     EXPECT_TRUE(record->client->started);
     // The table's connection is the table scene's now: never timed out.
