@@ -67,6 +67,9 @@ TEST_F(TopSceneTest, OpensOnTheBalanceBoardWithTheRowsInOrder) {
     EXPECT_EQ(rowAt(top, 0)->getName(), "first");
     EXPECT_EQ(rowAt(top, 0)->getValueLabel()->getString(), "1.000");
     EXPECT_EQ(rowAt(top, 0)->getIcon()->getPictureName(), TopRow::kCoinIcon);
+    // The first entry is the top row.
+    ASSERT_NE(rowAt(top, 1), nullptr);
+    EXPECT_GT(rowAt(top, 0)->convertToWorldSpace({0, 0}).y, rowAt(top, 1)->convertToWorldSpace({0, 0}).y);
 }
 
 TEST_F(TopSceneTest, EachBoardIsFetchedOncePerVisit) {
