@@ -219,7 +219,10 @@ TEST_F(HomeSceneTest, GuestLoginSendsTheGuestTypeWithoutNameAndEntersTheLobby) {
     tap(home->guestButton);
     ASSERT_TRUE(settle());
     EXPECT_NE(stepUntilRunning<MainScene>(), nullptr);
-    EXPECT_EQ(requestTypes(), std::vector<int>{kGuestLogin});
+    // The main menu asks for the balance next; the login went as a guest only.
+    ASSERT_FALSE(requestTypes().empty());
+    EXPECT_EQ(requestTypes().front(), kGuestLogin);
+    EXPECT_EQ(paramOfRequest(kLogin, 257), "<absent>");
     EXPECT_EQ(paramOfRequest(kGuestLogin, 257), "");
     EXPECT_EQ(paramOfRequest(kGuestLogin, 343), net::loginKey("dev-1", kClientKey));
     EXPECT_EQ(GameInfo::mUserInfo.read().password, "");
