@@ -62,6 +62,9 @@ TEST_F(HomeSceneTest, EachLoginOutcomeShowsItsNoticeOrEntersTheLobby) {
         SCOPED_TRACE(c.name);
         ScriptedServer fresh;
         pointAt(fresh.port());
+        // The main menu asks for the balance; answered, its worker never
+        // outlives the case.
+        fresh.on(20, {derMessage(21, {{417, be32(0)}})});
         if (c.reply.empty()) {
             fresh.on(kLogin, {}, ScriptedServer::After::Close);
         } else {
