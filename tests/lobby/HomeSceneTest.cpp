@@ -203,13 +203,17 @@ TEST_F(HomeSceneTest, TheReturnKeyLogsInOnceWhileTheFirstLoginRuns) {
     server.hold();
     HomeScene* home = open();
     typeLogin(home, "alice1", "secret1");
+    // Return in the password field, and a touch of the login button before
+    // the next frame: both clicks run in that frame.
     home->passwordField->beginEditing();
     auto& input = engine::EventDispatcher::instance();
     input.keyPressed(engine::KeyCode::Enter);
-    driver.step();
-    input.keyPressed(engine::KeyCode::Enter);
+    const engine::Size& size = home->loginButton->getContentSize();
+    const engine::Point at = home->loginButton->convertToWorldSpace({size.width / 2.f, size.height / 2.f});
+    input.touchDown(1, at);
+    input.touchUp(1, at);
     driver.step(3);
-    tap(home->loginButton);
+    EXPECT_TRUE(home->loading->isVisible());
     EXPECT_EQ(shell::WorkerThreads::shared().running(), 1);
     ASSERT_TRUE(server.waitForRequests(1));
     EXPECT_EQ(requestTypes(), std::vector<int>{kLogin});
