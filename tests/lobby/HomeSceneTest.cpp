@@ -455,6 +455,16 @@ TEST_F(RejoinTest, ALoginNamingATableLandsOnThatTable) {
     (void)home;
 }
 
+TEST_F(RejoinTest, WithoutATableScreenTheJoinedTableIsLetGo) {
+    kit::SceneRegistry::remove(kit::scenes::kTable);
+    scriptLoginNamingTheTable();
+    table.on(kJoin, {derMessage(kJoinAnswer, {{417, be32(0)}})});
+    HomeScene* home = loginAndWaitForTheJoin();
+    ASSERT_TRUE(stepUntil([&] { return !home->loading->isVisible(); }));
+    EXPECT_TRUE(table.waitForAllClosed());
+    EXPECT_EQ(running<HomeScene>(), home);
+}
+
 TEST_F(RejoinTest, ARefusedRejoinShowsTheRefusalAndClosesTheTable) {
     scriptLoginNamingTheTable();
     table.on(kJoin, {derMessage(kJoinAnswer, {{417, be32(306267)}})});
