@@ -28,6 +28,7 @@
 #include "engine/Settings.h"
 #include "engine/sdl/SdlHost.h"
 #include "kit/SceneRegistry.h"
+#include "lobby/LobbyScenes.h"
 #include "shell/DesktopHostBridge.h"
 #include "shell/FirstScene.h"
 #include "shell/GameConfig.h"
@@ -170,6 +171,7 @@ int main(int argc, char** argv) {
     HostBridge::install(std::make_shared<DesktopHostBridge>(o.data, GameConfig::shared(),
                                                             DesktopHostHooks{nullptr, [&quit] { quit.ask(); }}));
 
+    lobby::registerLobbyScenes();
     kit::SceneRegistry::add(kit::scenes::kLogo, [](const std::any&) -> VornScene* { return LogoScene::create(); });
     kit::SceneRegistry::add(kit::scenes::kLoading, [](const std::any&) -> VornScene* { return FirstScene::create(); });
     kit::SceneRegistry::add(kit::scenes::kOfflineHome,

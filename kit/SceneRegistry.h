@@ -28,6 +28,7 @@ constexpr const char kInventory[] = "inventory";
 constexpr const char kLuckyBonus[] = "lucky_bonus";
 constexpr const char kBonus[] = "bonus";
 constexpr const char kTable[] = "table";
+constexpr const char kTopUp[] = "top_up";
 }  // namespace scenes
 
 class SceneRegistry {
