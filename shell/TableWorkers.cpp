@@ -67,6 +67,9 @@ ClientRef startJoinTable(const TableTarget& target, JoinSide side) {
     ClientRef client = newClient();
     WorkerThreads::shared().launch([client, target, failed, lost] {
         if (client->connectToServer(target.host, target.port) != 0) {
+            // Marked, so that the join poll can tell a failed connect from
+            // one still under way.
+            client->setReasonKill("no_connection");
             failed.post("no_connection");
             return;
         }
