@@ -89,8 +89,16 @@ bool ChooseRoomScene::initScene(int gameId) {
     updateStage(0);
     watchSlots();
     scheduleUpdate();
-    replay();
     return true;
+}
+
+void ChooseRoomScene::onEnter() {
+    VornScene::onEnter();
+    // Requests start only once the scene runs: the screen it replaces
+    // abandons its slots on leaving, which would drop an earlier outcome.
+    if (entered_) return;
+    entered_ = true;
+    replay();
 }
 
 // ---- layout -------------------------------------------------------------------

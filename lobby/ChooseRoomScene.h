@@ -37,6 +37,7 @@ public:
     static ChooseRoomScene* createSceneFromGame(int gameId);
     bool initScene(int gameId);
     ~ChooseRoomScene() override;
+    void onEnter() override;
 
     void choosePlace(int n);
     void chooseTab(int tab, int count);
@@ -96,6 +97,7 @@ private:
     bool force_ = false;
     bool choosingPlace_ = false;  // a level's rooms are loading
     bool listPolling_ = true;
+    bool entered_ = false;
     std::vector<ClientTableInfo_s> tables_;
     shell::ClientRef listClient_;
     shell::JoinPoll join_;
