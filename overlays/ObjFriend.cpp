@@ -67,6 +67,7 @@ ObjFriend* ObjFriend::create(int avatarId, const std::string& name, std::uint32_
     row->addChild(row->status_);
     row->details_ = row->addButton("btndetails.png", row->getContentSize().width, onDetails);
     row->details_->setVisible(false);
+    row->setButtonType(DARKEN);
     row->setOnTouch(std::move(onDetails));
     row->autorelease();
     return row;
