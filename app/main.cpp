@@ -26,6 +26,8 @@
 #include "engine/Settings.h"
 #include "engine/sdl/SdlHost.h"
 #include "kit/SceneRegistry.h"
+#include "lobby/ChooseRoomScene.h"
+#include "lobby/FriendScene.h"
 #include "shell/DesktopHostBridge.h"
 #include "shell/GameConfig.h"
 #include "shell/GameLaunch.h"
@@ -165,6 +167,18 @@ int main(int argc, char** argv) {
         demo = app::DemoScene::create();
         return demo;
     });
+
+    const auto gameIdOf = [](const std::any& argument) {
+        const int* gameId = std::any_cast<int>(&argument);
+        return gameId != nullptr ? *gameId : 0;
+    };
+    kit::SceneRegistry::add(kit::scenes::kChooseRoom, [gameIdOf](const std::any& argument) -> VornScene* {
+        return ChooseRoomScene::createScene(gameIdOf(argument));
+    });
+    kit::SceneRegistry::add(kit::scenes::kChooseRoomFromGame, [gameIdOf](const std::any& argument) -> VornScene* {
+        return ChooseRoomScene::createSceneFromGame(gameIdOf(argument));
+    });
+    kit::SceneRegistry::add(kit::scenes::kFriends, [](const std::any&) -> VornScene* { return FriendScene::scene(); });
 
     engine::sdl::installBackends(!o.headless);
     DesktopView view;
