@@ -13,6 +13,7 @@
 #include "kit/Loading.h"
 #include "kit/SceneRegistry.h"
 #include "kit/Texts.h"
+#include "kit/VornNumberSprite.h"
 #include "lobby/SlotWatch.h"
 #include "lobby/TextFill.h"
 #include "net/TcpClient.h"
@@ -177,6 +178,7 @@ void ChooseRoomScene::createTab(int count) {
             tablesLayer_->addChild(tab, 1, kFirstTabTag + i);
             const std::string title = "tab-title (" + std::to_string(std::stoi(level_) + 1) + ").png";
             tab->addChild(VornSprite::createWithSpriteFrameName(title), 0, 1);
+            tab->addChild(VornNumberSprite::createWithSpriteFrameName("num-tab-title"), 0, 2);
         }
         const float w = tab->getContentSize().width;
         tab->setPosition({w / 2 + static_cast<float>(i) * w, 395});
@@ -185,7 +187,15 @@ void ChooseRoomScene::createTab(int count) {
         tab->setOnTouch([this, i, shown] { chooseTab(i, shown); });
         auto* title = static_cast<VornSprite*>(tab->getChildByTag(1));
         title->setSpriteFrameByName("tab-title (" + std::to_string(std::stoi(level_) + 1) + ").png");
-        title->setPosition({w / 2, tab->getContentSize().height / 2});
+        auto* number = static_cast<VornNumberSprite*>(tab->getChildByTag(2));
+        number->setNumber(i + 1);
+        // The title and the room number, 5 units apart, centred together on the tab.
+        const float titleWidth = title->getContentSize().width;
+        const float numberWidth = number->getContentSize().width;
+        const float left = (w - titleWidth - 5 - numberWidth) / 2;
+        const float y = tab->getContentSize().height / 2;
+        title->setPosition({left + titleWidth / 2, y});
+        number->setPosition({left + titleWidth + 5 + numberWidth / 2, y});
     }
 }
 

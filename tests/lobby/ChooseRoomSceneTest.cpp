@@ -293,6 +293,24 @@ TEST_F(RoomsTest, PlayNowJoinsTheTableTheAnswerNamesAndWithoutOneShowsANotice) {
     EXPECT_EQ(tables.connections(), 1);
 }
 
+// Back from the background the screen logs in again and reloads the room it
+// showed, even though that room is the current one.
+TEST_F(RoomsTest, ReturnFromTheBackgroundLogsInAgainAndReloadsTheRoom) {
+    server.on(204, {tableList(2, {}, tables.port())});
+    server.on(2, {derMessage(3, {{417, "0"}, {256, "tok-9"}})});
+    ChooseRoomScene* scene = openAtLastRoom(0);
+    ASSERT_TRUE(listShown(scene));
+    const shell::ClientRef list = scene->getListClient();
+    scene->pauseGame();
+    EXPECT_EQ(list->getReasonKill(), "kill_by_client");
+    scene->resumeGame();
+    ASSERT_TRUE(stepUntil([this] { return countOf(server, 204) == 2; }));
+    EXPECT_EQ(countOf(server, 2), 1);
+    EXPECT_EQ(countOf(server, 197), 2);
+    EXPECT_EQ(GameInfo::mUserInfo.tokenId(), "tok-9");
+    EXPECT_EQ(scene->getCurrentTab(), 0);
+}
+
 TEST(RoomGrid, SeatMarkersShowWhoSitsWhere) {
     struct Case {
         ClientTableInfo_s t;
