@@ -427,6 +427,8 @@ void ChooseRoomScene::takeTableList(const MsgHeader& message) {
     }
     mIP = reply.getHost();
     mPort = reply.getPort();
+    roomHost_ = mIP;
+    roomPort_ = mPort;
     const std::vector<ClientTableInfo_s> listed = reply.getTableList();
     tables_.clear();
     for (int number = 0; number < reply.getTotalTables(); ++number) {
@@ -480,8 +482,10 @@ void ChooseRoomScene::chooseRoom() {
     // Each join has a record of its own: a join that failed leaves nothing
     // behind for the next one.
     auto record = std::make_unique<roomStruct>();
-    record->host = mIP;
-    record->port = mPort;
+    // The room's own table server: an invitation since the list came (even
+    // a skipped one) names another server in mIP.
+    record->host = roomHost_;
+    record->port = roomPort_;
     record->tableId = tablesLayer_->getSelectedIndex();
     record->gameType = table->secondCount != 0 ? 1 : 0;
     record->betMoney = table->betMoney;

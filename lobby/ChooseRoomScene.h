@@ -100,6 +100,9 @@ private:
     bool entered_ = false;
     std::vector<ClientTableInfo_s> tables_;
     shell::ClientRef listClient_;
+    // The table server the room's list named.
+    std::string roomHost_;
+    int roomPort_ = 0;
     shell::JoinPoll join_;
 
     engine::Layer* roomsPanel_ = nullptr;

@@ -178,6 +178,22 @@ TEST_F(RoomsTest, SkippedInvitationIsForgottenWithoutAJoin) {
     EXPECT_EQ(tables.connections(), 0);
 }
 
+// An invitation names the inviter's table server; a table chosen in the grid
+// afterwards still joins on the room's own.
+TEST_F(RoomsTest, TableChosenAfterAnInvitationJoinsOnTheRoomsServer) {
+    ScriptedServer elsewhere;
+    server.on(204, {tableList(2, {}, tables.port()), invitation(elsewhere.port())});
+    tables.on(206, {joinAnswer(0)});
+    ChooseRoomScene* scene = openAtLastRoom(1);
+    ASSERT_TRUE(stepUntil([scene] { return scene->getNoticeBox()->isVisible(); }));
+    tap(scene->getNoticeBox()->rightButton);
+    tap(tableButton(scene, 1));
+    ASSERT_TRUE(stepUntil([this] { return table != nullptr; }));
+    EXPECT_EQ(table->tableId, 1);
+    EXPECT_EQ(tables.connections(), 1);
+    EXPECT_EQ(elsewhere.connections(), 0);
+}
+
 TEST_F(RoomsTest, RefusedJoinLeadsWhereItsCodeSays) {
     struct Case {
         std::uint32_t code;
