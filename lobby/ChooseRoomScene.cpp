@@ -382,7 +382,7 @@ void ChooseRoomScene::chooseTab(int tab, int count) {
 
 void ChooseRoomScene::closeListConnection() {
     if (!listClient_) return;
-    GameInfo::mUserInfo.clients.close(listClient_, "kill_by_client");
+    shell::closeQuietly(listClient_);
     listClient_.reset();
 }
 

@@ -34,10 +34,6 @@ const char* lostCode(JoinSide side) {
     return side == JoinSide::Login ? "fail_reconnect" : "msg_null";
 }
 
-void closeQuietly(const ClientRef& client) {
-    GameInfo::mUserInfo.clients.close(client, "kill_by_client");
-}
-
 }  // namespace
 
 void completeFromJoinAnswer(roomStruct& record, const MsgHeader& answer) {

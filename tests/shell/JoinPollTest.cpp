@@ -253,6 +253,18 @@ TEST_F(JoinPollTest, CancelledJoinEndsItsWorkerQuietly) {
     EXPECT_TRUE(shell::mErrorCode_ReConnect.empty());
 }
 
+// Given up before its worker has connected: the worker must not go on to
+// join a table that nobody reads (nor wait there for ever).
+TEST_F(JoinPollTest, JoinCancelledWhileConnectingEndsOnceItConnects) {
+    for (int i = 0; i < 20; ++i) {
+        poll.start(record(server.port()), JoinSide::ChooseRoom);
+        poll.cancel();
+        ASSERT_TRUE(workersDone()) << i;
+    }
+    EXPECT_TRUE(shell::mErrorCode_JoinRoom1.empty());
+    EXPECT_TRUE(shell::mErrorCode_ChooseRoom.empty());
+}
+
 TEST_F(JoinPollTest, HandOverWithoutATableSceneReportsALostJoin) {
     kit::SceneRegistry::remove(kit::scenes::kTable);
     server.on(206, {joinAnswer(0)});
