@@ -327,6 +327,22 @@ TEST_F(RoomsTest, ReturnFromTheBackgroundLogsInAgainAndReloadsTheRoom) {
     EXPECT_EQ(scene->getCurrentTab(), 0);
 }
 
+TEST_F(RoomsTest, LeavingATableReopensTheLevelAndRoomLastEntered) {
+    server.on(197, {roomAnswer(3)});
+    server.on(204, {tableList(2, {}, tables.port())});
+    engine::Settings::shared().setInt("key-room-lvl", 2);
+    engine::Settings::shared().setInt("key-tab-room", 1);
+    ChooseRoomScene* scene = ChooseRoomScene::createSceneFromGame(1);
+    run(scene);
+    ASSERT_TRUE(listShown(scene));
+    EXPECT_EQ(GameInfo::mUserInfo.read().roomFlagA, 1);
+    EXPECT_EQ(scene->getLevel(), "2");
+    EXPECT_EQ(scene->getCurrentTab(), 1);
+    const auto asked = derParams(server.received().at(1).bytes);
+    EXPECT_EQ(asked.at(0).bytes, byte1(2));
+    EXPECT_EQ(asked.at(2).bytes, byte1(1));
+}
+
 TEST(RoomGrid, SeatMarkersShowWhoSitsWhere) {
     struct Case {
         ClientTableInfo_s t;
