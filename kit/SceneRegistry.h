@@ -20,13 +20,19 @@ constexpr const char kLoading[] = "loading";
 constexpr const char kOfflineHome[] = "offline_home";
 constexpr const char kLogin[] = "login";
 constexpr const char kMainMenu[] = "main_menu";
+// The main menu opened with its top-up box showing.
+constexpr const char kMainMenuWithRecharge[] = "main_menu_recharge";
+// The room choice takes the game id (int: 0 normal, 1 rank) as its argument;
+// the table opens it with the "from a table" form when the player leaves.
 constexpr const char kChooseRoom[] = "choose_room";
+constexpr const char kChooseRoomFromGame[] = "choose_room_from_game";
 constexpr const char kFriends[] = "friends";
 constexpr const char kTop[] = "top";
 constexpr const char kShop[] = "shop";
 constexpr const char kInventory[] = "inventory";
 constexpr const char kLuckyBonus[] = "lucky_bonus";
 constexpr const char kBonus[] = "bonus";
+// The table takes the join record (shell::TableRecord) as its argument.
 constexpr const char kTable[] = "table";
 constexpr const char kTopUp[] = "top_up";
 }  // namespace scenes

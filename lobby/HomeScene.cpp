@@ -20,6 +20,7 @@
 #include "shell/GameConfig.h"
 #include "shell/GameInfo.h"
 #include "shell/HostBridge.h"
+#include "shell/JoinPoll.h"
 #include "shell/OutcomeSlot.h"
 #include "shell/RememberedLogin.h"
 #include "shell/RequestWorkers.h"
@@ -363,48 +364,28 @@ void HomeScene::goGameOffline() {
 
 void HomeScene::reconect() {
     if (!mReconnectInfo) return;
-    joinClient_ = shell::startJoinTable(shell::tableTargetOf(*mReconnectInfo), shell::JoinSide::Login);
-    mReconnectInfo->client = joinClient_;
+    // The poll owns the record from here; the worker never sees it, so
+    // building the login screen again cannot pull it from under the join.
+    joinPoll_.start(std::move(mReconnectInfo), shell::JoinSide::Login);
     schedule(kJoinPoll, [this](float dt) { updateJoinTable(dt); });
 }
 
 void HomeScene::updateJoinTable(float /*dt*/) {
-    if (!joinClient_) return;
-    MsgHeader* raw = nullptr;
-    if (!joinClient_->getMsgAutoResponse(raw)) return;
-    const net::MsgPtr message(raw);
-    // Whatever the table sends before its answer is not kept for it.
-    if (message->msgType != kJoinAnswerType) return;
-    unschedule(kJoinPoll);
-    UserInfo& session = GameInfo::mUserInfo;
-    const shell::ClientRef client = std::move(joinClient_);
-    session.clients.makePersistent(client);
-    const std::string refused = shell::errorCodeOf(*message, shell::Family::Binary);
-    if (!refused.empty()) {
-        // Nobody will read a refused table's connection again.
-        session.clients.close(client, "kill_by_client");
-        shell::mErrorCode_HomeScene.set(refused);
-        return;
+    switch (joinPoll_.poll()) {
+        case shell::JoinPoll::State::Waiting:
+            return;
+        case shell::JoinPoll::State::Joined:
+            unschedule(kJoinPoll);
+            createGame();
+            return;
+        case shell::JoinPoll::State::Idle:
+        case shell::JoinPoll::State::Failed:
+            // The outcome is in the login's slots.
+            unschedule(kJoinPoll);
+            return;
     }
-    if (!session.clients.isOpen(client) || !mReconnectInfo) {
-        shell::mErrorCode_ReConnect.set("fail_reconnect");
-        return;
-    }
-    client->start();
-    shell::completeFromJoinAnswer(*mReconnectInfo, *message);
-    createGame();
 }
 
 void HomeScene::createGame() {
-    if (!mReconnectInfo) return;
-    engine::Settings& settings = engine::Settings::shared();
-    settings.setInt("key-room-lvl", static_cast<int>(shell::decimalOf(mReconnectInfo->level)));
-    settings.setInt("key-tab-room", mReconnectInfo->roomId);
-    const std::shared_ptr<roomStruct> record(std::move(mReconnectInfo));
-    shell::mErrorCode_HomeScene.clear();
-    if (!kit::SceneRegistry::replaceScene(kit::scenes::kTable, 0.f, record)) {
-        // No table to hand the connection to: let it go.
-        GameInfo::mUserInfo.clients.close(record->client, "kill_by_client");
-        loading->hide();
-    }
+    if (!shell::handOverToTable(joinPoll_.takeRecord(), shell::JoinSide::Login)) loading->hide();
 }

@@ -11,6 +11,7 @@
 #include "engine/EditBox.h"
 #include "kit/VornScene.h"
 #include "shell/ConnectionRegistry.h"
+#include "shell/JoinPoll.h"
 
 class BoxNotice;
 class Loading;
@@ -77,5 +78,5 @@ private:
     engine::Node* background_ = nullptr;
     engine::Node* rememberText_ = nullptr;
     bool registering_ = false;
-    shell::ClientRef joinClient_;  // the rejoin's table connection, while the poll waits
+    shell::JoinPoll joinPoll_;  // the rejoin of an unfinished table
 };

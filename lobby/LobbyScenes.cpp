@@ -5,6 +5,8 @@
 #include "engine/Director.h"
 #include "kit/SceneRegistry.h"
 #include "lobby/BonusScene.h"
+#include "lobby/ChooseRoomScene.h"
+#include "lobby/FriendScene.h"
 #include "lobby/HomeScene.h"
 #include "lobby/LuckyBonusScene.h"
 #include "lobby/MainScene.h"
@@ -21,6 +23,20 @@ void registerLobbyScenes() {
         const bool* recharge = std::any_cast<bool>(&withTopUp);
         return recharge != nullptr && *recharge ? MainScene::sceneWithRecharge() : MainScene::scene();
     });
+    SceneRegistry::add(kit::scenes::kMainMenuWithRecharge,
+                       [](const std::any&) -> VornScene* { return MainScene::sceneWithRecharge(); });
+    // The room choice takes the game id (0 or 1).
+    const auto gameIdOf = [](const std::any& argument) {
+        const int* gameId = std::any_cast<int>(&argument);
+        return gameId != nullptr ? *gameId : 0;
+    };
+    SceneRegistry::add(kit::scenes::kChooseRoom, [gameIdOf](const std::any& argument) -> VornScene* {
+        return ChooseRoomScene::createScene(gameIdOf(argument));
+    });
+    SceneRegistry::add(kit::scenes::kChooseRoomFromGame, [gameIdOf](const std::any& argument) -> VornScene* {
+        return ChooseRoomScene::createSceneFromGame(gameIdOf(argument));
+    });
+    SceneRegistry::add(kit::scenes::kFriends, [](const std::any&) -> VornScene* { return FriendScene::scene(); });
     SceneRegistry::add(kit::scenes::kTop, [](const std::any&) -> VornScene* { return TopScene::scene(); });
     SceneRegistry::add(kit::scenes::kBonus, [](const std::any&) -> VornScene* { return BonusScene::scene(); });
     SceneRegistry::add(kit::scenes::kLuckyBonus, [](const std::any&) -> VornScene* { return LuckyBonusScene::scene(); });

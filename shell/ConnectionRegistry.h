@@ -44,7 +44,8 @@ public:
     void makePersistent(const ClientRef& client);
     // The join poll's check that the table connection is still there.
     bool isOpen(const ClientRef& client) const;
-    // Why the connection ended: "" while open, "kill_by_sever", "kill_by_time_out", "kill_by_client".
+    // Why the connection ended: "" while open, "kill_by_sever", "kill_by_time_out", "kill_by_client";
+    // "no_connection" on a table join's client whose connect failed.
     std::string reasonOf(const ClientRef& client) const;
 
     // One supervisor pass: counts every watched client down by one second,

@@ -46,6 +46,7 @@ enum class WorkerId {
     ReportPurchase,      // a finished in-app purchase (14)
     AnswerFriend,        // answering a friend request (69)
     AddFriendFromTable,  // a friend request made at the table (66)
+    InvitePlayer,        // an invitation to the table from its invite box (248)
     Count
 };
 

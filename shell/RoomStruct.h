@@ -49,11 +49,4 @@ namespace shell {
 ClientPlayerInfoEX_s seatedPlayerOf(const ClientPlayerInfo_s& info, std::uint32_t score,
                                     const std::vector<ReadyPlayer_s>& readyList);
 
-// Completes a join record from the table's join answer (type 195): the
-// players with their scores and ready flags, items, fish prices, bets and
-// times. The three bet levels are the minimum bet times 1, 10 and 20. A list
-// that is absent or cut short leaves its field empty; a score missing for a
-// player counts as 0.
-void completeFromJoinAnswer(roomStruct& record, const MsgHeader& answer);
-
 }  // namespace shell

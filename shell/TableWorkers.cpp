@@ -12,8 +12,17 @@ namespace shell {
 
 namespace {
 
+constexpr const char* kByClient = "kill_by_client";
+
 bool endedByPeerOrTimeOut(const std::string& reason) {
     return reason == "kill_by_sever" || reason == "kill_by_time_out";
+}
+
+// The screen let go of the connection while its worker was connecting.
+bool givenUp(TcpClient& client) {
+    if (client.getReasonKill() != kByClient) return false;
+    client.close();
+    return true;
 }
 
 // Registers, sends the first request, reads until the connection ends, and
@@ -67,7 +76,12 @@ ClientRef startJoinTable(const TableTarget& target, JoinSide side) {
     ClientRef client = newClient();
     client->setSilenceLimit(serverEndpoints().tableSilence);
     WorkerThreads::shared().launch([client, target, failed, lost] {
-        if (client->connectToServer(target.host, target.port) != 0) {
+        const bool connected = client->connectToServer(target.host, target.port) == 0;
+        if (givenUp(*client)) return;
+        if (!connected) {
+            // Marked, so that the join poll can tell a failed connect from
+            // one still under way.
+            client->setReasonKill("no_connection");
             failed.post("no_connection");
             return;
         }
@@ -83,7 +97,9 @@ ClientRef startLoadTable(std::uint32_t gameLevel, int gameId, int roomId) {
     ClientRef client = newClient();
     WorkerThreads::shared().launch([client, gameLevel, gameId, roomId, failed, lost] {
         const ServerEndpoints at = serverEndpoints();
-        if (client->connectToServer(at.host, at.gamePort) != 0) {
+        const bool connected = client->connectToServer(at.host, at.gamePort) == 0;
+        if (givenUp(*client)) return;
+        if (!connected) {
             failed.post("no_connection");
             return;
         }
@@ -95,6 +111,21 @@ ClientRef startLoadTable(std::uint32_t gameLevel, int gameId, int roomId) {
         listen(client, m.releaseMsg(), lost, "kill_by_sever");
     });
     return client;
+}
+
+void closeQuietly(const ClientRef& client) {
+    if (!client) return;
+    ConnectionRegistry& registry = GameInfo::mUserInfo.clients;
+    if (client->connected) {
+        registry.close(client, kByClient);
+        return;
+    }
+    // Not connected (yet): the registry would not close it, so the reason
+    // goes on the client itself, for the worker to see once its connect
+    // returns. A reason already there (an end by the server) stays.
+    if (client->getReasonKill().empty()) client->setReasonKill(kByClient);
+    // It may have connected meanwhile, past the worker's look.
+    registry.close(client, kByClient);
 }
 
 void startLeaveTable(const ClientRef& tableClient) {

@@ -48,6 +48,12 @@ ClientRef startLoadTable(std::uint32_t gameLevel, int gameId, int roomId);
 // closed with "kill_by_client" (so its reader reports nothing).
 void startLeaveTable(const ClientRef& tableClient);
 
+// Engine thread: ends a connection of these workers quietly ("kill_by_client",
+// so its worker reports nothing), also one whose worker is still connecting:
+// that worker then drops it as soon as it connects, instead of joining a
+// table or a room's list that nobody reads.
+void closeQuietly(const ClientRef& client);
+
 // The kinds these workers report as, for the slots' tickets.
 enum ListeningKind { kJoinKind = 100, kLoadTableKind = 101 };
 

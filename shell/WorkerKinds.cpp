@@ -4,6 +4,7 @@
 // name in WorkerId and one block here.
 
 #include <array>
+#include <cstdio>
 
 #include "net/messages/ByteReader.h"
 #include "net/messages/LegacyMessages.h"
@@ -254,9 +255,24 @@ void landJoin(std::unique_ptr<roomStruct>& record, std::unique_ptr<roomStruct>& 
 }
 
 // The friend list keeps six texts per friend: avatar, name, balance, level,
-// online flag and status; a shorter entry is filled up with empty texts, so
-// the screen can read every position whatever the server sent.
+// online flag and status. A shorter entry is no friend the screen can show:
+// it is skipped, with a line, so that the screen can read every position of
+// what it keeps whatever the server sent.
 constexpr std::size_t kFriendFields = 6;
+
+TextRows friendRows(TextRows rows) {
+    TextRows kept;
+    kept.reserve(rows.size());
+    for (auto& row : rows) {
+        if (row.size() < kFriendFields) {
+            std::printf("friend entry with %zu texts skipped\n", row.size());
+            continue;
+        }
+        row.resize(kFriendFields);
+        kept.push_back(std::move(row));
+    }
+    return kept;
+}
 
 // Owned goods of one kind (0 avatars, 1 guns, 2 items) add to that kind's cache.
 struct OwnedGoods {
@@ -421,9 +437,8 @@ std::vector<WorkerKind> allKinds() {
                         .reports(mErrorCode_FriendScene, "success_loadfriend")
                         .textFamily()
                         .stores([](const MsgHeader& reply, const A&, WorkerResult& result) -> const char* {
-                            TextRows rows = listsOf(reply, 278);
-                            for (auto& row : rows) row.resize(kFriendFields);
-                            result.hold(std::move(rows), [](TextRows& r) { mCacheFriend = std::move(r); });
+                            result.hold(friendRows(listsOf(reply, 278)),
+                                        [](TextRows& r) { mCacheFriend = std::move(r); });
                             return nullptr;
                         }));
 
@@ -565,6 +580,15 @@ std::vector<WorkerKind> allKinds() {
 
     kinds.push_back(Row(WorkerId::AddFriendFromTable, "add_friend_from_table", [](const A& a, const S& s) {
                         return legacy<AddFriendMessageRequest>(s, a.player);
+                    }).sendOnly());
+
+    // Invitations go out one per worker, so a failed connection loses only
+    // its own and never holds the engine thread.
+    kinds.push_back(Row(WorkerId::InvitePlayer, "invite_player", [](const A& a, const S& s) {
+                        MpInvitePlayMessageRequest m;
+                        m.setUsername(a.player);
+                        m.setGameId(twoBytesOf(a.gameId));
+                        return withToken(m, s);
                     }).sendOnly());
 
     return kinds;

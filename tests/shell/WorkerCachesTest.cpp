@@ -128,16 +128,15 @@ TEST_F(WorkerCaches, OwnedGoodsAreAppendedToTheCacheOfTheirKind) {
 }
 
 // The screen reads six positions of every friend; a server that sends fewer
-// or more texts per friend must not make it read past an entry.
-TEST_F(WorkerCaches, EveryFriendEntryHoldsExactlySixTexts) {
+// texts for a friend must not make it read past an entry, and more are cut.
+TEST_F(WorkerCaches, FriendEntriesKeepSixTextsAndShorterOnesAreSkipped) {
     const std::vector<std::vector<std::string>> sent = {
-        {"3", "ann"}, {"4", "bo", "900", "7", "1", "1", "extra", "more"}, {}};
+        {"3", "ann"}, {"4", "bo", "900", "7", "1", "1", "extra", "more"}, {}, {"5", "cy", "1", "2", "0", "0"}};
     server.on(64, {derMessage(65, {{417, "0"}, {278, net::encodeListOfLists(sent, net::kNoListLimit)}})});
     ASSERT_EQ(run(WorkerId::LoadFriend), "success_loadfriend");
-    ASSERT_EQ(mCacheFriend.size(), 3u);
-    EXPECT_EQ(mCacheFriend[0], (std::vector<std::string>{"3", "ann", "", "", "", ""}));
-    EXPECT_EQ(mCacheFriend[1], (std::vector<std::string>{"4", "bo", "900", "7", "1", "1"}));
-    EXPECT_EQ(mCacheFriend[2], std::vector<std::string>(6));
+    ASSERT_EQ(mCacheFriend.size(), 2u);
+    EXPECT_EQ(mCacheFriend[0], (std::vector<std::string>{"4", "bo", "900", "7", "1", "1"}));
+    EXPECT_EQ(mCacheFriend[1], (std::vector<std::string>{"5", "cy", "1", "2", "0", "0"}));
 }
 
 TEST_F(WorkerCaches, PlayNowTableBecomesTheInvitationRecordAndTheRoomsServer) {

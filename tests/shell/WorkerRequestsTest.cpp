@@ -115,6 +115,7 @@ std::vector<Case> cases() {
         {WorkerId::ReportPurchase, 14, {{334, "a"}, {257, "Someone"}, {259, "dev"}, {363, "pc"}, {366, "ABC"}}},
         {WorkerId::AnswerFriend, 69, {{256, "tok"}, {257, "Bob"}, {287, "297"}}},
         {WorkerId::AddFriendFromTable, 66, addFriend},
+        {WorkerId::InvitePlayer, 248, {{257, "Bob"}, {299, raw({0, 5})}, {256, "tok"}}},
     };
 }
 

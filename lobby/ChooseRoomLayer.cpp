@@ -1,0 +1,147 @@
+#include "lobby/ChooseRoomLayer.h"
+
+#include <string>
+
+#include "engine/Label.h"
+#include "kit/VornButtonSprite.h"
+#include "kit/VornNumberSprite.h"
+#include "kit/VornSupport.h"
+
+namespace {
+
+constexpr int kLabelTag = 1;
+constexpr int kBetTag = 2;
+constexpr int kFirstSeatTag = 3;
+constexpr float kSlotWidth = 175.f;
+constexpr float kFirstSlotX = 95.f;
+constexpr float kSlotY = 110.f;
+
+std::string seatPicture(int state) {
+    return "status-slot" + std::to_string(state) + ".png";
+}
+
+VornButtonSprite* makeSlot(int i) {
+    VornButtonSprite* slot = VornButtonSprite::createWithSpriteFrameName("room-sprite.png", DARKEN);
+    // The grid's layer hides its grandparent while it slides in.
+    slot->setRequireGrandparentVisible(false);
+    slot->setPosition({kSlotWidth * static_cast<float>(i) + kFirstSlotX, kSlotY});
+    const engine::Size s = slot->getContentSize();
+    engine::Sprite* betBox = engine::Sprite::createWithSpriteFrameName("box-info-betmoney.png");
+    betBox->setPosition({s.width / 2, -25});
+    engine::Sprite* coin = engine::Sprite::createWithSpriteFrameName("icon-betmoney.png");
+    coin->setPosition({0, betBox->getContentSize().height / 2});
+    betBox->addChild(coin);
+    slot->addChild(betBox);
+    engine::Sprite* title = engine::Sprite::createWithSpriteFrameName("label-room.png");
+    title->setPosition({s.width / 2, s.height / 2 + 5});
+    slot->addChild(title);
+    engine::Label* number = engine::Label::createWithBitmapFont("font-num-room.fnt", "");
+    number->setPosition({s.width / 2, s.height / 2 - 18});
+    slot->addChild(number, 0, kLabelTag);
+    VornNumberSprite* bet = VornNumberSprite::createWithSpriteFrameName("num-betmoney");
+    bet->setPosition({50, -25});
+    slot->addChild(bet, 0, kBetTag);
+    return slot;
+}
+
+}  // namespace
+
+ChooseRoomLayer* ChooseRoomLayer::createLayer() {
+    auto* layer = new ChooseRoomLayer();
+    layer->initLayer();
+    layer->autorelease();
+    return layer;
+}
+
+bool ChooseRoomLayer::initLayer() {
+    if (!initWithColor({0, 178, 191, 100}, 800, 480 - 62)) return false;
+    view_ = engine::TableView::create(this, {kRowWidth, 350});
+    view_->setDirection(engine::ScrollDirection::Vertical);
+    view_->setPosition({35, 10});
+    addChild(view_);
+    return true;
+}
+
+void ChooseRoomLayer::loadListRoom(const std::vector<ClientTableInfo_s>* tables) {
+    tables_ = tables;
+    view_->reloadData();
+}
+
+void ChooseRoomLayer::chooseRoom(int index) {
+    selected_ = index;
+    if (onChoose_) onChoose_(index);
+}
+
+const ClientTableInfo_s* ChooseRoomLayer::getInfoRoom() const {
+    if (tables_ == nullptr || selected_ < 0 || static_cast<std::size_t>(selected_) >= tables_->size()) return nullptr;
+    return &(*tables_)[static_cast<std::size_t>(selected_)];
+}
+
+int ChooseRoomLayer::seatState(const ClientTableInfo_s& t, int k) {
+    const int seats = t.seatCount;
+    const int seated = t.seatedCount;
+    const int second = t.secondCount;
+    const int half = seats / 2;
+    if (second == 0) return seated > 0 && k < seated ? 2 : 1;
+    // A team game: the first side fills the first half from its end, the other side the second half.
+    if (k < half && k >= half - second) return 3;
+    if (k >= half && k < half + seated - second) return 4;
+    return 1;
+}
+
+std::size_t ChooseRoomLayer::numberOfCellsInTableView(engine::TableView&) {
+    if (tables_ == nullptr) return 0;
+    return (tables_->size() + kTablesPerRow - 1) / kTablesPerRow;
+}
+
+engine::Size ChooseRoomLayer::tableCellSizeForIndex(engine::TableView&, std::size_t) {
+    return {kRowWidth, kRowHeight};
+}
+
+engine::TableViewCell* ChooseRoomLayer::tableCellAtIndex(engine::TableView& table, std::size_t idx) {
+    engine::TableViewCell* cell = table.dequeueCell();
+    if (cell == nullptr) {
+        cell = engine::TableViewCell::create();
+        for (int i = 0; i < kTablesPerRow; ++i) cell->addChild(makeSlot(i), 0, i + 1);
+    }
+    reloadInfoRoom(cell, idx);
+    return cell;
+}
+
+void ChooseRoomLayer::reloadInfoRoom(engine::TableViewCell* cell, std::size_t row) {
+    for (int j = 0; j < kTablesPerRow; ++j) {
+        auto* slot = static_cast<VornButtonSprite*>(cell->getChildByTag(j + 1));
+        const std::size_t i = row * kTablesPerRow + static_cast<std::size_t>(j);
+        if (tables_ == nullptr || i >= tables_->size()) {
+            slot->setVisible(false);
+            continue;
+        }
+        slot->setVisible(true);
+        const ClientTableInfo_s& t = (*tables_)[i];
+        const int index = static_cast<int>(i);
+        slot->setOnTouch([this, index] { chooseRoom(index); });
+        static_cast<engine::Label*>(slot->getChildByTag(kLabelTag))->setString(std::to_string(i + 1));
+        auto* bet = static_cast<VornNumberSprite*>(slot->getChildByTag(kBetTag));
+        bet->setNumber(t.betMoney);
+        bet->setPosition({50, -25});
+        const engine::Size s = slot->getContentSize();
+        const float radius = s.width / 2 + 15;
+        for (int k = 0; k < 4; ++k) {
+            engine::Node* old = slot->getChildByTag(kFirstSeatTag + k);
+            if (k >= t.seatCount) {
+                if (old != nullptr) old->setVisible(false);
+                continue;
+            }
+            const std::string picture = seatPicture(seatState(t, k));
+            auto* marker = static_cast<engine::Sprite*>(old);
+            if (marker == nullptr) {
+                marker = engine::Sprite::createWithSpriteFrameName(picture);
+                slot->addChild(marker, 0, kFirstSeatTag + k);
+            }
+            marker->setSpriteFrameByName(picture);
+            marker->setVisible(true);
+            const float angle = 40.f * static_cast<float>(k) + 20.f - 20.f * static_cast<float>(t.seatCount);
+            marker->setPosition(VornSupport::getPointInCircle(s.width / 2, s.height / 2, radius, angle));
+        }
+    }
+}
