@@ -20,6 +20,8 @@ constexpr const char kLoading[] = "loading";
 constexpr const char kOfflineHome[] = "offline_home";
 constexpr const char kLogin[] = "login";
 constexpr const char kMainMenu[] = "main_menu";
+// The main menu opened with its top-up box showing, for players short of coins.
+constexpr const char kMainMenuTopUp[] = "main_menu_top_up";
 constexpr const char kChooseRoom[] = "choose_room";
 constexpr const char kFriends[] = "friends";
 constexpr const char kTop[] = "top";

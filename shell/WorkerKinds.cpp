@@ -4,6 +4,7 @@
 // name in WorkerId and one block here.
 
 #include <array>
+#include <cstdio>
 
 #include "net/messages/ByteReader.h"
 #include "net/messages/LegacyMessages.h"
@@ -258,18 +259,35 @@ void landJoin(std::unique_ptr<roomStruct>& record, std::unique_ptr<roomStruct>& 
 // the screen can read every position whatever the server sent.
 constexpr std::size_t kFriendFields = 6;
 
-// Owned goods of one kind (0 avatars, 1 guns, 2 items) add to that kind's cache.
+// Owned goods of one kind (0 avatars, 1 guns, 2 items) become that kind's
+// cache: the answer is the whole inventory of the kind, so a second answer
+// replaces the first rather than doubling every entry. The screen reads four
+// values of every entry (id, count, in-use flag, days); a shorter entry is
+// skipped.
 struct OwnedGoods {
     std::uint32_t kind = 0;
     TextRows rows;
 };
 
+constexpr std::size_t kOwnedGoodsFields = 4;
+
+OwnedGoods ownedGoodsOf(std::uint32_t kind, TextRows rows) {
+    OwnedGoods goods{kind, {}};
+    for (auto& row : rows) {
+        if (row.size() < kOwnedGoodsFields) {
+            std::printf("inventory entry with %zu values skipped\n", row.size());
+            continue;
+        }
+        goods.rows.push_back(std::move(row));
+    }
+    return goods;
+}
+
 void landOwnedGoods(OwnedGoods& page) {
     TextRows* rows[] = {&mCacheInventoryAvatar, &mCacheInventoryWeapon, &mCacheInventoryItem};
     bool* loaded[] = {&isLoadedAvatar, &isLoadedWeapon, &isLoadedItem};
     if (page.kind > 2) return;
-    TextRows& cache = *rows[page.kind];
-    for (auto& row : page.rows) cache.push_back(std::move(row));
+    *rows[page.kind] = std::move(page.rows);
     *loaded[page.kind] = true;
 }
 
@@ -440,7 +458,7 @@ std::vector<WorkerKind> allKinds() {
             .withoutReply("no_connection")
             .textFamily()
             .stores([](const MsgHeader& reply, const A& a, WorkerResult& result) -> const char* {
-                result.hold(OwnedGoods{a.itemType, listsOf(reply, 273)}, landOwnedGoods);
+                result.hold(ownedGoodsOf(a.itemType, listsOf(reply, 273)), landOwnedGoods);
                 return nullptr;
             }));
 
