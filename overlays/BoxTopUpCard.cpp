@@ -37,7 +37,7 @@ bool BoxTopUpCard::initObject(Recharge onRecharge) {
         telco->setPosition({t.width / 2 + 5, y});
         const int index = static_cast<int>(i);
         telco->setOnTouch([this, index] { chooseTelco(index); });
-        engine::Sprite* mark = engine::Sprite::createWithSpriteFrameName(i == 0 ? kMarkOn : kMarkOff);
+        VornSprite* mark = VornSprite::createWithSpriteFrameName(i == 0 ? kMarkOn : kMarkOff);
         mark->setPosition({t.width + 5 + 5 + mark->getContentSize().width / 2, y});
         box_->addChild(telco);
         box_->addChild(mark);
@@ -107,7 +107,7 @@ void BoxTopUpCard::setVisible(bool visible) {
 void BoxTopUpCard::chooseTelco(int index) {
     if (index < 0 || index > 2) return;
     for (std::size_t i = 0; i < 3; ++i) {
-        telcoMarks_[i]->setSpriteFrameByName(static_cast<int>(i) == index ? kMarkOn : kMarkOff);
+        telcoMarks_[i]->setTexture(static_cast<int>(i) == index ? kMarkOn : kMarkOff);
     }
     telco_ = kTelcos[index];
 }

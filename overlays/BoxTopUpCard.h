@@ -43,7 +43,7 @@ public:
     engine::EditBox* getCardBox() const { return cardBox_; }
     engine::EditBox* getAccountBox() const { return accountBox_; }
     VornButtonSprite* getTelcoButton(int i) const { return telcoButtons_[static_cast<std::size_t>(i)]; }
-    engine::Sprite* getTelcoMark(int i) const { return telcoMarks_[static_cast<std::size_t>(i)]; }
+    VornSprite* getTelcoMark(int i) const { return telcoMarks_[static_cast<std::size_t>(i)]; }
     VornButtonSprite* getSubmitButton() const { return submitButton_; }
     VornButtonSprite* getCancelButton() const { return cancelButton_; }
 
@@ -53,7 +53,7 @@ private:
     Recharge onRecharge_;
     engine::Sprite* box_ = nullptr;
     std::array<VornButtonSprite*, 3> telcoButtons_{};
-    std::array<engine::Sprite*, 3> telcoMarks_{};
+    std::array<VornSprite*, 3> telcoMarks_{};
     std::string telco_ = kTelcos[0];
     engine::EditBox* serialBox_ = nullptr;
     engine::EditBox* cardBox_ = nullptr;

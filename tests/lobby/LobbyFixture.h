@@ -22,36 +22,10 @@
 #include "kit/VornScene.h"
 #include "shell/HostBridge.h"
 #include "tests/shell/RuntimeFixture.h"
+#include "tests/overlays/RecordingHost.h"
 #include "tests/support/FrameDriver.h"
 
 namespace lobbytest {
-
-// Remembers every SMS and purchase the game asks of the host.
-class RecordingHost : public HostBridgeBackend {
-public:
-    struct Ask {
-        std::string first;
-        std::string second;
-    };
-    std::string getDeviceID() override { return "dev"; }
-    std::string getCPID() override { return "cp"; }
-    std::string getRechargeID() override { return "1"; }
-    std::string getCountry() override { return "vn"; }
-    std::string getPackage() override { return "pkg"; }
-    void sendSMS(const std::string& number, const std::string& text) override { sms.push_back({number, text}); }
-    void purchaseItem(const std::string& code, const std::string& username) override {
-        purchases.push_back({code, username});
-    }
-    void showTopUp(int, int) override {}
-    void showToast(const std::string&) override {}
-    void openLink(const std::string&) override {}
-    void showDialogQuit() override {}
-    std::string loadSecret(const std::string&) override { return ""; }
-    void saveSecret(const std::string&, const std::string&) override {}
-
-    std::vector<Ask> sms;
-    std::vector<Ask> purchases;
-};
 
 class LobbyTest : public testsupport::RuntimeFixture {
 protected:
@@ -59,7 +33,7 @@ protected:
         RuntimeFixture::SetUp();
         testsupport::resetEngine();
         kit::Texts::setLookup([](const std::string& key) { return "<" + key + ">"; });
-        host = std::make_shared<RecordingHost>();
+        host = std::make_shared<overlaytest::RecordingHost>();
         HostBridge::install(host);
         kit::SceneRegistry::clear();
         for (const char* name : {kit::scenes::kMainMenu, kit::scenes::kMainMenuTopUp}) {
@@ -77,8 +51,16 @@ protected:
         RuntimeFixture::TearDown();
     }
 
-    template <class Scene>
-    Scene* run(Scene* scene) {
+    // Builds the screen only once the one before it has gone: a screen that
+    // exits abandons its slots, which would drop the requests a screen of the
+    // same kind started while being built.
+    template <class Make>
+    auto open(Make make) {
+        if (running() != nullptr) {
+            engine::Director::instance().replaceScene(VornScene::create());
+            driver.step();
+        }
+        auto* scene = make();
         engine::Director::instance().runWithScene(scene);
         driver.step();
         return scene;
@@ -113,7 +95,7 @@ protected:
     engine::Scene* running() const { return engine::Director::instance().getRunningScene(); }
 
     testsupport::FrameDriver driver;
-    std::shared_ptr<RecordingHost> host;
+    std::shared_ptr<overlaytest::RecordingHost> host;
     std::vector<std::string> opened;  // the registered names built, in order
 };
 

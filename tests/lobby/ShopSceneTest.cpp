@@ -26,7 +26,7 @@ std::string paramOf(const testsupport::Bytes& message, int tag) {
 
 class ShopSceneTest : public lobbytest::LobbyTest {
 protected:
-    ShopScene* openShop() { return run(ShopScene::scene()); }
+    ShopScene* openShop() { return open(ShopScene::scene); }
 
     std::vector<int> tileIds(const ShopScene& shop) const {
         std::vector<int> ids;
