@@ -26,6 +26,8 @@
 #include "engine/Settings.h"
 #include "engine/sdl/SdlHost.h"
 #include "kit/SceneRegistry.h"
+#include "lobby/InventoryScene.h"
+#include "lobby/ShopScene.h"
 #include "shell/DesktopHostBridge.h"
 #include "shell/GameConfig.h"
 #include "shell/GameLaunch.h"
@@ -165,6 +167,10 @@ int main(int argc, char** argv) {
         demo = app::DemoScene::create();
         return demo;
     });
+
+    kit::SceneRegistry::add(kit::scenes::kShop, [](const std::any&) -> VornScene* { return ShopScene::scene(); });
+    kit::SceneRegistry::add(kit::scenes::kInventory,
+                            [](const std::any&) -> VornScene* { return InventoryScene::scene(); });
 
     engine::sdl::installBackends(!o.headless);
     DesktopView view;

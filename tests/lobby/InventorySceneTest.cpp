@@ -10,6 +10,7 @@
 #include "shell/WorkerCaches.h"
 #include "tests/lobby/LobbyFixture.h"
 
+using lobbytest::paramOf;
 using testsupport::derMessage;
 using testsupport::ScriptedServer;
 
@@ -26,13 +27,6 @@ Rows guns(int count) {
     Rows rows;
     for (int i = 0; i < count; ++i) rows.push_back({std::to_string(102 + i % 12), "1", "0", "30"});
     return rows;
-}
-
-std::string paramOf(const testsupport::Bytes& message, int tag) {
-    for (const auto& p : testsupport::derParams(message)) {
-        if (p.tag == tag) return p.bytes;
-    }
-    return "";
 }
 
 class InventorySceneTest : public lobbytest::LobbyTest {

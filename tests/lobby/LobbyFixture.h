@@ -27,6 +27,14 @@
 
 namespace lobbytest {
 
+// The bytes of a parameter of a whole message, "" when it is missing.
+inline std::string paramOf(const testsupport::Bytes& message, int tag) {
+    for (const auto& p : testsupport::derParams(message)) {
+        if (p.tag == tag) return p.bytes;
+    }
+    return "";
+}
+
 class LobbyTest : public testsupport::RuntimeFixture {
 protected:
     void SetUp() override {

@@ -9,20 +9,13 @@
 #include "tests/lobby/LobbyFixture.h"
 
 using testsupport::be32;
+using lobbytest::paramOf;
 using testsupport::derMessage;
 using testsupport::ScriptedServer;
 
 namespace {
 
 constexpr int kBuy = 34;
-
-// The bytes of a parameter of the message, "" when it is missing.
-std::string paramOf(const testsupport::Bytes& message, int tag) {
-    for (const auto& p : testsupport::derParams(message)) {
-        if (p.tag == tag) return p.bytes;
-    }
-    return "";
-}
 
 class ShopSceneTest : public lobbytest::LobbyTest {
 protected:
