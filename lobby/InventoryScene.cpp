@@ -81,17 +81,16 @@ bool InventoryScene::initScene() {
     buildPanel();
 
     boxes_ = lobby::addGoodsBoxes(layer, false, nullptr);
-    loading_ = boxes_.loading;
-    notice_ = boxes_.notice;
-    details_ = boxes_.details;
-    details_->setUseAction([this] { useItem(); });
-    details_->setSaleAction([this](int id, int type) { sold(id, type); });
+    Loading* loading = boxes_.loading;
+    ObjItemDetails* details = boxes_.details;
+    details->setUseAction([this] { useItem(); });
+    details->setSaleAction([this](int id, int type) { sold(id, type); });
 
-    watchOutcomes(details_->outcomeSource(), details_->outcomeHandlers(), loading_, notice_);
+    watchOutcomes(details->outcomeSource(), details->outcomeHandlers(), loading, boxes_.notice);
     // A failed load leaves the page empty; choosing the tab again retries.
     watchOutcomes(lobby::tapped(shell::outcomeSourceOf(shell::mErrorCode_InventoryScene),
                                 [this](const std::string&) { loadingKind_ = -1; }),
-                  {{"success_loadinventory", [this] { loaded(); }}, {"no_connection", nullptr}}, loading_, notice_);
+                  {{"success_loadinventory", [this] { loaded(); }}, {"no_connection", nullptr}}, loading, boxes_.notice);
 
     showInventory(lobby::kGun);
     return true;
@@ -127,13 +126,13 @@ void InventoryScene::buildPanel() {
 
 void InventoryScene::showInventory(int kind) {
     if (kind == kind_) return;
-    loading_->show();
+    boxes_.loading->show();
     marker_->setPosition(tabs_[static_cast<std::size_t>(kind)]->getPosition());
     kind_ = kind;
     page_ = 1;
     if (loadedFlagOf(kind)) {
         loadPage(1);
-        loading_->hide();
+        boxes_.loading->hide();
         return;
     }
     // Until the kind's answer arrives the page shows nothing of another kind.
@@ -190,7 +189,7 @@ void InventoryScene::prevPage() {
 }
 
 void InventoryScene::showItemDetails(int id, int days, int kind, ObjItem* tile, int count) {
-    details_->show(id, days, kind, tile, count);
+    boxes_.details->show(id, days, kind, tile, count);
 }
 
 void InventoryScene::useItem() {

@@ -45,9 +45,9 @@ public:
     VornButtonSprite* getNextButton() const { return next_; }
     VornNumberSprite* getPageNumber() const { return number_; }
     VornButtonSprite* getBackButton() const { return back_; }
-    ObjItemDetails* getDetails() const { return details_; }
-    Loading* getLoading() const { return loading_; }
-    BoxNotice* getNotice() const { return notice_; }
+    ObjItemDetails* getDetails() const { return boxes_.details; }
+    Loading* getLoading() const { return boxes_.loading; }
+    BoxNotice* getNotice() const { return boxes_.notice; }
 
 private:
     void buildPanel();
@@ -69,7 +69,4 @@ private:
     VornButtonSprite* back_ = nullptr;
     VornNumberSprite* number_ = nullptr;
     lobby::GoodsBoxes boxes_;
-    ObjItemDetails* details_ = nullptr;
-    Loading* loading_ = nullptr;
-    BoxNotice* notice_ = nullptr;
 };

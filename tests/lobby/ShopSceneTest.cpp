@@ -6,6 +6,7 @@
 #include "lobby/ObjItem.h"
 #include "lobby/ObjItemDetails.h"
 #include "shell/GameInfo.h"
+#include "shell/OutcomeSlot.h"
 #include "tests/lobby/LobbyFixture.h"
 
 using testsupport::be32;
@@ -184,4 +185,32 @@ TEST_F(ShopSceneTest, TheBackButtonLeadsToTheMainMenu) {
     tap(shop->getBackButton());
     settle();
     EXPECT_EQ(opened, (std::vector<std::string>{kit::scenes::kMainMenu}));
+}
+
+TEST_F(ShopSceneTest, TheOpenDetailsBoxTakesEveryTouch) {
+    ShopScene* shop = openShop();
+    openDetails(*shop, lobby::kGun, 1, 0);
+    tap(shop->getBackButton());
+    tap(shop->getTab(lobby::kAvatar));
+    settle();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(shop->getKind(), lobby::kGun);
+    EXPECT_TRUE(shop->getDetails()->isVisible());
+}
+
+// The answer of a purchase for a shop that has gone changes nothing.
+TEST_F(ShopSceneTest, AnAnswerAfterTheShopHasGoneIsDropped) {
+    server.on(kBuy, {derMessage(35, {{417, be32(0)}})});
+    server.hold();
+    GameInfo::mUserInfo.setBalance(100000);
+    ShopScene* shop = openShop();
+    openDetails(*shop, lobby::kGun, 1, 0);
+    tap(shop->getDetails()->getActionButton());
+    ASSERT_TRUE(server.waitForRequests(1));
+    open(VornScene::create);
+    server.release();
+    ASSERT_TRUE(workersDone());
+    driver.step(3);
+    EXPECT_EQ(GameInfo::mUserInfo.balance(), 100000u);
+    EXPECT_TRUE(shell::mErrorcode_ObjItemDetails.empty());
 }
