@@ -194,7 +194,9 @@ std::vector<VornButtonSprite*> BoxTopUp::buttons() {
 void BoxTopUp::setVisible(bool visible) {
     engine::ColorLayer::setVisible(visible);
     // Buttons check only their parent and grandparent: they must hide with the box.
-    for (VornButtonSprite* b : buttons()) b->setVisible(visible);
+    for (VornButtonSprite* b : buttons()) {
+        if (b) b->setVisible(visible);
+    }
 }
 
 void BoxTopUp::showSmsPanel() {

@@ -90,6 +90,10 @@ engine::EditBox* BoxTopUpCard::addField(const engine::Point& at, int maxLength, 
 }
 
 void BoxTopUpCard::setVisible(bool visible) {
+    if (!accountBox_) {  // still being built
+        engine::ColorLayer::setVisible(visible);
+        return;
+    }
     serialBox_->setText("");
     cardBox_->setText("");
     accountBox_->setText(GameInfo::mUserInfo.read().username);
