@@ -92,9 +92,11 @@ void ObjItemDetails::show(int id, int option, int type, ObjItem* tile, int count
         addLine("exp", bonusText(GunInfo::getExpBonus(id)), true);
     }
     if (shopMode_) {
+        // Guns list their rental before the count, the item after it.
         addLine("price", price, false);
+        if (type == lobby::kGun) addLine("deadline", shopDeadline(type, option), false);
         if (type != lobby::kAvatar) addLine("counter", std::to_string(counter_), false);
-        addLine("deadline", shopDeadline(type, option), false);
+        if (type != lobby::kGun) addLine("deadline", shopDeadline(type, option), false);
     } else {
         if (type == lobby::kItem) {
             addLine("pricesale", price, false);

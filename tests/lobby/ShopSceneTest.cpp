@@ -84,15 +84,17 @@ TEST_F(ShopSceneTest, APurchaseTheServerAcceptsTakesThePriceOffTheBalance) {
         std::uint32_t balance;
         int id, option;
         std::string price;  // as the box shows it
+        std::string deadline;
         std::uint32_t after;
         std::string shown;
     };
     const Case cases[] = {
-        {"a gun for 28 days", lobby::kGun, 1, 1, 100000, 102, 2, "40.000", 60000, "60.000 xu"},
-        {"the dearest gun without limit", lobby::kGun, 6, 5, 300000000, 113, 3, "200.000.000", 100000000,
-         "100.000.000 xu"},
-        {"a gun dearer than the balance", lobby::kGun, 6, 5, 150000000, 113, 3, "200.000.000", 0, "0 xu"},
-        {"an avatar", lobby::kAvatar, 1, 0, 10000, 2, 1, "10.000", 0, "0 xu"},
+        {"a gun for 28 days", lobby::kGun, 1, 1, 100000, 102, 2, "40.000", "<28days>", 60000, "60.000 xu"},
+        {"the dearest gun without limit", lobby::kGun, 6, 5, 300000000, 113, 3, "200.000.000", "<xxdays>",
+         100000000, "100.000.000 xu"},
+        {"a gun dearer than the balance", lobby::kGun, 6, 5, 150000000, 113, 3, "200.000.000", "<xxdays>", 0,
+         "0 xu"},
+        {"an avatar", lobby::kAvatar, 1, 0, 10000, 2, 1, "10.000", "<7days>", 0, "0 xu"},
     };
     server.on(kBuy, {derMessage(35, {{417, be32(0)}})});
     for (const Case& c : cases) {
@@ -102,6 +104,7 @@ TEST_F(ShopSceneTest, APurchaseTheServerAcceptsTakesThePriceOffTheBalance) {
         ShopScene* shop = openShop();
         openDetails(*shop, c.kind, c.page, c.slot);
         EXPECT_EQ(shop->getDetails()->lineText("price"), c.price);
+        EXPECT_EQ(shop->getDetails()->lineText("deadline"), "<deadline>: " + c.deadline);
         const std::size_t sent = server.received().size();
         tap(shop->getDetails()->getActionButton());
         EXPECT_TRUE(shop->getLoading()->isVisible());
