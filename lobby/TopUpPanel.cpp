@@ -82,5 +82,8 @@ void TopUpPanel::hideLoadingLater() {
 }
 
 VornScene::OutcomeHandlers TopUpPanel::outcomeHandlers() {
-    return {{"success_getinfosms", [this] { showFilled(); }}};
+    // An answer to a card for another account ends the wait: the poll has
+    // hidden the overlay, and the late hide has nothing left to do.
+    return {{"success_getinfosms", [this] { showFilled(); }},
+            {"success_recharge", [this] { unschedule(kHideLoading); }}};
 }

@@ -391,8 +391,11 @@ std::vector<WorkerKind> allKinds() {
 
     kinds.push_back(purchaseInfo(WorkerId::GetInfoSMS, "pthread_getInfoSMS", mErrorCode_MainScene));
 
-    // A top-up of the player's own account is not awaited; one of another
-    // account reports only a failure. The server knows accounts in lower case.
+    // A top-up of the player's own account is not awaited. One of another
+    // account reports its answer: a refusal as a missing account, an
+    // acceptance by a code of its own, so that the screen hides its loading
+    // overlay on any answer (the worker touches no node). The server knows
+    // accounts in lower case.
     kinds.push_back(Row(WorkerId::Recharge, "pthread_recharge",
                         [](const A& a, const S& s) {
                             MpRechargeByCardMessageRequest m;
@@ -403,7 +406,7 @@ std::vector<WorkerKind> allKinds() {
                             m.setUsername(lowerAscii(a.username));
                             return withToken(m, s);
                         })
-                        .reports(mErrorCode_MainScene, nullptr)
+                        .reports(mErrorCode_MainScene, "success_recharge")
                         .errors(Errors::Account)
                         .sendOnlyWhen([](const A& a, const S& s) { return lowerAscii(a.username) == s.username; }));
 

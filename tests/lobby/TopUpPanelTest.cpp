@@ -197,3 +197,15 @@ TEST_F(TopUpPanelTest, ACardForThePlayersOwnAccountIsSentAndNotAwaited) {
     EXPECT_FALSE(menu->notice->isVisible());
     EXPECT_FALSE(menu->loading->isVisible());
 }
+
+TEST_F(TopUpPanelTest, AnAcceptedCardForAnotherAccountEndsTheWaitWithoutANotice) {
+    server.on(kCard, {derMessage(kCard, {{417, be32(0)}})});
+    submitCard("123456", "123456789012", "bob");
+    EXPECT_TRUE(menu->loading->isVisible());
+    // The frame after the answer, well before the ten seconds.
+    ASSERT_TRUE(workersDone());
+    driver.step();
+    EXPECT_FALSE(menu->loading->isVisible());
+    EXPECT_FALSE(menu->notice->isVisible());
+    EXPECT_FALSE(menu->panel->getCardBox()->isVisible());
+}
