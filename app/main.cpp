@@ -177,7 +177,6 @@ int main(int argc, char** argv) {
     kit::SceneRegistry::add(kit::scenes::kOfflineHome,
                             [](const std::any&) -> VornScene* { return app::OfflineStandInScene::create(); });
 
-
     engine::sdl::installBackends(!o.headless);
     DesktopView view;
     std::unique_ptr<shell::Lifecycle> game = shell::makeGameLaunch(view);

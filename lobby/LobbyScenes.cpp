@@ -8,8 +8,10 @@
 #include "lobby/ChooseRoomScene.h"
 #include "lobby/FriendScene.h"
 #include "lobby/HomeScene.h"
+#include "lobby/InventoryScene.h"
 #include "lobby/LuckyBonusScene.h"
 #include "lobby/MainScene.h"
+#include "lobby/ShopScene.h"
 #include "lobby/TopScene.h"
 #include "shell/RuntimeHooks.h"
 
@@ -37,6 +39,8 @@ void registerLobbyScenes() {
         return ChooseRoomScene::createSceneFromGame(gameIdOf(argument));
     });
     SceneRegistry::add(kit::scenes::kFriends, [](const std::any&) -> VornScene* { return FriendScene::scene(); });
+    SceneRegistry::add(kit::scenes::kShop, [](const std::any&) -> VornScene* { return ShopScene::scene(); });
+    SceneRegistry::add(kit::scenes::kInventory, [](const std::any&) -> VornScene* { return InventoryScene::scene(); });
     SceneRegistry::add(kit::scenes::kTop, [](const std::any&) -> VornScene* { return TopScene::scene(); });
     SceneRegistry::add(kit::scenes::kBonus, [](const std::any&) -> VornScene* { return BonusScene::scene(); });
     SceneRegistry::add(kit::scenes::kLuckyBonus, [](const std::any&) -> VornScene* { return LuckyBonusScene::scene(); });

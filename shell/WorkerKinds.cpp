@@ -260,32 +260,48 @@ void landJoin(std::unique_ptr<roomStruct>& record, std::unique_ptr<roomStruct>& 
 // what it keeps whatever the server sent.
 constexpr std::size_t kFriendFields = 6;
 
-TextRows friendRows(TextRows rows) {
+// Keeps the rows that hold at least `fields` texts; each shorter one is
+// skipped with a line naming `what`.
+TextRows rowsWithAtLeast(TextRows rows, std::size_t fields, const char* what) {
     TextRows kept;
     kept.reserve(rows.size());
     for (auto& row : rows) {
-        if (row.size() < kFriendFields) {
-            std::printf("friend entry with %zu texts skipped\n", row.size());
+        if (row.size() < fields) {
+            std::printf("%s with %zu texts skipped\n", what, row.size());
             continue;
         }
-        row.resize(kFriendFields);
         kept.push_back(std::move(row));
     }
     return kept;
 }
 
-// Owned goods of one kind (0 avatars, 1 guns, 2 items) add to that kind's cache.
+TextRows friendRows(TextRows rows) {
+    TextRows kept = rowsWithAtLeast(std::move(rows), kFriendFields, "friend entry");
+    for (auto& row : kept) row.resize(kFriendFields);
+    return kept;
+}
+
+// Owned goods of one kind (0 avatars, 1 guns, 2 items) become that kind's
+// cache: the answer is the whole inventory of the kind, so a second answer
+// replaces the first rather than doubling every entry. The screen reads four
+// values of every entry (id, count, in-use flag, days); a shorter entry is
+// skipped.
 struct OwnedGoods {
     std::uint32_t kind = 0;
     TextRows rows;
 };
 
+constexpr std::size_t kOwnedGoodsFields = 4;
+
+OwnedGoods ownedGoodsOf(std::uint32_t kind, TextRows rows) {
+    return OwnedGoods{kind, rowsWithAtLeast(std::move(rows), kOwnedGoodsFields, "inventory entry")};
+}
+
 void landOwnedGoods(OwnedGoods& page) {
     TextRows* rows[] = {&mCacheInventoryAvatar, &mCacheInventoryWeapon, &mCacheInventoryItem};
     bool* loaded[] = {&isLoadedAvatar, &isLoadedWeapon, &isLoadedItem};
     if (page.kind > 2) return;
-    TextRows& cache = *rows[page.kind];
-    for (auto& row : page.rows) cache.push_back(std::move(row));
+    *rows[page.kind] = std::move(page.rows);
     *loaded[page.kind] = true;
 }
 
@@ -389,8 +405,11 @@ std::vector<WorkerKind> allKinds() {
 
     kinds.push_back(purchaseInfo(WorkerId::GetInfoSMS, "pthread_getInfoSMS", mErrorCode_MainScene));
 
-    // A top-up of the player's own account is not awaited; one of another
-    // account reports only a failure. The server knows accounts in lower case.
+    // A top-up of the player's own account is not awaited. One of another
+    // account reports its answer: a refusal as a missing account, an
+    // acceptance by a code of its own, so that the screen hides its loading
+    // overlay on any answer (the worker touches no node). The server knows
+    // accounts in lower case.
     kinds.push_back(Row(WorkerId::Recharge, "pthread_recharge",
                         [](const A& a, const S& s) {
                             MpRechargeByCardMessageRequest m;
@@ -401,7 +420,7 @@ std::vector<WorkerKind> allKinds() {
                             m.setUsername(lowerAscii(a.username));
                             return withToken(m, s);
                         })
-                        .reports(mErrorCode_MainScene, nullptr)
+                        .reports(mErrorCode_MainScene, "success_recharge")
                         .errors(Errors::Account)
                         .sendOnlyWhen([](const A& a, const S& s) { return lowerAscii(a.username) == s.username; }));
 
@@ -455,7 +474,7 @@ std::vector<WorkerKind> allKinds() {
             .withoutReply("no_connection")
             .textFamily()
             .stores([](const MsgHeader& reply, const A& a, WorkerResult& result) -> const char* {
-                result.hold(OwnedGoods{a.itemType, listsOf(reply, 273)}, landOwnedGoods);
+                result.hold(ownedGoodsOf(a.itemType, listsOf(reply, 273)), landOwnedGoods);
                 return nullptr;
             }));
 

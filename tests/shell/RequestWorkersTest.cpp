@@ -42,7 +42,7 @@ const std::vector<Case>& cases() {
         {WorkerId::UpdateAccount, 5, 6, false, "text_change_account_info_success", "306257", "no_connection", {}},
         {WorkerId::SendGiftCode, 181, 182, false, "text_giftcode_success", "306257", "timeout", {{267, be32(5)}}},
         {WorkerId::GetInfoSMS, 12, 13, false, "success_getinfosms", "306257", "timeout", {{333, byte1(1)}}},
-        {WorkerId::Recharge, 160, 160, false, "", "username_notexist", "timeout", {}},
+        {WorkerId::Recharge, 160, 160, false, "success_recharge", "username_notexist", "timeout", {}},
         {WorkerId::GetInfoSMSGame, 12, 13, false, "success_getinfosms", "306257", "timeout", {}},
         {WorkerId::GetInfo, 8, 9, false, "text_getinfo_success", "306257", "no_connection", {}},
         {WorkerId::GetInfoFriend, 8, 9, false, "text_getinfo_success", "306257", "no_connection", {}},

@@ -110,9 +110,11 @@ TEST_F(WorkerCaches, ScreenPollTakesLikeTakeOutcomeAndAbandonsTheSlot) {
     EXPECT_EQ(source.take(), "");
 }
 
-TEST_F(WorkerCaches, OwnedGoodsAreAppendedToTheCacheOfTheirKind) {
+// The answer is the kind's whole inventory: a second answer replaces the
+// first, and an entry with fewer than four values is skipped.
+TEST_F(WorkerCaches, OwnedGoodsReplaceTheCacheOfTheirKind) {
     MsgHeader* built = makeMessage(17);
-    addParam(built, 273, std::vector<std::vector<std::string>>{{"7", "1", "0", "30"}});
+    addParam(built, 273, std::vector<std::vector<std::string>>{{"7", "1", "0", "30"}, {"8", "1", "0"}});
     net::MsgPtr holder(built);
     const net::ParamBytes items = net::paramBytes(getParamByTag(built, 273));
     const std::string list(reinterpret_cast<const char*>(items.data), items.size);
@@ -122,7 +124,7 @@ TEST_F(WorkerCaches, OwnedGoodsAreAppendedToTheCacheOfTheirKind) {
     ASSERT_EQ(run(WorkerId::LoadInventory, a), "success_loadinventory");
     ASSERT_EQ(run(WorkerId::LoadInventory, a), "success_loadinventory");
     EXPECT_TRUE(isLoadedWeapon);
-    ASSERT_EQ(mCacheInventoryWeapon.size(), 2u);
+    ASSERT_EQ(mCacheInventoryWeapon.size(), 1u);
     EXPECT_EQ(mCacheInventoryWeapon[0], (std::vector<std::string>{"7", "1", "0", "30"}));
     EXPECT_TRUE(mCacheInventoryAvatar.empty());
 }
