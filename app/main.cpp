@@ -6,6 +6,8 @@
 // screens exist, the engine demo scene stands in for the first screen.
 //
 //   fishtable [--assets DIR] [--data DIR] [--title TEXT] [--headless] [--snapshot-dir DIR] [--frames N]
+//             [--script FILE [--seed N] [--trace FILE] [--picture-wait S]]
+// With a script, the session plays it (see app/ScriptedSession.h).
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "app/DemoScene.h"
+#include "app/ScriptedSession.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Files.h"
@@ -36,6 +39,7 @@ struct Options {
     bool headless = false;
     std::string snapshotDir = "out";
     int frames = 120;
+    app::SessionOptions script;  // used when script.scriptPath is set
 };
 
 // The user's data folder: $XDG_DATA_HOME/fishtable, else ~/.local/share/fishtable.
@@ -61,17 +65,29 @@ bool parse(int argc, char** argv, Options& o) {
             o.title = argv[++i];
         } else if (arg == "--snapshot-dir" && hasValue) {
             o.snapshotDir = argv[++i];
+        } else if (arg == "--script" && hasValue) {
+            o.script.scriptPath = argv[++i];
+        } else if (arg == "--seed" && hasValue) {
+            o.script.seed = std::strtoll(argv[++i], nullptr, 10);
+        } else if (arg == "--trace" && hasValue) {
+            o.script.tracePath = argv[++i];
+        } else if (arg == "--picture-wait" && hasValue) {
+            o.script.pictureWait = std::strtod(argv[++i], nullptr);
+            if (!(o.script.pictureWait >= 0.0 && o.script.pictureWait <= app::kMaxStepSeconds)) o.script.pictureWait = 5.0;
         } else if (arg == "--frames" && hasValue) {
             o.frames = std::atoi(argv[++i]);
             if (o.frames < 1 || o.frames > 100000) o.frames = 120;
         } else {
             std::printf(
                 "usage: fishtable [--assets DIR] [--data DIR] [--title TEXT] [--headless] [--snapshot-dir DIR] "
-                "[--frames N]\n");
+                "[--frames N] [--script FILE [--seed N] [--trace FILE] [--picture-wait S]]\n");
             return false;
         }
     }
-    if (o.data.empty()) o.data = defaultDataFolder();
+    if (o.data.empty() && o.script.scriptPath.empty()) o.data = defaultDataFolder();
+    o.script.headless = o.headless;
+    o.script.snapshotDir = o.snapshotDir;
+    o.script.assets = o.assets;
     return true;
 }
 
@@ -132,6 +148,12 @@ int runHeadless(const Options& o, app::DemoScene& scene) {
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) return 2;
+    std::unique_ptr<app::ScriptedSession> session;
+    if (!o.script.scriptPath.empty()) {
+        session = std::make_unique<app::ScriptedSession>(o.script, o.data);
+        if (!session->ready()) return app::ScriptedSession::kScriptUnreadable;
+        o.data = session->dataFolder();
+    }
     std::error_code ignored;
     std::filesystem::create_directories(o.data, ignored);
 
@@ -151,13 +173,15 @@ int main(int argc, char** argv) {
 
     engine::sdl::installBackends(!o.headless);
     DesktopView view;
-    std::unique_ptr<shell::Lifecycle> game = shell::makeGameLaunch(view);
+    std::unique_ptr<shell::Lifecycle> game = session ? session->makeLaunch(view) : shell::makeGameLaunch(view);
     game->launch();
 
     const std::string title = o.title.empty() ? view.title() : o.title;
     int code = 0;
     engine::sdl::WindowOptions window{title, 800, 480, 0, [&quit] { return !quit; }};
-    if (o.headless || !engine::sdl::runWindow(window)) {
+    if (session) {
+        code = session->run(title, window.keepRunning);
+    } else if (o.headless || !engine::sdl::runWindow(window)) {
         if (!o.headless) std::printf("fishtable: no window, running headless\n");
         code = demo != nullptr ? runHeadless(o, *demo) : 1;
     }

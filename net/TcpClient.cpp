@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "net/Traffic.h"
+
 namespace {
 
 constexpr const char* kKillBySever = "kill_by_sever";
@@ -124,6 +126,7 @@ bool TcpClient::sendMsg(const MsgHeader* msg) {
     uint8_t encoded[net::kMaxEncodedSize];
     const long length = net::encodeDer(msg, encoded, sizeof(encoded));
     if (length <= 0) return false;
+    net::noteSent(*this, msg);
     return sendData(encoded, static_cast<size_t>(length)) == length;
 }
 
@@ -293,6 +296,7 @@ void TcpClient::decodeBuffered() {
         }
         diag("RC_OK\n");
         dropFront(rval.consumed);
+        net::noteReceived(*this, msg);
         net::MsgPtr owned(msg);
         if (queueing) {
             std::lock_guard<std::mutex> hold(queueLock_);
