@@ -102,7 +102,7 @@ private:
         if (given >= least && given <= most) return true;
         const std::string wanted =
             least == most ? std::to_string(least) : std::to_string(least) + " to " + std::to_string(most);
-        fail(words_[0] + " takes " + wanted + (most == 1 ? " value" : " values") + ", not " + std::to_string(given));
+        fail(words_[0] + " takes " + wanted + (least == 1 && most == 1 ? " value" : " values") + ", not " + std::to_string(given));
         return false;
     }
     bool timeAt(std::size_t i, double& out) {

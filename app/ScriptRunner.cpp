@@ -7,6 +7,7 @@
 
 #include "app/PictureFinder.h"
 #include "app/SessionTrace.h"
+#include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Scene.h"
@@ -56,10 +57,7 @@ ScriptRunner::ScriptRunner(std::vector<ScriptStep> steps, RunSettings settings, 
 
 void ScriptRunner::tick(double dt) {
     now_ += dt;
-    if (trace_ != nullptr) {
-        trace_->setClock(engine::Director::instance().getFrameCount(), now_);
-        trace_->poll();
-    }
+    if (trace_ != nullptr) trace_->poll();
     while (!finished()) {
         const ScriptStep& step = steps_[next_];
         if (takesInput(step.kind) && engine::Director::instance().isInTransition()) return;
@@ -144,7 +142,7 @@ ScriptRunner::Progress ScriptRunner::snapshot(const ScriptStep& step) {
     if (file.empty()) {
         char name[48];
         std::snprintf(name, sizeof name, "snapshot-%05llu.png",
-                      static_cast<unsigned long long>(engine::Director::instance().getFrameCount()));
+                      static_cast<unsigned long long>(engine::Clock::instance().frameCount()));
         file = name;
     }
     const std::string path = settings_.snapshotDir + "/" + file;
@@ -205,6 +203,15 @@ void ScriptRunner::key(const char* name, engine::KeyCode code) {
 
 void ScriptRunner::trace(const std::string& event) {
     if (trace_ != nullptr) trace_->line(event);
+}
+
+void playAtFixedSteps(ScriptRunner& runner, double dt) {
+    engine::Director& director = engine::Director::instance();
+    runner.tick(0.0);
+    while (!runner.finished()) {
+        director.step(static_cast<float>(dt));
+        runner.tick(dt);
+    }
 }
 
 }  // namespace app

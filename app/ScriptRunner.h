@@ -77,4 +77,8 @@ private:
     std::string failure_;
 };
 
+// The headless host's loop: a tick, then director steps of `dt` seconds each
+// followed by a tick, until the run ends.
+void playAtFixedSteps(ScriptRunner& runner, double dt);
+
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/ScriptedSession.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "app/ScriptRunner.h"
 #include "app/SessionTrace.h"
+#include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Random.h"
 #include "engine/Settings.h"
@@ -46,13 +48,12 @@ bool playInWindow(ScriptRunner& runner, const std::string& title, const std::fun
     return opened;
 }
 
-void playHeadless(ScriptRunner& runner) {
-    engine::Director& director = engine::Director::instance();
-    runner.tick(0.0);
-    while (!runner.finished()) {
-        director.step(static_cast<float>(ScriptedSession::kFixedStep));
-        runner.tick(ScriptedSession::kFixedStep);
-    }
+// Headless, the clocks the game reads follow game time, from a fixed moment.
+void fixClocks() {
+    engine::Clock& clock = engine::Clock::instance();
+    const double seconds = clock.frameTime();
+    clock.fixSecondsSinceEpoch(ScriptedSession::kStartEpochSeconds + static_cast<std::int64_t>(seconds));
+    clock.fixMonotonicMillis(static_cast<std::int64_t>(std::llround(seconds * 1000.0)));
 }
 
 }  // namespace
@@ -83,6 +84,10 @@ std::unique_ptr<shell::Lifecycle> ScriptedSession::makeLaunch(shell::HostView& v
     const std::int64_t seed = options_.seed;
     seeded.clock = [seed] { return static_cast<long>(seed); };
     engine::Random::effects().seed(seed);
+    if (options_.headless) {
+        fixClocks();
+        engine::Clock::instance().fixToday({2026, 1, 1});
+    }
     return std::make_unique<shell::Lifecycle>(std::move(seeded));
 }
 
@@ -107,7 +112,11 @@ int ScriptedSession::run(const std::string& title, const std::function<bool()>& 
 
     if (options_.headless || !playInWindow(runner, title, keepRunning)) {
         if (!options_.headless) std::printf("fishtable: no window, running headless\n");
-        playHeadless(runner);
+        engine::Director& director = engine::Director::instance();
+        fixClocks();
+        const int hook = director.addEndOfFrameHook(fixClocks);
+        playAtFixedSteps(runner, kFixedStep);
+        director.removeEndOfFrameHook(hook);
     }
     const int status = runner.failed() ? 1 : 0;
     printEnd(status, runner.failure());

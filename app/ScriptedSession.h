@@ -3,7 +3,9 @@
 // parse before anything runs), seeds the shared random sources, picks a
 // fresh data folder unless one is given (so that a script and seed play the
 // same way run after run), and after the launch plays the script headless
-// at fixed steps as fast as it can, or in a window in real time. At the end
+// at fixed steps as fast as it can, or in a window in real time. Headless,
+// the wall and monotonic clocks are fixed and move with game time from a
+// set moment, so that nothing the game stores depends on when it ran. At the end
 // it prints the running scene's registry name and the stored settings that
 // changed on standard output.
 #pragma once
@@ -32,6 +34,8 @@ struct SessionOptions {
 class ScriptedSession {
 public:
     static constexpr double kFixedStep = 1.0 / 60.0;
+    // Where the headless clocks start: 2026-01-01 00:00:00 UTC.
+    static constexpr std::int64_t kStartEpochSeconds = 1767225600;
     // The exit status of a script that cannot be read or parsed.
     static constexpr int kScriptUnreadable = 2;
 

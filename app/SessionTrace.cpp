@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/Clock.h"
 #include "engine/Director.h"
 #include "kit/NoticeWatch.h"
 #include "kit/SceneRegistry.h"
@@ -42,11 +43,6 @@ std::map<std::string, std::string> SessionTrace::textKeys(const std::string& ass
     return keys;
 }
 
-void SessionTrace::setClock(std::uint64_t frame, double seconds) {
-    frame_ = frame;
-    seconds_ = seconds;
-}
-
 void SessionTrace::poll() {
     const engine::Scene* running = engine::Director::instance().getRunningScene();
     std::string name = kit::SceneRegistry::runningName();
@@ -68,7 +64,9 @@ void SessionTrace::poll() {
 
 void SessionTrace::line(const std::string& event) {
     char head[48];
-    std::snprintf(head, sizeof head, "%llu %.3f ", static_cast<unsigned long long>(frame_), seconds_);
+    const engine::Clock& clock = engine::Clock::instance();
+    std::snprintf(head, sizeof head, "%llu %.3f ", static_cast<unsigned long long>(clock.frameCount()),
+                  clock.frameTime());
     out_ << head << event << '\n';
     out_.flush();
 }

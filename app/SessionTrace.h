@@ -1,5 +1,6 @@
 // The trace of a scripted session: one line per event, each starting with
-// the frame number and the game time in seconds:
+// the engine clock's frame number and game time in seconds (a frame's step
+// and the host's look after it share them):
 //   12 0.200 scene loading
 //   40 0.667 touch down 400 240
 //   41 0.683 toast key=offline_saved
@@ -12,7 +13,6 @@
 // protocol layer.
 #pragma once
 
-#include <cstdint>
 #include <map>
 #include <mutex>
 #include <ostream>
@@ -38,8 +38,6 @@ public:
     // The keys of the string.xml in the assets folder, by text.
     static std::map<std::string, std::string> textKeys(const std::string& assetsFolder);
 
-    // The frame and game time the next lines carry.
-    void setClock(std::uint64_t frame, double seconds);
     // Once a frame on the engine thread: the scene change since the last
     // call, and the messages other threads reported meanwhile.
     void poll();
@@ -55,8 +53,6 @@ private:
 
     std::ostream& out_;
     const std::map<std::string, std::string> texts_;
-    std::uint64_t frame_ = 0;
-    double seconds_ = 0.0;
     const engine::Scene* scene_ = nullptr;
     std::string sceneName_;
 

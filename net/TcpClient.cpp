@@ -126,8 +126,7 @@ bool TcpClient::sendMsg(const MsgHeader* msg) {
     uint8_t encoded[net::kMaxEncodedSize];
     const long length = net::encodeDer(msg, encoded, sizeof(encoded));
     if (length <= 0) return false;
-    net::noteSent(*this, msg);
-    return sendData(encoded, static_cast<size_t>(length)) == length;
+    return net::noteSent(*this, socket_, msg, sendData(encoded, static_cast<size_t>(length)) == length);
 }
 
 long TcpClient::sendData(const void* data, size_t length) {
@@ -296,7 +295,7 @@ void TcpClient::decodeBuffered() {
         }
         diag("RC_OK\n");
         dropFront(rval.consumed);
-        net::noteReceived(*this, msg);
+        net::noteReceived(*this, socket_, msg);
         net::MsgPtr owned(msg);
         if (queueing) {
             std::lock_guard<std::mutex> hold(queueLock_);

@@ -1,5 +1,9 @@
 #include "net/Traffic.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -12,7 +16,18 @@ namespace {
 std::mutex observerLock;  // guards installed
 std::shared_ptr<const TrafficObserver> installed;
 
-void note(TrafficDirection direction, const TcpClient& client, const MsgHeader* msg) {
+std::string peerOf(const TcpClient& client, int socket) {
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    char dotted[INET_ADDRSTRLEN] = {0};
+    if (socket >= 0 && getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &size) == 0 &&
+        peer.sin_family == AF_INET && inet_ntop(AF_INET, &peer.sin_addr, dotted, sizeof dotted) != nullptr)
+        return std::string(dotted) + ":" + std::to_string(ntohs(peer.sin_port));
+    if (!client.savedHost.empty()) return client.savedHost + ":" + std::to_string(client.savedPort);
+    return "-";
+}
+
+void note(TrafficDirection direction, const TcpClient& client, int socket, const MsgHeader* msg) {
     std::shared_ptr<const TrafficObserver> observer;
     {
         std::lock_guard<std::mutex> hold(observerLock);
@@ -20,7 +35,7 @@ void note(TrafficDirection direction, const TcpClient& client, const MsgHeader* 
     }
     // Called outside the lock: the observer takes locks of its own.
     if (!observer || msg == nullptr) return;
-    (*observer)(direction, client.savedHost + ":" + std::to_string(client.savedPort), msg->msgType);
+    (*observer)(direction, peerOf(client, socket), msg->msgType);
 }
 
 }  // namespace
@@ -31,12 +46,13 @@ void setTrafficObserver(TrafficObserver observer) {
     installed = std::move(next);
 }
 
-void noteSent(const TcpClient& client, const MsgHeader* msg) {
-    note(TrafficDirection::Sent, client, msg);
+bool noteSent(const TcpClient& client, int socket, const MsgHeader* msg, bool written) {
+    if (written) note(TrafficDirection::Sent, client, socket, msg);
+    return written;
 }
 
-void noteReceived(const TcpClient& client, const MsgHeader* msg) {
-    note(TrafficDirection::Received, client, msg);
+void noteReceived(const TcpClient& client, int socket, const MsgHeader* msg) {
+    note(TrafficDirection::Received, client, socket, msg);
 }
 
 }  // namespace net
