@@ -88,6 +88,39 @@ TEST_F(Fishes, BurstsFromTheIdAreAlikeForEveryClientAndAddTheirDistance) {
     EXPECT_NEAR(a->getPositionX() - plain->getPositionX(), 315.25f, 3.f);
 }
 
+TEST_F(Fishes, OfflineBurstsDrawTheirSizeAndLengthAtRandomAndSmallFishOnlyEveryOtherTime) {
+    struct Case {
+        int type;
+        std::vector<double> draws;
+        float amount;  // 0: no burst
+        float duration;
+    } cases[] = {
+        {7, {3, 2}, 0.8f, 2.7f},         // 0.5 + 0.1 * 3, 2.5 + 0.1 * 2
+        {3, {0, 7, 4}, 1.2f, 2.9f},      // an even first draw allows it
+        {3, {1}, 0.f, 0.f},              // an odd one does not
+    };
+    for (const Case& c : cases) {
+        Fish* fish = launch(c.type, {0, 240}, {{9000, 240}});
+        fish->setMode(2);
+        fish->setBurst(0.01f);  // due at the first frame
+        engine::Random::shared().feed(c.draws);
+        float peak = 0.f;
+        int frames = 0;
+        for (int i = 0; i < 400; ++i) {
+            fish->move(kDt);
+            if (i == 0) {
+                fish->setBurst(1e9f);  // no second burst
+                ASSERT_EQ(engine::Random::shared().fedValuesLeft(), 0u) << c.type;
+            }
+            peak = std::max(peak, fish->getBoostFactor());
+            frames += fish->getBoostFactor() > 0.f ? 1 : 0;
+        }
+        EXPECT_NEAR(peak, c.amount, 0.02f) << c.type;
+        EXPECT_NEAR(frames * kDt, c.duration, 0.05f) << c.type;
+        fish->removeFromParent();
+    }
+}
+
 TEST_F(Fishes, StunFreezesForItsTimeAndTheFishResumesWhereItStopped) {
     Fish* fish = launch(2, {0, 240}, {{1000, 240}});
     swim({fish}, 30);

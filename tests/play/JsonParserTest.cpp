@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "engine/Files.h"
 #include "tests/support/FrameDriver.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
