@@ -94,6 +94,9 @@ bool GameScene::initScene(const roomStruct& info) {
     registerTouches();
     gameLayer_ = engine::Layer::create();
     addChild(gameLayer_);
+    // Controls stand on a layer of their own above the field: a button takes
+    // touches only with a parent and a grandparent.
+    addLayer(engine::Layer::create());
     playMusic("backmusic.mp3");
 
     // 5. Background.
@@ -128,18 +131,18 @@ bool GameScene::initScene(const roomStruct& info) {
     // 16-18.
     loadingAnimation_ = animatedSprite("load-game%d.png", 1, 4, 0.2f);
     loadingAnimation_->setPosition({win.width / 2, win.height / 2});
-    addChild(loadingAnimation_, 9);
+    getLayer()->addChild(loadingAnimation_, 9);
     if (mode() != kNormalRoom) {
         loadingAnimation_->pause();
         loadingAnimation_->setVisible(false);
     }
     noticeBox_ = BoxNotice::create();
-    addChild(noticeBox_, 11);
+    getLayer()->addChild(noticeBox_, 11);
     noticeBox_->setVisible(false);
     topUpButton_ = animatedSprite("button-topup-game%d.png", 1, 2, 0.4f);
     topUpButton_->setPosition({win.width / 2, win.height / 2 + 120});
     topUpButton_->setVisible(false);
-    addChild(topUpButton_, 7);
+    getLayer()->addChild(topUpButton_, 7);
 
     // 20.
     scheduleUpdate();
@@ -183,7 +186,7 @@ void GameScene::buildItemPanel() {
     itemPanel_->setAnchor({0.5f, 0.f});
     itemPanel_->distance = 70.f;
     itemPanel_->setPosition({win.width - 30, 15});
-    addChild(itemPanel_, 9, 100);
+    getLayer()->addChild(itemPanel_, 9, 100);
     if (tableInfo_.items.empty()) tableInfo_.items = {{200, 0}, {201, 0}};
     for (int k = 1; k >= 0; --k) {
         VornButtonSprite* button =
@@ -207,24 +210,24 @@ void GameScene::buildButtons() {
     startButton_ = VornButtonSprite::createWithSpriteFrameName("button-start-game.png", DARKEN);
     startButton_->setPosition({win.width / 2, win.height / 2});
     startButton_->setVisible(false);
-    addChild(startButton_, 9);
+    getLayer()->addChild(startButton_, 9);
 
     optionButton_ = VornButtonSprite::createWithSpriteFrameName("button-option-game.png", DARKEN);
     optionButton_->setPosition({win.width - 30, 15 + 9 + optionButton_->getContentSize().height / 2});
     optionButton_->setVisible(false);
-    addChild(optionButton_, 9, 101);
+    getLayer()->addChild(optionButton_, 9, 101);
 
     backButtonOnline_ = VornButtonSprite::createWithSpriteFrameName("button-back-game.png", DARKEN);
     backButtonOnline_->setScale(0.9f);
     const engine::Size back = backButtonOnline_->getContentSize();
     backButtonOnline_->setPosition({win.width - back.width / 2 - 3, win.height - back.height / 2});
     backButtonOnline_->setOnTouch([this] { askToLeave("content_quitroom"); });
-    addChild(backButtonOnline_, 9);
+    getLayer()->addChild(backButtonOnline_, 9);
 
     inviteButton_ = VornButtonSprite::createWithSpriteFrameName("button-invite-game.png", DARKEN);
     inviteButton_->setScale(0.9f);
     inviteButton_->setPosition({win.width - 1.5f * back.width - 6, win.height - back.height / 2});
-    addChild(inviteButton_, 9);
+    getLayer()->addChild(inviteButton_, 9);
 }
 
 void GameScene::buildClock() {
@@ -238,7 +241,7 @@ void GameScene::buildClock() {
     clockLabel_ = engine::Label::createWithBitmapFont("font-digital.fnt", "00:00");
     clockLabel_->setPosition({size.width / 2 + 16, size.height / 2});
     clockSprite_->addChild(clockLabel_);
-    addChild(clockSprite_);
+    getLayer()->addChild(clockSprite_);
 }
 
 void GameScene::playSound(const std::string& name) {

@@ -41,21 +41,24 @@ HomeSceneOff* HomeSceneOff::scene() {
 bool HomeSceneOff::init() {
     if (!VornScene::init()) return false;
     registerBackPressed();
+    // Buttons take touches only with a parent and a grandparent.
+    addLayer(engine::Layer::create());
+    engine::Node* layer = getLayer();
     engine::Sprite* background = engine::Sprite::create("bg-home-off.png");
     background->setPosition({400, 240});
-    addChild(background);
+    layer->addChild(background);
     sand_ = engine::Sprite::createWithSpriteFrameName("sand-off (1).png");
     sand_->setPosition({400, 60});
-    addChild(sand_, 1);
+    layer->addChild(sand_, 1);
     chest_ = engine::Sprite::createWithSpriteFrameName("treasure-off.png");
     chest_->setPosition({400, 560});
-    addChild(chest_, 2);
+    layer->addChild(chest_, 2);
     for (const MenuButton& b : kButtons) {
         VornButtonSprite* button = VornButtonSprite::createWithSpriteFrameName(b.picture, DARKEN);
         button->setPosition(b.at);
         button->setScale(0.f);
         button->unregisterTouch();
-        addChild(button, 3);
+        layer->addChild(button, 3);
         buttons_.push_back(button);
     }
     buttons_[0]->setOnTouch([] { kit::SceneRegistry::replaceScene(kit::scenes::kLogin, 0.5f); });
@@ -66,7 +69,7 @@ bool HomeSceneOff::init() {
     logo_ = engine::Sprite::createWithSpriteFrameName("logo-home-off.png");
     logo_->setPosition({400, 360});
     logo_->setOpacity(0);
-    addChild(logo_, 3);
+    layer->addChild(logo_, 3);
     playSound("anchor_fall.wav", kSoundKey);
     scheduleUpdate();
     if (!engine::Settings::shared().getBool(kSoundKey, true)) {
