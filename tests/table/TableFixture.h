@@ -20,8 +20,6 @@ constexpr engine::Date kToday{2026, 12, 25};
 
 class TableTest : public ::testing::Test {
 protected:
-    void SetUp() override;
-    void TearDown() override;
 
     // Opens the offline table as the offline menu does, and steps once.
     table::GameScene* openTable(int kind = 0);
@@ -44,6 +42,16 @@ protected:
     // A fish of the type, held still where it is put (a long stun).
     Fish* stillFish(table::GameScene* scene, int type, const engine::Point& at, int id);
 
+public:
+    // The scripted session drives the fixture from a free function.
+    table::GameScene* openTableForScript() { return openTable(); }
+    void tapNodeForScript(const engine::Node* node) { tapNode(node); }
+    void touchForScript(const engine::Point& p) { tap(p); }
+    void stepForScript(int frames) { step(frames); }
+    void SetUp() override;
+    void TearDown() override;
+
+protected:
     testsupport::FrameDriver driver;
     std::unique_ptr<testsupport::TempDir> dir = std::make_unique<testsupport::TempDir>();
 };
