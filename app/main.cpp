@@ -29,6 +29,7 @@
 #include "shell/HostBridge.h"
 #include "shell/Runtime.h"
 #include "shell/WXmlReader.h"
+#include "table/TableScenes.h"
 
 namespace {
 
@@ -170,6 +171,9 @@ int main(int argc, char** argv) {
         demo = app::DemoScene::create();
         return demo;
     });
+
+    // The offline menu and the table; registered last, so they replace any stand-in.
+    table::registerScenes();
 
     engine::sdl::installBackends(!o.headless);
     DesktopView view;

@@ -5,37 +5,15 @@
 // allocations a step makes ("allocs_per_step": the step keeps what it needs).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 
+#include "bench/CountingAllocator.h"
 #include "engine/AssetCatalogue.h"
 #include "engine/CompositeActions.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Tween.h"
-
-namespace {
-std::atomic<std::int64_t> allocations{0};
-}  // namespace
-
-// The counting allocator replaces the global one; GCC cannot tell that
-// these free() calls pair with the malloc() below.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -65,7 +43,7 @@ void buildTable(int sprites) {
 
 double secondsPerStep(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
-    const std::int64_t allocationsBefore = allocations.load();
+    const std::int64_t allocationsBefore = benchsupport::allocations.load();
     std::int64_t steps = 0;
     for (auto _ : state) {
         Director::instance().step(kStep);
@@ -74,7 +52,7 @@ double secondsPerStep(benchmark::State& state) {
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
     if (steps == 0) return 0.0;
     state.counters["allocs_per_step"] =
-        static_cast<double>(allocations.load() - allocationsBefore) / static_cast<double>(steps);
+        static_cast<double>(benchsupport::allocations.load() - allocationsBefore) / static_cast<double>(steps);
     return spent.count() / static_cast<double>(steps);
 }
 

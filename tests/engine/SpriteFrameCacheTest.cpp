@@ -114,11 +114,11 @@ TEST_F(FrameCache, AtlasMetadataCannotNameATextureOutsideItsFolder) {
 }
 
 TEST_F(FrameCache, UnknownNameResolvesThroughTheManifestAndMissingOneIsNull) {
-    AssetCatalogue::instance().addManifestText("fish1 (1).png 90 45\n");
-    SpriteFrame* f = cache.getSpriteFrameByName("fish1 (1).png");
+    AssetCatalogue::instance().addManifestText("probe (1).png 90 45\n");
+    SpriteFrame* f = cache.getSpriteFrameByName("probe (1).png");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->getOriginalSize(), Size(90, 45));
-    EXPECT_EQ(cache.getSpriteFrameByName("fish99 (1).png"), nullptr);
+    EXPECT_EQ(cache.getSpriteFrameByName("probe99 (1).png"), nullptr);
     EXPECT_EQ(cache.addSpriteFramesWithFile("nowhere.plist"), 0u);
 }
 
