@@ -2,11 +2,12 @@
 // the folders, installs the desktop host bridge, the configuration and the
 // settings store, fills the scene registry with the screens and starts the
 // game through the shell's launch, then runs it in a window, or headless
-// for a fixed number of frames, writing PNG snapshots. Until the game's own
-// screens exist, the engine demo scene stands in for the first screen.
+// for a fixed number of frames, writing PNG snapshots. The placeholder art
+// the build draws (build/assets-generated) is searched after the shipped
+// assets. Until the offline menu exists, a stand-in opens under its name.
 //
-//   fishtable [--assets DIR] [--data DIR] [--title TEXT] [--headless] [--snapshot-dir DIR] [--frames N]
-//             [--script FILE [--seed N] [--trace FILE] [--picture-wait S]]
+//   fishtable [--assets DIR] [--art DIR] [--data DIR] [--title TEXT] [--headless] [--snapshot-dir DIR]
+//             [--frames N] [--script FILE [--seed N] [--trace FILE] [--picture-wait S]]
 // With a script, the session plays it (see app/ScriptedSession.h).
 #include <atomic>
 #include <cstdio>
@@ -14,8 +15,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "app/DemoScene.h"
+#include "app/OfflineStandInScene.h"
 #include "app/ScriptedSession.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -24,9 +26,11 @@
 #include "engine/sdl/SdlHost.h"
 #include "kit/SceneRegistry.h"
 #include "shell/DesktopHostBridge.h"
+#include "shell/FirstScene.h"
 #include "shell/GameConfig.h"
 #include "shell/GameLaunch.h"
 #include "shell/HostBridge.h"
+#include "shell/LogoScene.h"
 #include "shell/Runtime.h"
 #include "shell/WXmlReader.h"
 #include "table/TableScenes.h"
@@ -35,11 +39,17 @@ namespace {
 
 struct Options {
     std::string assets = "assets";
+#ifdef FISHTABLE_GENERATED_ASSETS
+    std::string art = FISHTABLE_GENERATED_ASSETS;
+#else
+    std::string art;
+#endif
     std::string data;
     std::string title;  // empty: the product title setting
     bool headless = false;
     std::string snapshotDir = "out";
-    int frames = 120;
+    // Long enough for the logo, the loading stages and a while of the stand-in.
+    int frames = 720;
     app::SessionOptions script;  // used when script.scriptPath is set
 };
 
@@ -60,6 +70,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.headless = true;
         } else if (arg == "--assets" && hasValue) {
             o.assets = argv[++i];
+        } else if (arg == "--art" && hasValue) {
+            o.art = argv[++i];
         } else if (arg == "--data" && hasValue) {
             o.data = argv[++i];
         } else if (arg == "--title" && hasValue) {
@@ -77,11 +89,11 @@ bool parse(int argc, char** argv, Options& o) {
             if (!(o.script.pictureWait >= 0.0 && o.script.pictureWait <= app::kMaxStepSeconds)) o.script.pictureWait = 5.0;
         } else if (arg == "--frames" && hasValue) {
             o.frames = std::atoi(argv[++i]);
-            if (o.frames < 1 || o.frames > 100000) o.frames = 120;
+            if (o.frames < 1 || o.frames > 100000) o.frames = 720;
         } else {
             std::printf(
-                "usage: fishtable [--assets DIR] [--data DIR] [--title TEXT] [--headless] [--snapshot-dir DIR] "
-                "[--frames N] [--script FILE [--seed N] [--trace FILE] [--picture-wait S]]\n");
+                "usage: fishtable [--assets DIR] [--art DIR] [--data DIR] [--title TEXT] [--headless] "
+                "[--snapshot-dir DIR] [--frames N] [--script FILE [--seed N] [--trace FILE] [--picture-wait S]]\n");
             return false;
         }
     }
@@ -116,30 +128,30 @@ bool snapshot(const Options& o, int frame) {
     return ok;
 }
 
-// A fixed run: the same scripted touches and typing every time, with
-// snapshots before, during and after them.
-int runHeadless(const Options& o, app::DemoScene& scene) {
+// A fixed run through the logo, the loading stages and the stand-in, with
+// the same scripted drag and shot every time and snapshots along the way.
+int runHeadless(const Options& o) {
     engine::Director& director = engine::Director::instance();
     engine::EventDispatcher& input = engine::EventDispatcher::instance();
     const float dt = static_cast<float>(director.getAnimationInterval());
     std::error_code ignored;
     std::filesystem::create_directories(o.snapshotDir, ignored);
+    // Logo fading in, logo shown, the three loading stages, then the stand-in.
+    const int shots[] = {60, 150, 250, 300, 360, 420, 520, 600, 660};
+    constexpr int kDragStart = 560, kDragEnd = 596;
+    const engine::Point from{150, 330}, to{620, 260};
     bool ok = true;
     for (int frame = 1; frame <= o.frames; ++frame) {
-        if (frame == o.frames / 4) {
-            input.touchDown(0, scene.buttonCentre());
-            input.touchUp(0, scene.buttonCentre());
-            input.touchDown(0, scene.editBoxCentre());
-            input.touchUp(0, scene.editBoxCentre());
-            input.textInput("Player one");
+        if (frame == kDragStart) input.touchDown(0, from);
+        if (frame > kDragStart && frame <= kDragEnd) {
+            const float t = static_cast<float>(frame - kDragStart) / (kDragEnd - kDragStart);
+            input.touchMove(0, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
         }
-        if (frame == o.frames / 2) {
-            input.touchDown(0, {600, 100});
-            input.touchMove(0, {600, 200});
-            input.touchUp(0, {600, 200});
-        }
+        if (frame == kDragEnd) input.touchUp(0, to);
         director.step(dt);
-        if (frame == 1 || frame == o.frames / 2 || frame == o.frames) ok = snapshot(o, frame) && ok;
+        bool shoot = frame == o.frames;
+        for (int s : shots) shoot = shoot || s == frame;
+        if (shoot) ok = snapshot(o, frame) && ok;
     }
     return ok ? 0 : 1;
 }
@@ -158,7 +170,9 @@ int main(int argc, char** argv) {
     std::error_code ignored;
     std::filesystem::create_directories(o.data, ignored);
 
-    engine::Files::instance().setSearchPaths({o.assets});
+    std::vector<std::string> searchPaths{o.assets};
+    if (!o.art.empty()) searchPaths.push_back(o.art);
+    engine::Files::instance().setSearchPaths(searchPaths);
     engine::Settings::shared().setPath(o.data + "/settings");
     GameConfig::install(GameConfig::loadFrom(o.assets, o.data));
     WXmlReader::setAssetsFolder(o.assets);
@@ -166,11 +180,10 @@ int main(int argc, char** argv) {
     HostBridge::install(std::make_shared<DesktopHostBridge>(o.data, GameConfig::shared(),
                                                             DesktopHostHooks{nullptr, [&quit] { quit = true; }}));
 
-    app::DemoScene* demo = nullptr;
-    kit::SceneRegistry::add(kit::scenes::kLogo, [&demo](const std::any&) -> VornScene* {
-        demo = app::DemoScene::create();
-        return demo;
-    });
+    kit::SceneRegistry::add(kit::scenes::kLogo, [](const std::any&) -> VornScene* { return LogoScene::create(); });
+    kit::SceneRegistry::add(kit::scenes::kLoading, [](const std::any&) -> VornScene* { return FirstScene::create(); });
+    kit::SceneRegistry::add(kit::scenes::kOfflineHome,
+                            [](const std::any&) -> VornScene* { return app::OfflineStandInScene::create(); });
 
     // The offline menu and the table; registered last, so they replace any stand-in.
     table::registerScenes();
@@ -187,7 +200,7 @@ int main(int argc, char** argv) {
         code = session->run(title, window.keepRunning);
     } else if (o.headless || !engine::sdl::runWindow(window)) {
         if (!o.headless) std::printf("fishtable: no window, running headless\n");
-        code = demo != nullptr ? runHeadless(o, *demo) : 1;
+        code = runHeadless(o);
     }
     game->enterBackground();
     shell::Runtime::shared().stop();

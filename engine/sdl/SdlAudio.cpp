@@ -111,7 +111,10 @@ private:
     bool loadMusic(const std::string& path) {
         if (music_ && musicPath_ == path) return true;
         Mix_HaltMusic();
-        music_.reset(Mix_LoadMUS(resolve_(path).c_str()));
+        // Opened as a stream so that the mixer tells the format by content: a
+        // loader keyed on the ".mp3" name would refuse WAV data under it.
+        SDL_RWops* file = SDL_RWFromFile(resolve_(path).c_str(), "rb");
+        music_.reset(file ? Mix_LoadMUS_RW(file, 1) : nullptr);
         musicPath_ = music_ ? path : std::string();
         if (!music_) std::printf("audio: cannot load %s\n", path.c_str());
         return music_ != nullptr;

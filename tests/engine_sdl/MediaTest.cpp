@@ -85,19 +85,23 @@ std::string writeWav(const std::string& path) {
 }
 
 TEST(SdlAudio, EffectsAndLoopingMusicPlayThroughTheMixer) {
-    const std::string wav = writeWav(tempPath("beep.wav"));
-    engine::AudioEngine audio(engine::sdl::createAudioBackend(nullptr));
-    const engine::EffectId id = audio.playEffect(wav);
-    if (id == engine::kNoEffect && dynamic_cast<engine::HeadlessAudioBackend*>(&audio.backend()))
-        GTEST_SKIP() << "no audio driver at all";
-    EXPECT_NE(id, engine::kNoEffect);
-    audio.playBackgroundMusic(wav, true);
-    EXPECT_TRUE(audio.isMusicPlaying());
-    audio.setMusicVolume(0.5f);
-    audio.stopBackgroundMusic();
-    EXPECT_FALSE(audio.isMusicPlaying());
-    audio.stopEffect(id);
-    std::remove(wav.c_str());
+    // The game's sounds are WAV data under ".mp3" names: the format is told by content.
+    for (const char* name : {"beep.wav", "beep.mp3"}) {
+        SCOPED_TRACE(name);
+        const std::string wav = writeWav(tempPath(name));
+        engine::AudioEngine audio(engine::sdl::createAudioBackend(nullptr));
+        const engine::EffectId id = audio.playEffect(wav);
+        if (id == engine::kNoEffect && dynamic_cast<engine::HeadlessAudioBackend*>(&audio.backend()))
+            GTEST_SKIP() << "no audio driver at all";
+        EXPECT_NE(id, engine::kNoEffect);
+        audio.playBackgroundMusic(wav, true);
+        EXPECT_TRUE(audio.isMusicPlaying());
+        audio.setMusicVolume(0.5f);
+        audio.stopBackgroundMusic();
+        EXPECT_FALSE(audio.isMusicPlaying());
+        audio.stopEffect(id);
+        std::remove(wav.c_str());
+    }
 }
 
 TEST(SdlAudio, WithoutADeviceTheGameStillGetsAWorkingBackend) {
