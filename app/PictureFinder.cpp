@@ -1,7 +1,9 @@
 #include "app/PictureFinder.h"
 
+#include <cmath>
 #include <vector>
 
+#include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
@@ -13,6 +15,19 @@ bool showsOnScreen(const engine::Node& node) {
     for (const engine::Node* at = &node; at != nullptr; at = at->getParent())
         if (!at->isVisible()) return false;
     return true;
+}
+
+// The player sees it: a node scaled to nothing, or whose centre lies off the
+// screen, shows nothing there to tap.
+bool takesRoomOnScreen(const engine::Node& node, engine::Point& centre) {
+    const engine::Size& size = node.getContentSize();
+    const engine::Point low = node.convertToWorldSpace({0.f, 0.f});
+    const engine::Point high = node.convertToWorldSpace({size.width, size.height});
+    centre = node.convertToWorldSpace({size.width / 2.f, size.height / 2.f});
+    const engine::Size& screen = engine::Director::kDesignSize;
+    constexpr float kLeast = 0.5f;  // design units
+    return std::abs(high.x - low.x) >= kLeast && std::abs(high.y - low.y) >= kLeast && centre.x >= 0.f &&
+           centre.y >= 0.f && centre.x <= screen.width && centre.y <= screen.height;
 }
 
 bool namedAs(const std::string& picture, const std::string& name) {
@@ -37,10 +52,10 @@ std::optional<engine::Point> findShownPicture(engine::Node& scene, const std::st
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         const auto* sprite = dynamic_cast<const engine::Sprite*>(*it);
         if (sprite == nullptr || !shows(*sprite, name)) continue;
-        if (!showsOnScreen(*sprite) || !input.hasListenersForNode(sprite)) continue;
-        if (++seen < n) continue;
-        const engine::Size& size = sprite->getContentSize();
-        return sprite->convertToWorldSpace({size.width / 2.f, size.height / 2.f});
+        engine::Point centre;
+        if (!showsOnScreen(*sprite) || !input.hasListenersForNode(sprite) || !takesRoomOnScreen(*sprite, centre))
+            continue;
+        if (++seen == n) return centre;
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 // Finds what a script's tap-picture step taps: among the nodes of a scene
-// that are visible (themselves and every ancestor), listen for touches and
-// show a picture, the ones whose picture is NAME, front-most first (the
+// that are visible (themselves and every ancestor, not scaled to nothing,
+// centre on the screen), listen for touches and show a picture, the ones
+// whose picture is NAME, front-most first (the
 // order the dispatcher asks them in). NAME matches the picture's file or
 // frame name, or the last part of a file name given with folders.
 #pragma once

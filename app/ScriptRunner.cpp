@@ -126,7 +126,7 @@ ScriptRunner::Progress ScriptRunner::tapPicture(const ScriptStep& step) {
     }
     if (elapsed() + kTimeTolerance < settings_.pictureWait) return Progress::Pending;
     std::string what = "no visible touchable node shows " + step.name;
-    if (step.index > 1) what += " (wanted the " + std::to_string(step.index) + "th)";
+    if (step.index > 1) what += " as number " + std::to_string(step.index);
     return fail(step, what + " after " + seconds(settings_.pictureWait));
 }
 

@@ -18,6 +18,8 @@ TEST_F(TapPictureTest, TapsTheFrontMostVisibleTouchableNodesInTurn) {
     button("btn_green.png", {450, 300}, 0, true, "under a hidden parent", hiddenParent);
     button("btn_green.png", {650, 100}, 7, false, "deaf");
     button("logo.png", {650, 350}, 10, true, "another picture");
+    button("btn_green.png", {650, 220}, 11, true, "scaled to nothing")->setScale(0.f);
+    button("btn_green.png", {900, 100}, 12, true, "off the screen");
 
     auto runner = play("tap-picture btn_green.png\ntap-picture btn_green.png 2\n");
     EXPECT_FALSE(runner->failed()) << runner->failure();
