@@ -137,6 +137,7 @@ bool GameScene::initScene(const roomStruct& info) {
         loadingAnimation_->setVisible(false);
     }
     noticeBox_ = BoxNotice::create();
+    noticeBox_->setPosition({400, 240});
     getLayer()->addChild(noticeBox_, 11);
     noticeBox_->setVisible(false);
     topUpButton_ = animatedSprite("button-topup-game%d.png", 1, 2, 0.4f);
