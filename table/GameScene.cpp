@@ -139,7 +139,10 @@ bool GameScene::initScene(const roomStruct& info) {
     noticeBox_ = BoxNotice::create();
     getLayer()->addChild(noticeBox_, 11);
     noticeBox_->setVisible(false);
-    topUpButton_ = animatedSprite("button-topup-game%d.png", 1, 2, 0.4f);
+    topUpButton_ = VornSprite::createWithSpriteFrameName("button-topup-game1.png");
+    topUpButton_->runAction(engine::RepeatForever::create(playFrames("button-topup-game%d.png", 1, 2, 0.4f)));
+    topUpButton_->setOnTouch([this] { showBoxTopUp(); });
+    topUpButton_->registerTouch(true);
     topUpButton_->setPosition({win.width / 2, win.height / 2 + 120});
     topUpButton_->setVisible(false);
     getLayer()->addChild(topUpButton_, 7);

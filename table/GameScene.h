@@ -238,7 +238,7 @@ public:
     VornButtonSprite* shopButton() const { return shopButton_; }
     VornButtonSprite* questButton() const { return questButton_; }
     VornButtonSprite* backButton() const { return offBackButton_; }
-    engine::Sprite* topUpButton() const { return topUpButton_; }
+    VornSprite* topUpButton() const { return topUpButton_; }
     BoxNotice* noticeBox() const { return noticeBox_; }
     bool trapActive() const { return trapActive_; }
 
@@ -308,7 +308,7 @@ private:
     engine::Label* clockLabel_ = nullptr;
     float clockSeconds_ = 0.f;
     engine::Sprite* loadingAnimation_ = nullptr;
-    engine::Sprite* topUpButton_ = nullptr;
+    VornSprite* topUpButton_ = nullptr;
     BoxNotice* noticeBox_ = nullptr;
     engine::ListenerId touchListener_ = 0;
 

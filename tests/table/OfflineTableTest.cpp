@@ -92,6 +92,9 @@ TEST_F(OfflineTable, AShotWithTooLittleMoneyOpensTheTopUpOnceThenShowsTheButton)
     stepSeconds(0.2);
     tap({400, 300});
     EXPECT_TRUE(scene->topUpButton()->isVisible());
+    // The blinking button opens the top-up and hides.
+    tapNode(scene->topUpButton());
+    EXPECT_FALSE(scene->topUpButton()->isVisible());
 }
 
 // A level-1 gun of type 1 without damage upgrades has G = 19: a fish under
@@ -241,6 +244,9 @@ TEST_F(OfflineTable, TheSpawnerDrawsOnlyPathsThatExist) {
         if (fish->isVisible() && !fish->isDead()) {
             ++swimming;
             EXPECT_TRUE(fish->hasPath());
+            const int id = std::atoi(fish->getIdText().c_str());
+            EXPECT_GE(id, 1);
+            EXPECT_LE(id, GameScene::kMaxFishId);
         }
     EXPECT_GT(swimming, 20u);
     EXPECT_LE(scene->fishes().size(), GameScene::kMaxFish);

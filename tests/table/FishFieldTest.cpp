@@ -1,0 +1,152 @@
+// The fish field: batches from a server, fish ids, the bounded pool, the
+// level reward and the gun change of the offline seat.
+#include <gtest/gtest.h>
+
+#include "engine/Director.h"
+#include "engine/Random.h"
+#include "play/FishData.h"
+#include "engine/Settings.h"
+#include "table/OfflineProgress.h"
+#include "tests/table/TableFixture.h"
+
+namespace tabletest {
+namespace {
+
+using engine::Point;
+using table::GameScene;
+namespace keys = table::keys;
+
+class FishField : public TableTest {
+protected:
+    void SetUp() override {
+        TableTest::SetUp();
+        engine::Settings::shared().setBool(keys::kGuide, true);
+    }
+    GameScene* open() {
+        GameScene* scene = openTable();
+        scene->pauseGameOff();
+        return scene;
+    }
+};
+
+ClientFishInfo_s record(int id, int type) {
+    ClientFishInfo_s r;
+    r.fishId = static_cast<std::uint8_t>(id);
+    r.fishType = static_cast<std::uint8_t>(type);
+    r.mirror = 3;
+    r.pathId = 1;
+    return r;
+}
+
+bool alive(const GameScene* scene, int id) {
+    for (const auto& f : scene->fishes())
+        if (f->isVisible() && !f->isDead() && f->getIdText() == std::to_string(id)) return true;
+    return false;
+}
+
+TEST_F(FishField, ABatchArrivesTypeByTypeWithItsPauses) {
+    struct Case {
+        int players;
+        double k;  // the first draw: k = (draw mod 2) + 1
+        double pause;  // seconds until the second type appears
+    };
+    // With k = 2 both changes of type add half a second; with one player the
+    // pause is 1.75 s, with four 1.0 s.
+    const Case cases[] = {{1, 1, 2.25}, {4, 1, 1.5}, {4, 0, 1.5}};
+    for (const Case& c : cases) {
+        SetUp();
+        GameScene* scene = open();
+        engine::Random::shared().feed({c.k});
+        // Walked from the last record: type 2 first, then type 1.
+        scene->onFishList({record(101, 1), record(102, 2), record(103, 2)}, c.players);
+        step();
+        EXPECT_TRUE(alive(scene, 103));
+        EXPECT_TRUE(alive(scene, 102));
+        EXPECT_FALSE(alive(scene, 101));
+        stepSeconds(c.pause - 0.05);
+        EXPECT_FALSE(alive(scene, 101)) << c.players;
+        stepSeconds(0.1);
+        EXPECT_TRUE(alive(scene, 101)) << c.players;
+        TearDown();
+    }
+}
+
+TEST_F(FishField, TheFieldHoldsAtMostItsCapOfFish) {
+    GameScene* scene = open();
+    for (int i = 0; i < 300; ++i) scene->createFish(record(i % 250, 1 + i % 4));
+    EXPECT_EQ(scene->fishes().size(), GameScene::kMaxFish);
+    EXPECT_EQ(scene->liveFishCount(), GameScene::kMaxFish);
+}
+
+TEST_F(FishField, ARecycledFishKeepsNothingOfItsEarlierLife) {
+    GameScene* scene = open();
+    scene->createFish(record(7, 2));
+    Fish* fish = scene->fishes().back().get();
+    fish->hit(5);
+    fish->trap({400, 240});
+    fish->destroy();
+    Fish* again = scene->obtainFish(4);
+    EXPECT_EQ(again, fish);
+    EXPECT_EQ(again->getType(), 4);
+    EXPECT_EQ(again->getHitValue(), 0.f);
+    EXPECT_FALSE(again->isTrapped());
+    EXPECT_TRUE(again->getIdText().empty());
+    EXPECT_TRUE(again->getWaypoints().empty());
+}
+
+TEST_F(FishField, TheRoomPriceListSetsFishValuesWithinItsLength) {
+    roomStruct room;
+    room.gameId = GameScene::kNormalRoom;
+    room.seatCount = 4;
+    room.fishPrices = std::vector<std::uint16_t>(6, 0);
+    room.fishPrices[3] = 77;
+    GameScene* scene = GameScene::createScene(room);
+    ASSERT_NE(scene, nullptr);
+    engine::Director::instance().runWithScene(scene);
+    step();
+    EXPECT_EQ(scene->obtainFish(3)->getTypeInfo().value, 77);
+    // Past the end of the list a type keeps its own value.
+    EXPECT_EQ(scene->obtainFish(9)->getTypeInfo().value, play::FishData::shared().type(9)->value);
+}
+
+TEST_F(FishField, ALevelUpGivesThreeShellsAndRaisesTheThreshold) {
+    GameScene* scene = open();
+    scene->growMoney(199);
+    EXPECT_EQ(scene->level(), 1);
+    scene->growMoney(1);
+    EXPECT_EQ(scene->level(), 2);
+    EXPECT_EQ(scene->experience(), 0);
+    EXPECT_EQ(scene->levelThreshold(), 600);
+    EXPECT_EQ(scene->shells(), 3);
+    EXPECT_EQ(engine::Settings::shared().getInt(keys::kLevel, 0), 2);
+    EXPECT_EQ(engine::Settings::shared().getInt(keys::kShells, 0), 3);
+    EXPECT_EQ(scene->money(), 700u);
+    scene->growMoney(-50);
+    EXPECT_EQ(scene->money(), 700u);
+}
+
+TEST_F(FishField, TheOfflineGunChangeFollowsWhatWasBought) {
+    struct Case {
+        int start, delta;
+        int ownGun8, ownGun9;
+        int level;
+    };
+    const Case cases[] = {
+        {7, 1, 0, 0, 1}, {7, 1, 1, 0, 8}, {8, 1, 1, 1, 9}, {8, 1, 1, 0, 1},
+        {1, -1, 0, 0, 7}, {1, -1, 1, 1, 9}, {1, -1, 1, 0, 8}, {4, -1, 0, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        engine::Settings::shared().setInt("key-dame-gun8", c.ownGun8);
+        engine::Settings::shared().setInt("key-speed-gun9", c.ownGun9);
+        GameScene* scene = open();
+        GunPlayer* gun = scene->guns()[0].get();
+        gun->setLevel(c.start);
+        tapNode(c.delta > 0 ? gun->getNextButton() : gun->getPreviousButton());
+        EXPECT_EQ(gun->getLevel(), c.level) << c.start << " " << c.delta << " " << c.ownGun8 << c.ownGun9;
+        TearDown();
+    }
+}
+
+}  // namespace
+}  // namespace tabletest
