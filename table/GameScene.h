@@ -348,6 +348,11 @@ private:
     bool changeMapTrigger_ = false;
     bool resumeTrigger_ = false;
     int freeMoneyAmount_ = 0;
+    int fourthItem_ = 0;  // raises the free-money floor
+    // What the labels show, so that they are set only when a value changes.
+    std::int64_t shownMoney_ = -1;
+    int shownShells_ = -1;
+    int shownFreeSeconds_ = -1;
 
     // offline screen
     engine::Label* moneyLabel_ = nullptr;

@@ -46,6 +46,7 @@ void GameScene::buildOfflineScreen() {
     for (int g = 1; g <= kOfflineGunCount; ++g)
         gunStats_.push_back({g, OfflineProgress::damageLevel(g, false), OfflineProgress::speedLevel(g, false)});
     killTally_.clear();
+    fourthItem_ = OfflineProgress::itemCount(4);
     level_ = OfflineProgress::level();
     currentTaskIndex_ = OfflineProgress::taskIndex();
     experience_ = 0;
@@ -340,9 +341,7 @@ void GameScene::updateMoneyOff(float dt) {
         saveTimer_ = 0.f;
         saveProgress();
     }
-    if (moneyLabel_) moneyLabel_->setString(VornSupport::addDotMoney(money()));
-    if (shellLabel_) shellLabel_->setString(std::to_string(shells_));
-    const std::int64_t floor = 100 + 50 * static_cast<std::int64_t>(OfflineProgress::itemCount(4));
+    const std::int64_t floor = 100 + 50 * static_cast<std::int64_t>(fourthItem_);
     if (money() < floor) {
         freeMoneyTimer_ -= dt;
         if (freeMoneyTimer_ <= 0.f) {
@@ -350,7 +349,19 @@ void GameScene::updateMoneyOff(float dt) {
             addOwnMoney(kFreeMoneyStep);
         }
     }
-    if (freeMoneyLabel_) freeMoneyLabel_->setString(std::to_string(static_cast<int>(std::max(freeMoneyTimer_, 0.f))));
+    if (moneyLabel_ && shownMoney_ != money()) {
+        shownMoney_ = money();
+        moneyLabel_->setString(VornSupport::addDotMoney(shownMoney_));
+    }
+    if (shellLabel_ && shownShells_ != shells_) {
+        shownShells_ = shells_;
+        shellLabel_->setString(std::to_string(shells_));
+    }
+    const int seconds = static_cast<int>(std::max(freeMoneyTimer_, 0.f));
+    if (freeMoneyLabel_ && shownFreeSeconds_ != seconds) {
+        shownFreeSeconds_ = seconds;
+        freeMoneyLabel_->setString(std::to_string(seconds));
+    }
 }
 
 void GameScene::refreshItemSp() {

@@ -49,6 +49,13 @@ TEST_F(Items, TheBombCatchesTheFishUnderTheCursorAndUsesOneBomb) {
     EXPECT_EQ(scene->tableInfo().items[0].count, 2u);
     stepSeconds(3);
     EXPECT_EQ(scene->money(), 500u + static_cast<unsigned>(play::FishData::shared().type(3)->value));
+    // The catch reaches the diary with the next save.
+    EXPECT_EQ(scene->killTally().size(), 1u);
+    EXPECT_EQ(engine::Settings::shared().getInt("key-diary_fish3", 0), 0);
+    stepSeconds(8);
+    EXPECT_TRUE(scene->killTally().empty());
+    EXPECT_EQ(engine::Settings::shared().getInt("key-diary_fish3", 0), 1);
+    EXPECT_EQ(engine::Settings::shared().getString(keys::kMoney, ""), std::to_string(scene->money()));
 }
 
 TEST_F(Items, AnItemWithNoCountCannotBeChosenAndABubbleCancels) {
