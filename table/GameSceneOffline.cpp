@@ -33,11 +33,7 @@ engine::Sprite* picture(const std::string& name, const engine::Point& anchor, co
 
 void GameScene::buildOfflineScreen() {
     // 1. Progress from the store.
-    if (tableInfo_.players.empty()) {
-        ClientPlayerInfoEX_s player;
-        player.gunId = 101;
-        tableInfo_.players.push_back(player);
-    }
+    if (tableInfo_.players.empty()) tableInfo_.players.push_back(offlinePlayer());
     ClientPlayerInfoEX_s& me = tableInfo_.players.front();
     me.position = 0;
     me.money = me.startMoney = OfflineProgress::money();

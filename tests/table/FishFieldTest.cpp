@@ -109,6 +109,20 @@ TEST_F(FishField, TheRoomPriceListSetsFishValuesWithinItsLength) {
     EXPECT_EQ(scene->obtainFish(9)->getTypeInfo().value, play::FishData::shared().type(9)->value);
 }
 
+TEST_F(FishField, ABulletOfALevelNoGunHasCatchesNothing) {
+    for (const int level : {0, 10, 200, -3}) {
+        SetUp();
+        GameScene* scene = open();
+        Fish* fish = stillFish(scene, 1, {400, 300}, 70);
+        engine::Random::shared().feed({999, 999, 999});
+        scene->fireBullet("", 1, level, {400, 300}, false);
+        stepSeconds(1);
+        EXPECT_FALSE(fish->isDead()) << level;
+        EXPECT_EQ(fish->getHitValue(), 0.f) << level;
+        TearDown();
+    }
+}
+
 TEST_F(FishField, ALevelUpGivesThreeShellsAndRaisesTheThreshold) {
     GameScene* scene = open();
     scene->growMoney(199);

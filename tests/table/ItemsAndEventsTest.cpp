@@ -119,6 +119,30 @@ TEST_F(Items, TheTrapHoldsSmallFishNearItForSixteenSeconds) {
     EXPECT_FALSE(small->isTrapped());
 }
 
+TEST_F(Items, ARecycledFishNeverReceivesTheWayOutOfAnEarlierTrappedFish) {
+    GameScene* scene = open();
+    Fish* fish = scene->obtainFish(2);
+    fish->setWaypoints({{3000, 240}});
+    fish->setPosition({380, 240});
+    fish->startMove();
+    fish->setStartPoint({380, 240});
+    useItem(scene, 2, {400, 240});
+    step();
+    ASSERT_TRUE(fish->isTrapped());
+    fish->destroy();
+    // The pool gives the same object to a new fish with a path of its own
+    // (a type the trap does not hold).
+    Fish* next = scene->obtainFish(12);
+    ASSERT_EQ(next, fish);
+    next->setWaypoints({{-900, 100}});
+    next->setPosition({700, 100});
+    next->startMove();
+    next->setStartPoint({700, 100});
+    stepSeconds(16.5);
+    ASSERT_FALSE(next->getWaypoints().empty());
+    EXPECT_FLOAT_EQ(next->getWaypoints().back().x, -900.f);
+}
+
 TEST_F(Items, TheLaserArmsAboveTheFullGaugeAndNotOneUnitBelow) {
     GameScene* scene = open();
     scene->growMoney(GameScene::kLaserPower);

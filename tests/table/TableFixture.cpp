@@ -5,7 +5,7 @@
 #include "engine/Settings.h"
 #include "kit/SceneRegistry.h"
 #include "kit/Texts.h"
-#include "table/HomeSceneOff.h"
+#include "table/OfflineProgress.h"
 #include "table/TableScenes.h"
 
 namespace tabletest {
@@ -29,7 +29,7 @@ void TableTest::TearDown() {
 table::GameScene* TableTest::openTable(int kind) {
     EXPECT_TRUE(kit::SceneRegistry::has(kit::scenes::kTable));
     VornScene* scene =
-        kit::SceneRegistry::create(kit::scenes::kTable, table::TableOpening{table::HomeSceneOff::offlineRoom(), kind});
+        kit::SceneRegistry::create(kit::scenes::kTable, table::TableOpening{table::offlineRoom(), kind});
     auto* table = dynamic_cast<table::GameScene*>(scene);
     EXPECT_NE(table, nullptr);
     engine::Director::instance().runWithScene(table);
