@@ -128,6 +128,8 @@ bool GameScene::initScene(const roomStruct& info) {
         startGame();
     }
 
+    buildGift();
+
     // 16-18.
     loadingAnimation_ = animatedSprite("load-game%d.png", 1, 4, 0.2f);
     loadingAnimation_->setPosition({win.width / 2, win.height / 2});
@@ -315,6 +317,7 @@ void GameScene::updateGame(float dt) {
         updateMoneyOff(dt);
         if (changeMapTrigger_ || resumeTrigger_) checkChangeMap();
     }
+    if (giftCounting_) updateGift(dt);
     if (trapActive_) updateTrap();
     moveFish(dt);
     if (isPlaying_) {

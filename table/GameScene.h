@@ -61,6 +61,7 @@ public:
     virtual void shootLocation(const engine::Point& target, int gunLevel) = 0;
     virtual void reportDeadFish(const std::vector<int>& fishIds) = 0;
     virtual void useItem(int itemId, const std::vector<int>& fishIds, const engine::Point& point) = 0;
+    virtual void requestOnlineGift() = 0;
 };
 
 // What a bullet carries: its gun level and its shooter.
@@ -158,6 +159,8 @@ public:
     void closeBoxMaiDen();
     void pauseAllGame();
     void resumeAllGame();
+    void gift10minutesRequest();
+    void gift10minutes(int seconds, int money);
 
     // --- offline rules (GameSceneOffline.cpp) ----------------------------
     void updateForOffLineGame(float dt);
@@ -241,6 +244,8 @@ public:
     VornSprite* topUpButton() const { return topUpButton_; }
     BoxNotice* noticeBox() const { return noticeBox_; }
     bool trapActive() const { return trapActive_; }
+    VornSprite* giftButton() const { return giftButton_; }
+    engine::Label* giftLabel() const { return giftLabel_; }
 
 private:
     // set-up
@@ -270,6 +275,8 @@ private:
 
     // items and events
     void updateTrap();
+    void buildGift();
+    void updateGift(float dt);
     void placeChests(float seconds);
     void buildEventBoxes();
     bool itemBubbleAt(const engine::Point& p) const;
@@ -326,6 +333,11 @@ private:
     float laserAngle_ = 0.f;
     engine::Sprite* electricSprite_ = nullptr;
     bool laserReady_ = false;
+
+    VornSprite* giftButton_ = nullptr;
+    engine::Label* giftLabel_ = nullptr;
+    float giftCountdown_ = 600.f;
+    bool giftCounting_ = false;
 
     // offline progress
     int shells_ = 0;

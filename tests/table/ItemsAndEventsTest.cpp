@@ -234,5 +234,26 @@ TEST_F(Items, TheWheelPaysTheSectorOfItsTurn) {
     }
 }
 
+TEST_F(Items, TheTimedGiftPaysOnceAndWaitsTenMinutes) {
+    GameScene* scene = open();
+    const Point at = scene->giftButton()->getPosition();
+    down(at);
+    up(at);
+    down(at);
+    up(at);
+    step();
+    EXPECT_EQ(scene->money(), 550u);
+    EXPECT_TRUE(scene->giftLabel()->isVisible());
+    EXPECT_FALSE(scene->giftButton()->isRegisteredTouch());
+    stepSeconds(3.5);
+    EXPECT_EQ(scene->money(), 550u);
+    EXPECT_EQ(scene->giftLabel()->getString(), "09:56");
+    stepSeconds(597);
+    EXPECT_FALSE(scene->giftLabel()->isVisible());
+    EXPECT_TRUE(scene->giftButton()->isRegisteredTouch());
+    tapNode(scene->giftButton());
+    EXPECT_EQ(scene->money(), 600u);
+}
+
 }  // namespace
 }  // namespace tabletest
