@@ -15,6 +15,7 @@
 #include "kit/BoxNoticeManager.h"
 #include "kit/SceneRegistry.h"
 #include "kit/Texts.h"
+#include "overlays/BoxChatDisplay.h"
 #include "play/JsonParser.h"
 #include "play/NumberedName.h"
 #include "shell/GameInfo.h"
@@ -111,6 +112,14 @@ bool GameScene::initScene(const roomStruct& info) {
     buildButtons();
     buildClock();
 
+    // 11. Chat at online tables; what is sent goes through the table link.
+    if (!offline) {
+        chatBox_ = BoxChat::create(
+            ownName_, [this](const std::string& text) { if (link_) link_->sendChat(text); },
+            [this](const std::string& type, int id) { if (link_) link_->sendEmotion(type, id); });
+        getLayer()->addChild(chatBox_, 9);
+    }
+
     // 12.
     if (mode() == kNormalRoom) {
         clockLabel_->setVisible(false);
@@ -129,6 +138,7 @@ bool GameScene::initScene(const roomStruct& info) {
     }
 
     buildGift();
+    if (!offline) gift10minutesRequest();
 
     // 16-18.
     loadingAnimation_ = animatedSprite("load-game%d.png", 1, 4, 0.2f);
@@ -149,6 +159,11 @@ bool GameScene::initScene(const roomStruct& info) {
     topUpButton_->setVisible(false);
     getLayer()->addChild(topUpButton_, 7);
 
+    // 19.
+    playerInfoBox_ = BoxInfoGame::createBoxInfo();
+    getLayer()->addChild(playerInfoBox_, 10);
+    playerInfoBox_->closeBox();
+
     // 20.
     scheduleUpdate();
     if (offline) refreshItemSp();
@@ -166,6 +181,7 @@ void GameScene::registerTouches() {
 
 void GameScene::buildSeats() {
     const bool offline = mode() == kOffline;
+    GunPlayer::setBubbleFactory([](int side) -> SeatBubble* { return BoxChatDisplay::create(side); });
     for (int i = 0; i < kSeats; ++i) {
         GunPlayer* gun = GunPlayer::createGun(mode());
         const int side = i / 2;

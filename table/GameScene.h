@@ -37,6 +37,8 @@
 #include "kit/VornScene.h"
 #include "kit/VornSprite.h"
 #include "net/messages/Records.h"
+#include "overlays/BoxChat.h"
+#include "overlays/BoxInfoGame.h"
 #include "play/Fish.h"
 #include "play/GunPlayer.h"
 #include "shell/RoomStruct.h"
@@ -62,6 +64,8 @@ public:
     virtual void reportDeadFish(const std::vector<int>& fishIds) = 0;
     virtual void useItem(int itemId, const std::vector<int>& fishIds, const engine::Point& point) = 0;
     virtual void requestOnlineGift() = 0;
+    virtual void sendChat(const std::string& text) = 0;
+    virtual void sendEmotion(const std::string& type, int id) = 0;
 };
 
 // What a bullet carries: its gun level and its shooter.
@@ -245,6 +249,8 @@ public:
     BoxNotice* noticeBox() const { return noticeBox_; }
     bool trapActive() const { return trapActive_; }
     VornSprite* giftButton() const { return giftButton_; }
+    BoxChat* chatBox() const { return chatBox_; }
+    BoxInfoGame* playerInfoBox() const { return playerInfoBox_; }
     engine::Label* giftLabel() const { return giftLabel_; }
 
 private:
@@ -317,6 +323,8 @@ private:
     engine::Sprite* loadingAnimation_ = nullptr;
     VornSprite* topUpButton_ = nullptr;
     BoxNotice* noticeBox_ = nullptr;
+    BoxChat* chatBox_ = nullptr;
+    BoxInfoGame* playerInfoBox_ = nullptr;
     engine::ListenerId touchListener_ = 0;
 
     bool isPlaying_ = false;

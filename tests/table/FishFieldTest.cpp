@@ -139,21 +139,34 @@ TEST_F(FishField, ALevelUpGivesThreeShellsAndRaisesTheThreshold) {
     EXPECT_EQ(scene->money(), 700u);
 }
 
-TEST_F(FishField, TheOfflineGunChangeFollowsWhatWasBought) {
+TEST_F(FishField, TheGunChangeInAndOutOfRooms) {
     struct Case {
+        bool offline;
         int start, delta;
         int ownGun8, ownGun9;
         int level;
     };
     const Case cases[] = {
-        {7, 1, 0, 0, 1}, {7, 1, 1, 0, 8}, {8, 1, 1, 1, 9}, {8, 1, 1, 0, 1},
-        {1, -1, 0, 0, 7}, {1, -1, 1, 1, 9}, {1, -1, 1, 0, 8}, {4, -1, 0, 0, 3},
+        {true, 7, 1, 0, 0, 1},   {true, 7, 1, 1, 0, 8},   {true, 8, 1, 1, 1, 9},  {true, 8, 1, 1, 0, 1},
+        {true, 1, -1, 0, 0, 7},  {true, 1, -1, 1, 1, 9},  {true, 1, -1, 1, 0, 8}, {true, 4, -1, 0, 0, 3},
+        {false, 7, 1, 1, 1, 7},  {false, 1, -1, 1, 1, 7}, {false, 3, 1, 0, 0, 4},
     };
     for (const Case& c : cases) {
         SetUp();
         engine::Settings::shared().setInt("key-dame-gun8", c.ownGun8);
         engine::Settings::shared().setInt("key-speed-gun9", c.ownGun9);
-        GameScene* scene = open();
+        GameScene* scene = nullptr;
+        if (c.offline) {
+            scene = open();
+        } else {
+            roomStruct room;
+            room.seatCount = 4;
+            room.players.push_back(ClientPlayerInfoEX_s());
+            room.players.back().gunId = 101;
+            scene = GameScene::createScene(room);
+            engine::Director::instance().runWithScene(scene);
+            step();
+        }
         GunPlayer* gun = scene->guns()[0].get();
         gun->setLevel(c.start);
         tapNode(c.delta > 0 ? gun->getNextButton() : gun->getPreviousButton());

@@ -198,6 +198,8 @@ TEST_F(Session, ModesLayOutTheirSeatsAndPanels) {
         }
         EXPECT_EQ(shown, c.seats) << c.gameId;
         EXPECT_EQ(scene->clockSprite()->isVisible(), c.clock) << c.gameId;
+        EXPECT_EQ(scene->chatBox() != nullptr, c.gameId != GameScene::kOffline) << c.gameId;
+        EXPECT_FALSE(scene->playerInfoBox()->isVisible());
         ASSERT_EQ(scene->itemPanel() != nullptr, c.panel) << c.gameId;
         if (c.gameId == GameScene::kNormalRoom) {
             // An empty item list still gives both buttons, with count 0.
