@@ -16,18 +16,7 @@ using engine::Point;
 using table::GameScene;
 namespace keys = table::keys;
 
-class FishField : public TableTest {
-protected:
-    void SetUp() override {
-        TableTest::SetUp();
-        engine::Settings::shared().setBool(keys::kGuide, true);
-    }
-    GameScene* open() {
-        GameScene* scene = openTable();
-        scene->pauseGameOff();
-        return scene;
-    }
-};
+using FishField = TableTest;
 
 ClientFishInfo_s record(int id, int type) {
     ClientFishInfo_s r;
@@ -55,7 +44,7 @@ TEST_F(FishField, ABatchArrivesTypeByTypeWithItsPauses) {
     const Case cases[] = {{1, 1, 2.25}, {4, 1, 1.5}, {4, 0, 1.5}};
     for (const Case& c : cases) {
         SetUp();
-        GameScene* scene = open();
+        GameScene* scene = openQuietTable();
         engine::Random::shared().feed({c.k});
         // Walked from the last record: type 2 first, then type 1.
         scene->onFishList({record(101, 1), record(102, 2), record(103, 2)}, c.players);
@@ -72,14 +61,14 @@ TEST_F(FishField, ABatchArrivesTypeByTypeWithItsPauses) {
 }
 
 TEST_F(FishField, TheFieldHoldsAtMostItsCapOfFish) {
-    GameScene* scene = open();
+    GameScene* scene = openQuietTable();
     for (int i = 0; i < 300; ++i) scene->createFish(record(i % 250, 1 + i % 4));
     EXPECT_EQ(scene->fishes().size(), GameScene::kMaxFish);
     EXPECT_EQ(scene->liveFishCount(), GameScene::kMaxFish);
 }
 
 TEST_F(FishField, ARecycledFishKeepsNothingOfItsEarlierLife) {
-    GameScene* scene = open();
+    GameScene* scene = openQuietTable();
     scene->createFish(record(7, 2));
     Fish* fish = scene->fishes().back().get();
     fish->hit(5);
@@ -112,7 +101,7 @@ TEST_F(FishField, TheRoomPriceListSetsFishValuesWithinItsLength) {
 TEST_F(FishField, ABulletOfALevelNoGunHasCatchesNothing) {
     for (const int level : {0, 10, 200, -3}) {
         SetUp();
-        GameScene* scene = open();
+        GameScene* scene = openQuietTable();
         Fish* fish = stillFish(scene, 1, {400, 300}, 70);
         engine::Random::shared().feed({999, 999, 999});
         scene->fireBullet("", 1, level, {400, 300}, false);
@@ -124,7 +113,7 @@ TEST_F(FishField, ABulletOfALevelNoGunHasCatchesNothing) {
 }
 
 TEST_F(FishField, ALevelUpGivesThreeShellsAndRaisesTheThreshold) {
-    GameScene* scene = open();
+    GameScene* scene = openQuietTable();
     scene->growMoney(199);
     EXPECT_EQ(scene->level(), 1);
     scene->growMoney(1);
@@ -157,7 +146,7 @@ TEST_F(FishField, TheGunChangeInAndOutOfRooms) {
         engine::Settings::shared().setInt("key-speed-gun9", c.ownGun9);
         GameScene* scene = nullptr;
         if (c.offline) {
-            scene = open();
+            scene = openQuietTable();
         } else {
             roomStruct room;
             room.seatCount = 4;

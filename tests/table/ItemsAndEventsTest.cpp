@@ -18,15 +18,6 @@ namespace keys = table::keys;
 
 class Items : public TableTest {
 protected:
-    void SetUp() override {
-        TableTest::SetUp();
-        engine::Settings::shared().setBool(keys::kGuide, true);
-    }
-    GameScene* open() {
-        GameScene* scene = openTable();
-        scene->pauseGameOff();
-        return scene;
-    }
     // Chooses an item by its bubble and drops the cursor at a point.
     void useItem(GameScene* scene, int index, const Point& at) {
         tapNode(scene->itemBubble(index));
@@ -38,7 +29,7 @@ protected:
 };
 
 TEST_F(Items, TheBombCatchesTheFishUnderTheCursorAndUsesOneBomb) {
-    GameScene* scene = open();
+    GameScene* scene = openQuietTable();
     Fish* under = stillFish(scene, 3, {300, 250}, 11);
     Fish* away = stillFish(scene, 3, {700, 250}, 12);
     useItem(scene, 0, {300, 250});
@@ -60,7 +51,7 @@ TEST_F(Items, TheBombCatchesTheFishUnderTheCursorAndUsesOneBomb) {
 
 TEST_F(Items, AnItemWithNoCountCannotBeChosenAndABubbleCancels) {
     engine::Settings::shared().setInt("key-item-sp2", 0);
-    GameScene* scene = open();
+    GameScene* scene = openQuietTable();
     tapNode(scene->itemBubble(1));
     EXPECT_EQ(scene->itemCursor(), nullptr);
     // Released on a bubble: cancelled, nothing used, and no shot either.
@@ -79,7 +70,7 @@ TEST_F(Items, AnItemWithNoCountCannotBeChosenAndABubbleCancels) {
 }
 
 TEST_F(Items, TheStunHoldsFishForSevenSeconds) {
-    GameScene* scene = open();
+    GameScene* scene = openQuietTable();
     Fish* fish = scene->obtainFish(4);
     fish->setIdText("21");
     fish->setWaypoints({{2000, 200}});
@@ -96,7 +87,7 @@ TEST_F(Items, TheStunHoldsFishForSevenSeconds) {
 }
 
 TEST_F(Items, TheTrapHoldsSmallFishNearItForSixteenSeconds) {
-    GameScene* scene = open();
+    GameScene* scene = openQuietTable();
     const auto swimmer = [scene](int type, const Point& at) {
         Fish* fish = scene->obtainFish(type);
         fish->setWaypoints({{at.x + 3000, at.y}});
@@ -120,7 +111,7 @@ TEST_F(Items, TheTrapHoldsSmallFishNearItForSixteenSeconds) {
 }
 
 TEST_F(Items, ARecycledFishNeverReceivesTheWayOutOfAnEarlierTrappedFish) {
-    GameScene* scene = open();
+    GameScene* scene = openQuietTable();
     Fish* fish = scene->obtainFish(2);
     fish->setWaypoints({{3000, 240}});
     fish->setPosition({380, 240});
@@ -144,7 +135,7 @@ TEST_F(Items, ARecycledFishNeverReceivesTheWayOutOfAnEarlierTrappedFish) {
 }
 
 TEST_F(Items, TheLaserArmsAboveTheFullGaugeAndNotOneUnitBelow) {
-    GameScene* scene = open();
+    GameScene* scene = openQuietTable();
     scene->growMoney(GameScene::kLaserPower);
     EXPECT_EQ(scene->power(), GameScene::kLaserPower);
     stepSeconds(1.5);
@@ -170,7 +161,7 @@ TEST_F(Items, TheLaserArmsAboveTheFullGaugeAndNotOneUnitBelow) {
 }
 
 TEST_F(Items, SharkAndSeaMaidenEventsQueueAndEachPaysOnce) {
-    GameScene* scene = open();
+    GameScene* scene = openQuietTable();
     stillFish(scene, 17, {300, 250}, 40);
     stillFish(scene, 19, {310, 250}, 41);
     useItem(scene, 0, {305, 250});
@@ -222,7 +213,7 @@ TEST_F(Items, TheWheelPaysTheSectorOfItsTurn) {
     const std::pair<int, int> cases[] = {{300, 100}, {1, 500}, {0, 100}, {230, 300}, {200, 180}, {120, 400}, {50, 150}};
     for (const auto& [r, prize] : cases) {
         SetUp();
-        GameScene* scene = open();
+        GameScene* scene = openQuietTable();
         scene->showBoxMaiDen();
         const std::uint32_t before = scene->money();
         engine::Random::shared().feed({static_cast<double>(r)});
@@ -235,7 +226,7 @@ TEST_F(Items, TheWheelPaysTheSectorOfItsTurn) {
 }
 
 TEST_F(Items, TheTimedGiftPaysOnceAndWaitsTenMinutes) {
-    GameScene* scene = open();
+    GameScene* scene = openQuietTable();
     const Point at = scene->giftButton()->getPosition();
     down(at);
     up(at);

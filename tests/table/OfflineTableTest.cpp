@@ -19,10 +19,6 @@ using engine::Point;
 using table::GameScene;
 namespace keys = table::keys;
 
-engine::Settings& store() {
-    return engine::Settings::shared();
-}
-
 std::size_t visibleBullets(const GameScene* scene, bool hitTest) {
     std::size_t n = 0;
     for (const auto& b : scene->bullets())
@@ -30,13 +26,7 @@ std::size_t visibleBullets(const GameScene* scene, bool hitTest) {
     return n;
 }
 
-class OfflineTable : public TableTest {
-protected:
-    void SetUp() override {
-        TableTest::SetUp();
-        store().setBool(keys::kGuide, true);
-    }
-};
+using OfflineTable = TableTest;
 
 TEST_F(OfflineTable, FirstStartHasTheStartingProgress) {
     store().remove(keys::kGuide);
@@ -62,8 +52,7 @@ TEST_F(OfflineTable, FirstStartHasTheStartingProgress) {
 }
 
 TEST_F(OfflineTable, AShotCostsItsLevelAndLaunchesAShownAndAHitTestBullet) {
-    GameScene* scene = openTable();
-    scene->pauseGameOff();
+    GameScene* scene = openQuietTable();
     const int level = scene->guns()[0]->getLevel();
     ASSERT_GE(level, 1);
     tap({400, 300});
@@ -83,8 +72,7 @@ TEST_F(OfflineTable, AShotCostsItsLevelAndLaunchesAShownAndAHitTestBullet) {
 
 TEST_F(OfflineTable, AShotWithTooLittleMoneyOpensTheTopUpOnceThenShowsTheButton) {
     store().setString(keys::kMoney, "0");
-    GameScene* scene = openTable();
-    scene->pauseGameOff();
+    GameScene* scene = openQuietTable();
     tap({400, 300});
     EXPECT_EQ(visibleBullets(scene, false), 0u);
     EXPECT_TRUE(store().getBool(keys::kFirstTopUp, false));
@@ -109,8 +97,7 @@ TEST_F(OfflineTable, TheNetCatchesByTheCatchRule) {
     const Case cases[] = {{811, 401, true, 0}, {811, 400, false, 0}, {810, 999, false, 2}, {999, 999, true, 0}};
     for (const Case& c : cases) {
         SetUp();
-        GameScene* scene = openTable();
-        scene->pauseGameOff();
+        GameScene* scene = openQuietTable();
         // The seat starts at gun 7; with nothing bought above it, next wraps to 1.
         tapNode(scene->guns()[0]->getNextButton());
         ASSERT_EQ(scene->guns()[0]->getLevel(), 1);
@@ -138,8 +125,7 @@ TEST_F(OfflineTable, TheNetCatchesByTheCatchRule) {
 }
 
 TEST_F(OfflineTable, SettingsSurviveARestartOfTheTableAndTheStore) {
-    GameScene* scene = openTable();
-    scene->pauseGameOff();
+    GameScene* scene = openQuietTable();
     tap({400, 300});
     stepSeconds(0.2);
     tap({200, 300});
@@ -190,8 +176,7 @@ TEST_F(OfflineTable, FreeMoneyFloorOverTime) {
         SetUp();
         store().setString(keys::kMoney, c.money);
         store().setInt("key-item-sp4", c.fourthItem);
-        GameScene* scene = openTable();
-        scene->pauseGameOff();
+        GameScene* scene = openQuietTable();
         stepSeconds(c.seconds);
         EXPECT_EQ(scene->money(), c.expected) << c.money << " after " << c.seconds;
         TearDown();
@@ -208,8 +193,7 @@ TEST_F(OfflineTable, DailyFreeMoneyIsOfferedOnceADay) {
     for (const Case& c : cases) {
         SetUp();
         store().setString(keys::kDate, c.stored);
-        GameScene* scene = openTable();
-        scene->pauseGameOff();
+        GameScene* scene = openQuietTable();
         EXPECT_EQ(scene->freeMoneyAmount(), c.amount) << c.stored;
         EXPECT_EQ(store().getString(keys::kDate, ""), "25/12/2026");
         ASSERT_EQ(scene->freeMoneyBox() != nullptr, c.amount > 0) << c.stored;

@@ -21,13 +21,7 @@ using engine::Point;
 using table::GameScene;
 namespace keys = table::keys;
 
-class Session : public TableTest {
-protected:
-    void SetUp() override {
-        TableTest::SetUp();
-        engine::Settings::shared().setBool(keys::kGuide, true);
-    }
-};
+using Session = TableTest;
 
 std::size_t visibleFish(const GameScene* scene) {
     std::size_t n = 0;

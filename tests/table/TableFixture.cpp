@@ -16,6 +16,7 @@ void TableTest::SetUp() {
     kit::SceneRegistry::clear();
     table::registerScenes();
     engine::Settings::shared().setPath(dir->file("settings"));
+    engine::Settings::shared().setBool(table::keys::kGuide, true);
     engine::Clock::instance().fixToday(kToday);
     engine::Random::shared().seed(7);
 }
@@ -35,6 +36,12 @@ table::GameScene* TableTest::openTable(int kind) {
     engine::Director::instance().runWithScene(table);
     step();
     return table;
+}
+
+table::GameScene* TableTest::openQuietTable() {
+    table::GameScene* scene = openTable();
+    if (scene) scene->pauseGameOff();
+    return scene;
 }
 
 void TableTest::restartStore() {
