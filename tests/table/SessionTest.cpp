@@ -10,6 +10,7 @@
 #include "engine/Director.h"
 #include "engine/Random.h"
 #include "engine/Settings.h"
+#include "play/FishData.h"
 #include "table/OfflineProgress.h"
 #include "tests/support/RecordingRenderer.h"
 #include "tests/table/TableFixture.h"
@@ -135,6 +136,42 @@ TEST_F(Session, AScriptedMinuteEndsInTheSameState) {
     dir = std::make_unique<testsupport::TempDir>();
     SetUp();
     EXPECT_EQ(playScriptedMinute(*this, scene), first);
+}
+
+// A minute of exactly scripted play: every draw fed, every touch placed.
+TEST_F(Session, AScriptedMinuteChangesTheProgressExactlyAsTheRulesSay) {
+    store().setInt(table::keys::kTask, 7);  // 50 fish of type 4, 300 money spent
+    GameScene* scene = openQuietTable();
+    tapNode(scene->guns()[0]->getNextButton());  // gun 7 to gun 1
+    ASSERT_EQ(scene->guns()[0]->getLevel(), 1);
+    const Point spots[] = {{300, 300}, {500, 300}, {400, 220}};
+    for (int i = 0; i < 3; ++i) stillFish(scene, 4, spots[i], 80 + i);
+    const int value = play::FishData::shared().type(4)->value;
+    // Three catching shots and two misses, one every two seconds.
+    for (int shot = 0; shot < 5; ++shot) {
+        const bool catches = shot % 2 == 0;
+        // Both bullets draw their roll; a hit draws the new roll and the kill roll.
+        if (catches)
+            engine::Random::shared().feed({999, 999, 999, 999});
+        else
+            engine::Random::shared().feed({0, 0});
+        const Point target = catches ? spots[shot / 2] : Point{650, 400};
+        tap(target);
+        stepSeconds(2);
+        EXPECT_EQ(engine::Random::shared().fedValuesLeft(), 0u) << shot;
+    }
+    stepSeconds(60 - 10 - 0.5);
+    EXPECT_EQ(scene->money(), 500u - 5u + 3u * static_cast<unsigned>(value));
+    EXPECT_EQ(scene->experience(), 3 * value);
+    EXPECT_EQ(scene->level(), 1);
+    EXPECT_EQ(scene->shells(), 0);
+    EXPECT_EQ(scene->currentTask().targets[0].progress, 3);
+    EXPECT_EQ(scene->currentTask().targets[1].progress, 5);
+    // Saved every ten seconds: money, shells and the diary.
+    EXPECT_EQ(store().getString(table::keys::kMoney, ""), std::to_string(scene->money()));
+    EXPECT_EQ(store().getInt("key-diary_fish4", 0), 3);
+    EXPECT_TRUE(scene->killTally().empty());
+    EXPECT_EQ(store().getInt(table::keys::kTask, 0), 7);
 }
 
 TEST_F(Session, TheDrawnOfflineTableShowsSeatMoneyItemsAndFish) {
