@@ -2,6 +2,7 @@
 // rule, the stored settings, free money, the spawner and the map change.
 #include <gtest/gtest.h>
 
+#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Random.h"
 #include "engine/Settings.h"
@@ -68,6 +69,32 @@ TEST_F(OfflineTable, AShotCostsItsLevelAndLaunchesAShownAndAHitTestBullet) {
     EXPECT_EQ(scene->money(), 500u - 2u * static_cast<unsigned>(level));
     // The shots count towards spending quests only; quest 0 is a catch quest.
     EXPECT_EQ(scene->currentTask().targets[0].progress, 0);
+}
+
+TEST_F(OfflineTable, TheSwitchesSilenceMusicAndSounds) {
+    struct Case {
+        bool sound, music;
+    };
+    for (const Case c : {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
+        SetUp();
+        auto backend = std::make_unique<engine::HeadlessAudioBackend>();
+        engine::HeadlessAudioBackend* audio = backend.get();
+        engine::AudioEngine::shared().setBackend(std::move(backend));
+        store().setBool(VornScene::kSoundKey, c.sound);
+        store().setBool(VornScene::kMusicKey, c.music);
+        GameScene* scene = openQuietTable();
+        tap({400, 300});
+        bool shot = false, music = false;
+        for (const engine::AudioCall& call : audio->calls()) {
+            shot = shot || (call.op == "playEffect" && call.path == "sound-shoot.mp3");
+            music = music || (call.op == "playMusic" && call.path == "backmusic.mp3");
+        }
+        EXPECT_EQ(shot, c.sound) << c.sound << c.music;
+        EXPECT_EQ(music, c.music) << c.sound << c.music;
+        EXPECT_LT(scene->money(), 500u);
+        TearDown();
+    }
+    engine::AudioEngine::shared().setBackend(std::make_unique<engine::HeadlessAudioBackend>());
 }
 
 TEST_F(OfflineTable, AShotWithTooLittleMoneyOpensTheTopUpOnceThenShowsTheButton) {
