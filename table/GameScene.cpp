@@ -78,7 +78,7 @@ GameScene::~GameScene() {
 }
 
 bool GameScene::initScene(const roomStruct& info) {
-    // 1. Defaults.
+    // The record, the mode, the offline shells.
     tableInfo_ = info;
     if (tableInfo_.gameId < kNormalRoom || tableInfo_.gameId > kOffline) tableInfo_.gameId = kNormalRoom;
     const bool offline = mode() == kOffline;
@@ -90,7 +90,7 @@ bool GameScene::initScene(const roomStruct& info) {
     }
     shells_ = OfflineProgress::shells();
 
-    // 2-4.
+    // Paths, touches, the field's layer and the music.
     JsonParser::getInstance().parseJsonFile("map-fish");
     registerTouches();
     gameLayer_ = engine::Layer::create();
@@ -100,7 +100,7 @@ bool GameScene::initScene(const roomStruct& info) {
     addLayer(engine::Layer::create());
     playMusic("backmusic.mp3");
 
-    // 5. Background.
+    // The map picture, in a bar so that a map change can reveal the next one.
     const engine::Size win = engine::Director::instance().getWinSize();
     background_ = progressOf(engine::Sprite::create(play::numberedName("bg-game-(%d).jpg", {info.backgroundId})),
                              {1, 0}, {1, 0}, 100.f);
@@ -112,7 +112,7 @@ bool GameScene::initScene(const roomStruct& info) {
     buildButtons();
     buildClock();
 
-    // 11. Chat at online tables; what is sent goes through the table link.
+    // Chat at online tables; what is sent goes through the table link.
     if (!offline) {
         chatBox_ = BoxChat::create(
             ownName_, [this](const std::string& text) { if (link_) link_->sendChat(text); },
@@ -120,7 +120,7 @@ bool GameScene::initScene(const roomStruct& info) {
         getLayer()->addChild(chatBox_, 9);
     }
 
-    // 12.
+    // What each mode shows; play starts at once except in rank rooms.
     if (mode() == kNormalRoom) {
         clockLabel_->setVisible(false);
         clockSprite_->setVisible(false);
@@ -140,7 +140,7 @@ bool GameScene::initScene(const roomStruct& info) {
     buildGift();
     if (!offline) gift10minutesRequest();
 
-    // 16-18.
+    // The wait for the first fish, the notice box, the blinking top-up button.
     loadingAnimation_ = animatedSprite("load-game%d.png", 1, 4, 0.2f);
     loadingAnimation_->setPosition({win.width / 2, win.height / 2});
     getLayer()->addChild(loadingAnimation_, 9);
@@ -159,12 +159,11 @@ bool GameScene::initScene(const roomStruct& info) {
     topUpButton_->setVisible(false);
     getLayer()->addChild(topUpButton_, 7);
 
-    // 19.
+    // The player box, closed.
     playerInfoBox_ = BoxInfoGame::createBoxInfo();
     getLayer()->addChild(playerInfoBox_, 10);
     playerInfoBox_->closeBox();
 
-    // 20.
     scheduleUpdate();
     if (offline) refreshItemSp();
     refresh();

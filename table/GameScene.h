@@ -100,7 +100,7 @@ public:
     static constexpr int kTouchPriority = 1;
     static constexpr int kArmTag = 7;  // the laser's arming delay on the electric sprite
 
-    // The three entries of Part of the offline menu: play, shop, diary.
+    // The offline menu's three ways in: play, the shop, the fish diary.
     static GameScene* createScene(const roomStruct& info);
     static GameScene* createSceneWithShop(const roomStruct& info);
     static GameScene* createSceneWithDiary(const roomStruct& info);

@@ -32,7 +32,7 @@ engine::Sprite* picture(const std::string& name, const engine::Point& anchor, co
 }  // namespace
 
 void GameScene::buildOfflineScreen() {
-    // 1. Progress from the store.
+    // Progress from the store.
     if (tableInfo_.players.empty()) tableInfo_.players.push_back(offlinePlayer());
     ClientPlayerInfoEX_s& me = tableInfo_.players.front();
     me.position = 0;
@@ -49,7 +49,7 @@ void GameScene::buildOfflineScreen() {
     levelThreshold_ = table::levelThreshold(level_);
     currentTask_ = TaskGame::getTask(currentTaskIndex_);
 
-    // 3. Bars and buttons.
+    // Bars and buttons.
     engine::Sprite* infoBar = picture("bar-info-game.png", {0, 0}, {0, 0});
     gameLayer_->addChild(infoBar, 7);
     backButtonOnline_->setVisible(false);
@@ -61,7 +61,7 @@ void GameScene::buildOfflineScreen() {
     engine::Sprite* status = picture("box-status-game.png", {1, 1}, {800, 480});
     gameLayer_->addChild(status, 7);
 
-    // 4. Item bubbles.
+    // Item bubbles.
     for (int i = 0; i < kOfflineItemCount; ++i) {
         VornSprite* bubble = VornSprite::createWithSpriteFrameName("bubble.png");
         const float w = bubble->getContentSize().width;
@@ -78,7 +78,7 @@ void GameScene::buildOfflineScreen() {
         itemBubbles_.push_back(bubble);
     }
 
-    // 5.
+    // The shop and the quests.
     shopButton_ = VornButtonSprite::createWithSpriteFrameName("button-show-shop.png", DARKEN);
     shopButton_->setPosition({240, 480 - shopButton_->getContentSize().height / 2});
     shopButton_->setOnTouch([this] { showBoxShop(); });
@@ -88,7 +88,7 @@ void GameScene::buildOfflineScreen() {
     questButton_->setOnTouch([this] { showBoxQuest(); });
     gameLayer_->addChild(questButton_, 7);
 
-    // 6. Money, shells, power.
+    // Money, shells, power.
     engine::Sprite* moneyBox = picture("box-money-off.png", {0, 0}, {5, 5});
     infoBar->addChild(moneyBox);
     const float mh = moneyBox->getContentSize().height;
@@ -110,7 +110,7 @@ void GameScene::buildOfflineScreen() {
     powerBar_->setPosition({stroke->getContentSize().width / 2, stroke->getContentSize().height / 2});
     stroke->addChild(powerBar_);
 
-    // 7. Stage and level.
+    // Stage and level.
     const float sh = status->getContentSize().height;
     engine::Sprite* stage = engine::Sprite::createWithSpriteFrameName("stroke-stage.png");
     stage->setPosition({84, sh / 2 + 3});
@@ -122,7 +122,7 @@ void GameScene::buildOfflineScreen() {
     levelNumber_->setSpacing(-10);
     stage->addChild(levelNumber_, 1);
 
-    // 8. Overlays, the electric sprite.
+    // Overlays, the electric sprite.
     buildShopBox();
     buildQuestBox();
     buildEventBoxes();
@@ -131,7 +131,7 @@ void GameScene::buildOfflineScreen() {
     electricSprite_->setVisible(false);
     gameLayer_->addChild(electricSprite_, 4);
 
-    // 9-10.
+    // Today's free money, the bars, the one-time reminder.
     dailyFreeMoney();
     growMoney(0);
     closeBoxMaiDen();
