@@ -100,11 +100,14 @@ std::uint64_t stateHash(const GameScene* scene) {
     return h;
 }
 
-// Sixty seconds of scripted play from a fixed seed: a touch every half
-// second along a sweep across the water, a bomb at 20 s.
+// Sixty seconds of scripted play from a fixed seed: gun 3, a touch every
+// half second along a sweep across the water, a bomb at 20 s.
 std::uint64_t playScriptedMinute(Session& test, GameScene*& scene) {
     engine::Random::shared().seed(20261225);
+    TableTest::fixPictureSizes();
     scene = test.openTableForScript();
+    // Down to gun 3 with the seat's own button.
+    for (int i = 0; i < 4; ++i) test.tapNodeForScript(scene->guns()[0]->getPreviousButton());
     for (int half = 0; half < 120; ++half) {
         Point target{static_cast<float>(120 + (half * 53) % 560), static_cast<float>(140 + (half * 31) % 240)};
         // Now and then where a shark chest and the wheel's button stand: a
@@ -127,10 +130,11 @@ TEST_F(Session, AScriptedMinuteEndsInTheSameState) {
     const std::uint64_t first = playScriptedMinute(*this, scene);
     EXPECT_GT(scene->killTally().size() + static_cast<std::size_t>(table::OfflineProgress::diaryCount(1)), 0u);
     EXPECT_NE(scene->money(), 500u);
+    EXPECT_EQ(scene->guns()[0]->getLevel(), 3);
     std::printf("scripted minute: money %u experience %lld hash %016llx\n", scene->money(),
                 static_cast<long long>(scene->experience()), static_cast<unsigned long long>(first));
     // A fixed value: any change of the rules' draws, timings or amounts shows here.
-    EXPECT_EQ(first, 0x970cf7908aa86082ull);
+    EXPECT_EQ(first, 0xfcf1881c08f45674ull);
     // Again from a fresh store.
     TearDown();
     dir = std::make_unique<testsupport::TempDir>();

@@ -1,6 +1,10 @@
 #include "tests/table/TableFixture.h"
 
 #include "engine/Director.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Texture.h"
+#include "play/FishData.h"
+#include "play/NumberedName.h"
 #include "engine/Random.h"
 #include "engine/Settings.h"
 #include "kit/SceneRegistry.h"
@@ -42,6 +46,27 @@ table::GameScene* TableTest::openQuietTable() {
     table::GameScene* scene = openTable();
     if (scene) scene->pauseGameOff();
     return scene;
+}
+
+void TableTest::fixPictureSizes() {
+    const auto install = [](const std::string& name, int w, int h) {
+        engine::Texture* texture =
+            engine::Texture::createWithPixels(name, w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w * h * 4), 255));
+        engine::SpriteFrameCache::instance().addSpriteFrame(engine::SpriteFrame::createWithTexture(texture), name);
+    };
+    for (int type = 1; type <= play::FishData::kTypeCount; ++type) {
+        const FishTypeInfo* info = play::FishData::shared().type(type);
+        for (int frame = 1; info && frame <= info->swimFrames + info->deathFrames; ++frame)
+            install(play::numberedName("fish%d (%d).png", {type, frame}), 30 + 8 * type, 16 + 4 * type);
+    }
+    const struct {
+        const char* name;
+        int w, h;
+    } fixed[] = {{"snare (1).png", 120, 120}, {"snare (2).png", 120, 120}, {"range-item.png", 160, 160},
+                 {"box-shark.png", 560, 420}, {"treasure0.png", 120, 110}, {"treasure1.png", 120, 110},
+                 {"treasure2.png", 120, 110}, {"box-maiden.png", 600, 400}, {"menu-maiden.png", 260, 300},
+                 {"button-quay-maiden.png", 140, 56}, {"bubble.png", 56, 56}, {"treasure (1).png", 70, 60}};
+    for (const auto& f : fixed) install(f.name, f.w, f.h);
 }
 
 void TableTest::restartStore() {

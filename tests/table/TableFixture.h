@@ -51,6 +51,10 @@ protected:
     Fish* stillFish(table::GameScene* scene, int type, const engine::Point& at, int id);
 
 public:
+    // Gives the pictures on which hits and touches depend (fish, nets, the
+    // item cursor, the event boxes) fixed sizes of the test's own, so that a
+    // scripted game does not change when the art does.
+    static void fixPictureSizes();
     // The scripted session drives the fixture from a free function.
     table::GameScene* openTableForScript() { return openTable(); }
     void tapNodeForScript(const engine::Node* node) { tapNode(node); }
