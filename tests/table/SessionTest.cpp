@@ -184,9 +184,10 @@ TEST_F(Session, TheDrawnOfflineTableShowsSeatMoneyItemsAndFish) {
     testsupport::RecordingRenderer renderer;
     engine::Director::instance().render(renderer);
     const std::vector<std::string> names = renderer.pictureNames();
-    const auto drawn = [&names](const std::string& prefix) {
+    // Drawn placeholders carry the picture's name, drawn files their path.
+    const auto drawn = [&names](const std::string& picture) {
         for (const auto& n : names)
-            if (n.rfind(prefix, 0) == 0) return true;
+            if (n.find(picture) != std::string::npos) return true;
         return false;
     };
     EXPECT_TRUE(drawn("big-base-off.png"));
