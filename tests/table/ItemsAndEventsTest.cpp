@@ -2,6 +2,7 @@
 // table, driven by touches and steps.
 #include <gtest/gtest.h>
 
+#include "engine/Director.h"
 #include "engine/Random.h"
 #include "engine/Settings.h"
 #include "play/FishData.h"
@@ -223,6 +224,29 @@ TEST_F(Items, TheWheelPaysTheSectorOfItsTurn) {
         EXPECT_NEAR(scene->maidenWheel()->getRotation(), static_cast<float>(r + 4320), 0.01f) << r;
         TearDown();
     }
+}
+
+TEST_F(Items, AtARoomTableOnlyTheTwoRoomItemsCountAndCountsStayAtZero) {
+    roomStruct room;
+    room.seatCount = 4;
+    room.items = {{200, 1}, {201, 0}};
+    room.players.push_back(ClientPlayerInfoEX_s());
+    GameScene* scene = GameScene::createScene(room);
+    engine::Director::instance().runWithScene(scene);
+    step();
+    Fish* fish = stillFish(scene, 2, {400, 240}, 90);
+    scene->doItem("", 2, {90}, {400, 240});  // the trap is no room item
+    scene->doItem("", 7, {90}, {400, 240});
+    scene->doItem("", -200, {90}, {400, 240});
+    EXPECT_FALSE(scene->trapActive());
+    EXPECT_EQ(scene->tableInfo().items[0].count, 1u);
+    scene->doItem("", 1, {90}, {400, 240});
+    EXPECT_TRUE(fish->isFrozen());
+    EXPECT_EQ(scene->tableInfo().items[1].count, 0u);
+    scene->doItem("", 0, {90}, {400, 240});
+    EXPECT_EQ(scene->tableInfo().items[0].count, 0u);
+    // Online the server's death notice kills a bombed fish, not the client.
+    EXPECT_FALSE(fish->isDead());
 }
 
 TEST_F(Items, TheTimedGiftPaysOnceAndWaitsTenMinutes) {
