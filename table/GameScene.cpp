@@ -15,6 +15,7 @@
 #include "kit/BoxNoticeManager.h"
 #include "kit/SceneRegistry.h"
 #include "kit/Texts.h"
+#include "overlays/BoxChatDisplay.h"
 #include "play/JsonParser.h"
 #include "play/NumberedName.h"
 #include "shell/GameInfo.h"
@@ -77,7 +78,7 @@ GameScene::~GameScene() {
 }
 
 bool GameScene::initScene(const roomStruct& info) {
-    // 1. Defaults.
+    // The record, the mode, the offline shells.
     tableInfo_ = info;
     if (tableInfo_.gameId < kNormalRoom || tableInfo_.gameId > kOffline) tableInfo_.gameId = kNormalRoom;
     const bool offline = mode() == kOffline;
@@ -89,7 +90,7 @@ bool GameScene::initScene(const roomStruct& info) {
     }
     shells_ = OfflineProgress::shells();
 
-    // 2-4.
+    // Paths, touches, the field's layer and the music.
     JsonParser::getInstance().parseJsonFile("map-fish");
     registerTouches();
     gameLayer_ = engine::Layer::create();
@@ -99,7 +100,7 @@ bool GameScene::initScene(const roomStruct& info) {
     addLayer(engine::Layer::create());
     playMusic("backmusic.mp3");
 
-    // 5. Background.
+    // The map picture, in a bar so that a map change can reveal the next one.
     const engine::Size win = engine::Director::instance().getWinSize();
     background_ = progressOf(engine::Sprite::create(play::numberedName("bg-game-(%d).jpg", {info.backgroundId})),
                              {1, 0}, {1, 0}, 100.f);
@@ -111,7 +112,15 @@ bool GameScene::initScene(const roomStruct& info) {
     buildButtons();
     buildClock();
 
-    // 12.
+    // Chat at online tables; what is sent goes through the table link.
+    if (!offline) {
+        chatBox_ = BoxChat::create(
+            ownName_, [this](const std::string& text) { if (link_) link_->sendChat(text); },
+            [this](const std::string& type, int id) { if (link_) link_->sendEmotion(type, id); });
+        getLayer()->addChild(chatBox_, 9);
+    }
+
+    // What each mode shows; play starts at once except in rank rooms.
     if (mode() == kNormalRoom) {
         clockLabel_->setVisible(false);
         clockSprite_->setVisible(false);
@@ -128,7 +137,10 @@ bool GameScene::initScene(const roomStruct& info) {
         startGame();
     }
 
-    // 16-18.
+    buildGift();
+    if (!offline) gift10minutesRequest();
+
+    // The wait for the first fish, the notice box, the blinking top-up button.
     loadingAnimation_ = animatedSprite("load-game%d.png", 1, 4, 0.2f);
     loadingAnimation_->setPosition({win.width / 2, win.height / 2});
     getLayer()->addChild(loadingAnimation_, 9);
@@ -140,12 +152,19 @@ bool GameScene::initScene(const roomStruct& info) {
     noticeBox_->setPosition({400, 240});
     getLayer()->addChild(noticeBox_, 11);
     noticeBox_->setVisible(false);
-    topUpButton_ = animatedSprite("button-topup-game%d.png", 1, 2, 0.4f);
+    topUpButton_ = VornSprite::createWithSpriteFrameName("button-topup-game1.png");
+    topUpButton_->runAction(engine::RepeatForever::create(playFrames("button-topup-game%d.png", 1, 2, 0.4f)));
+    topUpButton_->setOnTouch([this] { showBoxTopUp(); });
+    topUpButton_->registerTouch(true);
     topUpButton_->setPosition({win.width / 2, win.height / 2 + 120});
     topUpButton_->setVisible(false);
     getLayer()->addChild(topUpButton_, 7);
 
-    // 20.
+    // The player box, closed.
+    playerInfoBox_ = BoxInfoGame::createBoxInfo();
+    getLayer()->addChild(playerInfoBox_, 10);
+    playerInfoBox_->closeBox();
+
     scheduleUpdate();
     if (offline) refreshItemSp();
     refresh();
@@ -162,6 +181,7 @@ void GameScene::registerTouches() {
 
 void GameScene::buildSeats() {
     const bool offline = mode() == kOffline;
+    GunPlayer::setBubbleFactory([](int side) -> SeatBubble* { return BoxChatDisplay::create(side); });
     for (int i = 0; i < kSeats; ++i) {
         GunPlayer* gun = GunPlayer::createGun(mode());
         const int side = i / 2;
@@ -313,6 +333,7 @@ void GameScene::updateGame(float dt) {
         updateMoneyOff(dt);
         if (changeMapTrigger_ || resumeTrigger_) checkChangeMap();
     }
+    if (giftCounting_) updateGift(dt);
     if (trapActive_) updateTrap();
     moveFish(dt);
     if (isPlaying_) {

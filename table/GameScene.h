@@ -37,6 +37,8 @@
 #include "kit/VornScene.h"
 #include "kit/VornSprite.h"
 #include "net/messages/Records.h"
+#include "overlays/BoxChat.h"
+#include "overlays/BoxInfoGame.h"
 #include "play/Fish.h"
 #include "play/GunPlayer.h"
 #include "shell/RoomStruct.h"
@@ -61,6 +63,9 @@ public:
     virtual void shootLocation(const engine::Point& target, int gunLevel) = 0;
     virtual void reportDeadFish(const std::vector<int>& fishIds) = 0;
     virtual void useItem(int itemId, const std::vector<int>& fishIds, const engine::Point& point) = 0;
+    virtual void requestOnlineGift() = 0;
+    virtual void sendChat(const std::string& text) = 0;
+    virtual void sendEmotion(const std::string& type, int id) = 0;
 };
 
 // What a bullet carries: its gun level and its shooter.
@@ -95,7 +100,7 @@ public:
     static constexpr int kTouchPriority = 1;
     static constexpr int kArmTag = 7;  // the laser's arming delay on the electric sprite
 
-    // The three entries of Part of the offline menu: play, shop, diary.
+    // The offline menu's three ways in: play, the shop, the fish diary.
     static GameScene* createScene(const roomStruct& info);
     static GameScene* createSceneWithShop(const roomStruct& info);
     static GameScene* createSceneWithDiary(const roomStruct& info);
@@ -158,6 +163,8 @@ public:
     void closeBoxMaiDen();
     void pauseAllGame();
     void resumeAllGame();
+    void gift10minutesRequest();
+    void gift10minutes(int seconds, int money);
 
     // --- offline rules (GameSceneOffline.cpp) ----------------------------
     void updateForOffLineGame(float dt);
@@ -238,9 +245,13 @@ public:
     VornButtonSprite* shopButton() const { return shopButton_; }
     VornButtonSprite* questButton() const { return questButton_; }
     VornButtonSprite* backButton() const { return offBackButton_; }
-    engine::Sprite* topUpButton() const { return topUpButton_; }
+    VornSprite* topUpButton() const { return topUpButton_; }
     BoxNotice* noticeBox() const { return noticeBox_; }
     bool trapActive() const { return trapActive_; }
+    VornSprite* giftButton() const { return giftButton_; }
+    BoxChat* chatBox() const { return chatBox_; }
+    BoxInfoGame* playerInfoBox() const { return playerInfoBox_; }
+    engine::Label* giftLabel() const { return giftLabel_; }
 
 private:
     // set-up
@@ -270,6 +281,8 @@ private:
 
     // items and events
     void updateTrap();
+    void buildGift();
+    void updateGift(float dt);
     void placeChests(float seconds);
     void buildEventBoxes();
     bool itemBubbleAt(const engine::Point& p) const;
@@ -308,8 +321,10 @@ private:
     engine::Label* clockLabel_ = nullptr;
     float clockSeconds_ = 0.f;
     engine::Sprite* loadingAnimation_ = nullptr;
-    engine::Sprite* topUpButton_ = nullptr;
+    VornSprite* topUpButton_ = nullptr;
     BoxNotice* noticeBox_ = nullptr;
+    BoxChat* chatBox_ = nullptr;
+    BoxInfoGame* playerInfoBox_ = nullptr;
     engine::ListenerId touchListener_ = 0;
 
     bool isPlaying_ = false;
@@ -326,6 +341,11 @@ private:
     float laserAngle_ = 0.f;
     engine::Sprite* electricSprite_ = nullptr;
     bool laserReady_ = false;
+
+    VornSprite* giftButton_ = nullptr;
+    engine::Label* giftLabel_ = nullptr;
+    float giftCountdown_ = 600.f;
+    bool giftCounting_ = false;
 
     // offline progress
     int shells_ = 0;
@@ -348,6 +368,11 @@ private:
     bool changeMapTrigger_ = false;
     bool resumeTrigger_ = false;
     int freeMoneyAmount_ = 0;
+    int fourthItem_ = 0;  // raises the free-money floor
+    // What the labels show, so that they are set only when a value changes.
+    std::int64_t shownMoney_ = -1;
+    int shownShells_ = -1;
+    int shownFreeSeconds_ = -1;
 
     // offline screen
     engine::Label* moneyLabel_ = nullptr;

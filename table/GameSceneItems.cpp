@@ -15,6 +15,7 @@
 #include "table/OfflineProgress.h"
 #include "table/TableParts.h"
 #include "table/TableRules.h"
+#include "table/TableText.h"
 
 namespace table {
 
@@ -409,6 +410,63 @@ void GameScene::resumeAllGame() {
     gameLayer_->resume();
     for (auto& fish : fishes_) fish->resumeRecursive();
     engine::AudioEngine::shared().resumeBackgroundMusic();
+}
+
+// --- the timed gift ------------------------------------------------------
+
+void GameScene::buildGift() {
+    giftButton_ = VornSprite::createWithSpriteFrameName(play::numberedName("treasure (%d).png", {1}));
+    giftButton_->setPosition({giftButton_->getContentSize().width / 2 + 5, 330});
+    giftButton_->setOnTouch([this] { gift10minutesRequest(); });
+    giftButton_->registerTouch(true);
+    getLayer()->addChild(giftButton_, 5);
+    giftLabel_ = engine::Label::createWithBitmapFont("font-digital.fnt", "00:00", engine::TextAlign::Center);
+    giftLabel_->setColor({255, 255, 0});
+    giftLabel_->setPosition({giftButton_->getPositionX(), giftButton_->getPositionY() - 40});
+    giftLabel_->setVisible(false);
+    getLayer()->addChild(giftLabel_, 5);
+}
+
+void GameScene::gift10minutesRequest() {
+    // A second touch queued before the button lost its touch asks nothing.
+    if (giftCounting_) return;
+    if (mode() == kOffline)
+        gift10minutes(600, 50);
+    else if (link_)
+        link_->requestOnlineGift();
+    skipNextTouch_ = true;
+}
+
+void GameScene::gift10minutes(int seconds, int money) {
+    ClientPlayerInfoEX_s* me = getInfoMyselft();
+    if (money != 0 && me) {
+        // Paid here; the coins only show it.
+        addOwnMoney(money);
+        if (GunPlayer* gun = gunOf(*me)) flyCoins(giftButton_->getPosition(), gun->getPosition(), money, false, false);
+    }
+    giftCountdown_ = static_cast<float>(seconds);
+    giftButton_->setSpriteFrameByName(play::numberedName("treasure (%d).png", {1}));
+    if (giftCountdown_ > 0.f) {
+        giftCounting_ = true;
+        giftButton_->unregisterTouch();
+        giftLabel_->setVisible(true);
+        giftLabel_->setString(clockText(giftCountdown_));
+    }
+    refresh();
+}
+
+void GameScene::updateGift(float dt) {
+    giftCountdown_ -= dt;
+    if (giftCountdown_ >= 0.f) {
+        const std::string text = clockText(giftCountdown_);
+        if (giftLabel_->getString() != text) giftLabel_->setString(text);
+        return;
+    }
+    giftButton_->setSpriteFrameByName(play::numberedName("treasure (%d).png", {3}));
+    giftCountdown_ = 600.f;
+    giftCounting_ = false;
+    giftButton_->registerTouch(true);
+    giftLabel_->setVisible(false);
 }
 
 }  // namespace table

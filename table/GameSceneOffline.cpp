@@ -32,12 +32,8 @@ engine::Sprite* picture(const std::string& name, const engine::Point& anchor, co
 }  // namespace
 
 void GameScene::buildOfflineScreen() {
-    // 1. Progress from the store.
-    if (tableInfo_.players.empty()) {
-        ClientPlayerInfoEX_s player;
-        player.gunId = 101;
-        tableInfo_.players.push_back(player);
-    }
+    // Progress from the store.
+    if (tableInfo_.players.empty()) tableInfo_.players.push_back(offlinePlayer());
     ClientPlayerInfoEX_s& me = tableInfo_.players.front();
     me.position = 0;
     me.money = me.startMoney = OfflineProgress::money();
@@ -46,13 +42,14 @@ void GameScene::buildOfflineScreen() {
     for (int g = 1; g <= kOfflineGunCount; ++g)
         gunStats_.push_back({g, OfflineProgress::damageLevel(g, false), OfflineProgress::speedLevel(g, false)});
     killTally_.clear();
+    fourthItem_ = OfflineProgress::itemCount(4);
     level_ = OfflineProgress::level();
     currentTaskIndex_ = OfflineProgress::taskIndex();
     experience_ = 0;
     levelThreshold_ = table::levelThreshold(level_);
     currentTask_ = TaskGame::getTask(currentTaskIndex_);
 
-    // 3. Bars and buttons.
+    // Bars and buttons.
     engine::Sprite* infoBar = picture("bar-info-game.png", {0, 0}, {0, 0});
     gameLayer_->addChild(infoBar, 7);
     backButtonOnline_->setVisible(false);
@@ -64,7 +61,7 @@ void GameScene::buildOfflineScreen() {
     engine::Sprite* status = picture("box-status-game.png", {1, 1}, {800, 480});
     gameLayer_->addChild(status, 7);
 
-    // 4. Item bubbles.
+    // Item bubbles.
     for (int i = 0; i < kOfflineItemCount; ++i) {
         VornSprite* bubble = VornSprite::createWithSpriteFrameName("bubble.png");
         const float w = bubble->getContentSize().width;
@@ -81,7 +78,7 @@ void GameScene::buildOfflineScreen() {
         itemBubbles_.push_back(bubble);
     }
 
-    // 5.
+    // The shop and the quests.
     shopButton_ = VornButtonSprite::createWithSpriteFrameName("button-show-shop.png", DARKEN);
     shopButton_->setPosition({240, 480 - shopButton_->getContentSize().height / 2});
     shopButton_->setOnTouch([this] { showBoxShop(); });
@@ -91,7 +88,7 @@ void GameScene::buildOfflineScreen() {
     questButton_->setOnTouch([this] { showBoxQuest(); });
     gameLayer_->addChild(questButton_, 7);
 
-    // 6. Money, shells, power.
+    // Money, shells, power.
     engine::Sprite* moneyBox = picture("box-money-off.png", {0, 0}, {5, 5});
     infoBar->addChild(moneyBox);
     const float mh = moneyBox->getContentSize().height;
@@ -113,7 +110,7 @@ void GameScene::buildOfflineScreen() {
     powerBar_->setPosition({stroke->getContentSize().width / 2, stroke->getContentSize().height / 2});
     stroke->addChild(powerBar_);
 
-    // 7. Stage and level.
+    // Stage and level.
     const float sh = status->getContentSize().height;
     engine::Sprite* stage = engine::Sprite::createWithSpriteFrameName("stroke-stage.png");
     stage->setPosition({84, sh / 2 + 3});
@@ -125,7 +122,7 @@ void GameScene::buildOfflineScreen() {
     levelNumber_->setSpacing(-10);
     stage->addChild(levelNumber_, 1);
 
-    // 8. Overlays, the electric sprite.
+    // Overlays, the electric sprite.
     buildShopBox();
     buildQuestBox();
     buildEventBoxes();
@@ -134,7 +131,7 @@ void GameScene::buildOfflineScreen() {
     electricSprite_->setVisible(false);
     gameLayer_->addChild(electricSprite_, 4);
 
-    // 9-10.
+    // Today's free money, the bars, the one-time reminder.
     dailyFreeMoney();
     growMoney(0);
     closeBoxMaiDen();
@@ -340,9 +337,7 @@ void GameScene::updateMoneyOff(float dt) {
         saveTimer_ = 0.f;
         saveProgress();
     }
-    if (moneyLabel_) moneyLabel_->setString(VornSupport::addDotMoney(money()));
-    if (shellLabel_) shellLabel_->setString(std::to_string(shells_));
-    const std::int64_t floor = 100 + 50 * static_cast<std::int64_t>(OfflineProgress::itemCount(4));
+    const std::int64_t floor = 100 + 50 * static_cast<std::int64_t>(fourthItem_);
     if (money() < floor) {
         freeMoneyTimer_ -= dt;
         if (freeMoneyTimer_ <= 0.f) {
@@ -350,7 +345,19 @@ void GameScene::updateMoneyOff(float dt) {
             addOwnMoney(kFreeMoneyStep);
         }
     }
-    if (freeMoneyLabel_) freeMoneyLabel_->setString(std::to_string(static_cast<int>(std::max(freeMoneyTimer_, 0.f))));
+    if (moneyLabel_ && shownMoney_ != money()) {
+        shownMoney_ = money();
+        moneyLabel_->setString(VornSupport::addDotMoney(shownMoney_));
+    }
+    if (shellLabel_ && shownShells_ != shells_) {
+        shownShells_ = shells_;
+        shellLabel_->setString(std::to_string(shells_));
+    }
+    const int seconds = static_cast<int>(std::max(freeMoneyTimer_, 0.f));
+    if (freeMoneyLabel_ && shownFreeSeconds_ != seconds) {
+        shownFreeSeconds_ = seconds;
+        freeMoneyLabel_->setString(std::to_string(seconds));
+    }
 }
 
 void GameScene::refreshItemSp() {

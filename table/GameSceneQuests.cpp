@@ -377,6 +377,7 @@ void GameScene::upgradeGun(int which) {
             showTopUpSo();
         } else {
             OfflineProgress::setItemCount(shopEntry_ + 1, addCount(OfflineProgress::itemCount(shopEntry_ + 1), 1));
+            fourthItem_ = OfflineProgress::itemCount(kShopItemCount);
             shells_ -= price;
             OfflineProgress::setShells(shells_);
             refreshItemSp();

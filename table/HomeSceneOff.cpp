@@ -3,7 +3,6 @@
 #include "engine/Audio.h"
 #include "engine/CompositeActions.h"
 #include "engine/InstantActions.h"
-#include "engine/Random.h"
 #include "engine/Settings.h"
 #include "engine/Tween.h"
 #include "kit/SceneRegistry.h"
@@ -128,23 +127,8 @@ void HomeSceneOff::onBackPressed() {
     HostBridge::showDialogQuit();
 }
 
-roomStruct HomeSceneOff::offlineRoom() {
-    roomStruct room;
-    room.level = "0";
-    room.seatCount = 1;
-    room.gameId = 2;
-    room.backgroundId = engine::Random::shared().nextInt(0, 13) + 1;
-    ClientPlayerInfoEX_s player;
-    player.infoNumber3 = 987634;
-    player.money = player.startMoney = OfflineProgress::money();
-    player.position = 0;
-    player.gunId = 101;
-    room.players.push_back(player);
-    return room;
-}
-
 void HomeSceneOff::gotoGame(int kind) {
-    kit::SceneRegistry::replaceScene(kit::scenes::kTable, 0.5f, TableOpening{offlineRoom(), kind});
+    kit::SceneRegistry::replaceScene(kit::scenes::kTable, 0.5f, TableOpening{table::offlineRoom(), kind});
 }
 
 }  // namespace table

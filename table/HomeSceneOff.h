@@ -8,7 +8,6 @@
 
 #include "kit/VornButtonSprite.h"
 #include "kit/VornScene.h"
-#include "shell/RoomStruct.h"
 
 namespace table {
 
@@ -25,8 +24,6 @@ public:
     void turnMusic();
     void onBackPressed() override;
     void gotoGame(int kind);
-    // The room record of an offline table, as gotoGame builds it.
-    static roomStruct offlineRoom();
 
     const std::vector<VornButtonSprite*>& buttons() const { return buttons_; }
     engine::Sprite* chest() const { return chest_; }

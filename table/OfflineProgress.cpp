@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "engine/Random.h"
 #include "engine/Settings.h"
 #include "play/NumberedName.h"
 #include "table/TableRules.h"
@@ -40,6 +41,25 @@ std::optional<long long> parseNumber(const std::string& text) {
 }
 
 }  // namespace
+
+ClientPlayerInfoEX_s offlinePlayer() {
+    ClientPlayerInfoEX_s player;
+    player.infoNumber3 = 987634;
+    player.money = player.startMoney = OfflineProgress::money();
+    player.position = 0;
+    player.gunId = 101;
+    return player;
+}
+
+roomStruct offlineRoom() {
+    roomStruct room;
+    room.level = "0";
+    room.seatCount = 1;
+    room.gameId = 2;
+    room.backgroundId = engine::Random::shared().nextInt(0, 13) + 1;
+    room.players.push_back(offlinePlayer());
+    return room;
+}
 
 std::uint32_t addMoney(std::uint32_t money, std::int64_t amount) {
     const std::int64_t sum = static_cast<std::int64_t>(money) + amount;

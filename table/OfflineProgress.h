@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/Clock.h"
+#include "shell/RoomStruct.h"
 
 namespace table {
 
@@ -59,6 +60,13 @@ public:
     // stored text that is not three numbers split by two "/".
     static int freeHours(const std::string& stored, const engine::Date& today);
 };
+
+// The one player of an offline table: nameless, at seat 0, with the stored
+// money. The offline menu's room record carries it, and the table falls back
+// on it when a record comes without a player.
+ClientPlayerInfoEX_s offlinePlayer();
+// The room record the offline menu opens the table with (a random map).
+roomStruct offlineRoom();
 
 // Adds without wrapping, in both directions.
 std::uint32_t addMoney(std::uint32_t money, std::int64_t amount);

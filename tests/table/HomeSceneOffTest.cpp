@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/Director.h"
+#include "engine/Audio.h"
 #include "engine/Settings.h"
+#include "engine/SpriteFrameCache.h"
 #include "kit/SceneRegistry.h"
 #include "table/GameScene.h"
 #include "table/HomeSceneOff.h"
@@ -39,16 +41,34 @@ TEST_F(OfflineMenu, ButtonsComeUpOnlyAfterTheChestLands) {
         EXPECT_FLOAT_EQ(b->getScale(), 1.f);
     }
     EXPECT_EQ(menu->logo()->getOpacity(), 255);
+    EXPECT_TRUE(engine::AudioEngine::shared().isMusicPlaying());
 }
 
 TEST_F(OfflineMenu, TheMusicButtonTurnsBothSwitches) {
     HomeSceneOff* menu = open();
-    menu->turnMusic();
+    ASSERT_TRUE(driver.stepUntil([&] { return menu->buttons()[4]->isRegisteredTouch(); }, 600));
+    stepSeconds(1);
+    const auto shows = [&](const char* frame) {
+        return menu->buttons()[4]->isFrameDisplayed(engine::SpriteFrameCache::instance().getSpriteFrameByName(frame));
+    };
+    EXPECT_TRUE(shows("bt-music-off1.png"));
+    tapNode(menu->buttons()[4]);
     EXPECT_FALSE(engine::Settings::shared().getBool(VornScene::kSoundKey, true));
     EXPECT_FALSE(engine::Settings::shared().getBool(VornScene::kMusicKey, true));
-    menu->turnMusic();
+    EXPECT_TRUE(shows("bt-music-off2.png"));
+    tapNode(menu->buttons()[4]);
     EXPECT_TRUE(engine::Settings::shared().getBool(VornScene::kSoundKey, false));
     EXPECT_TRUE(engine::Settings::shared().getBool(VornScene::kMusicKey, false));
+    EXPECT_TRUE(shows("bt-music-off1.png"));
+}
+
+TEST_F(OfflineMenu, WithSoundOffTheMenuStartsSilent) {
+    engine::Settings::shared().setBool(VornScene::kSoundKey, false);
+    HomeSceneOff* menu = open();
+    EXPECT_TRUE(menu->buttons()[4]->isFrameDisplayed(
+        engine::SpriteFrameCache::instance().getSpriteFrameByName("bt-music-off2.png")));
+    ASSERT_TRUE(driver.stepUntil([&] { return menu->buttons()[4]->isRegisteredTouch(); }, 600));
+    EXPECT_FALSE(engine::AudioEngine::shared().isMusicPlaying());
 }
 
 TEST_F(OfflineMenu, PlayShopAndDiaryOpenTheOfflineTable) {

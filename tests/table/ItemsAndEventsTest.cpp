@@ -2,6 +2,7 @@
 // table, driven by touches and steps.
 #include <gtest/gtest.h>
 
+#include "engine/Director.h"
 #include "engine/Random.h"
 #include "engine/Settings.h"
 #include "play/FishData.h"
@@ -18,15 +19,6 @@ namespace keys = table::keys;
 
 class Items : public TableTest {
 protected:
-    void SetUp() override {
-        TableTest::SetUp();
-        engine::Settings::shared().setBool(keys::kGuide, true);
-    }
-    GameScene* open() {
-        GameScene* scene = openTable();
-        scene->pauseGameOff();
-        return scene;
-    }
     // Chooses an item by its bubble and drops the cursor at a point.
     void useItem(GameScene* scene, int index, const Point& at) {
         tapNode(scene->itemBubble(index));
@@ -38,7 +30,7 @@ protected:
 };
 
 TEST_F(Items, TheBombCatchesTheFishUnderTheCursorAndUsesOneBomb) {
-    GameScene* scene = open();
+    GameScene* scene = openQuietTable();
     Fish* under = stillFish(scene, 3, {300, 250}, 11);
     Fish* away = stillFish(scene, 3, {700, 250}, 12);
     useItem(scene, 0, {300, 250});
@@ -49,11 +41,18 @@ TEST_F(Items, TheBombCatchesTheFishUnderTheCursorAndUsesOneBomb) {
     EXPECT_EQ(scene->tableInfo().items[0].count, 2u);
     stepSeconds(3);
     EXPECT_EQ(scene->money(), 500u + static_cast<unsigned>(play::FishData::shared().type(3)->value));
+    // The catch reaches the diary with the next save.
+    EXPECT_EQ(scene->killTally().size(), 1u);
+    EXPECT_EQ(engine::Settings::shared().getInt("key-diary_fish3", 0), 0);
+    stepSeconds(8);
+    EXPECT_TRUE(scene->killTally().empty());
+    EXPECT_EQ(engine::Settings::shared().getInt("key-diary_fish3", 0), 1);
+    EXPECT_EQ(engine::Settings::shared().getString(keys::kMoney, ""), std::to_string(scene->money()));
 }
 
 TEST_F(Items, AnItemWithNoCountCannotBeChosenAndABubbleCancels) {
     engine::Settings::shared().setInt("key-item-sp2", 0);
-    GameScene* scene = open();
+    GameScene* scene = openQuietTable();
     tapNode(scene->itemBubble(1));
     EXPECT_EQ(scene->itemCursor(), nullptr);
     // Released on a bubble: cancelled, nothing used, and no shot either.
@@ -72,7 +71,7 @@ TEST_F(Items, AnItemWithNoCountCannotBeChosenAndABubbleCancels) {
 }
 
 TEST_F(Items, TheStunHoldsFishForSevenSeconds) {
-    GameScene* scene = open();
+    GameScene* scene = openQuietTable();
     Fish* fish = scene->obtainFish(4);
     fish->setIdText("21");
     fish->setWaypoints({{2000, 200}});
@@ -89,7 +88,7 @@ TEST_F(Items, TheStunHoldsFishForSevenSeconds) {
 }
 
 TEST_F(Items, TheTrapHoldsSmallFishNearItForSixteenSeconds) {
-    GameScene* scene = open();
+    GameScene* scene = openQuietTable();
     const auto swimmer = [scene](int type, const Point& at) {
         Fish* fish = scene->obtainFish(type);
         fish->setWaypoints({{at.x + 3000, at.y}});
@@ -112,8 +111,32 @@ TEST_F(Items, TheTrapHoldsSmallFishNearItForSixteenSeconds) {
     EXPECT_FALSE(small->isTrapped());
 }
 
+TEST_F(Items, ARecycledFishNeverReceivesTheWayOutOfAnEarlierTrappedFish) {
+    GameScene* scene = openQuietTable();
+    Fish* fish = scene->obtainFish(2);
+    fish->setWaypoints({{3000, 240}});
+    fish->setPosition({380, 240});
+    fish->startMove();
+    fish->setStartPoint({380, 240});
+    useItem(scene, 2, {400, 240});
+    step();
+    ASSERT_TRUE(fish->isTrapped());
+    fish->destroy();
+    // The pool gives the same object to a new fish with a path of its own
+    // (a type the trap does not hold).
+    Fish* next = scene->obtainFish(12);
+    ASSERT_EQ(next, fish);
+    next->setWaypoints({{-900, 100}});
+    next->setPosition({700, 100});
+    next->startMove();
+    next->setStartPoint({700, 100});
+    stepSeconds(16.5);
+    ASSERT_FALSE(next->getWaypoints().empty());
+    EXPECT_FLOAT_EQ(next->getWaypoints().back().x, -900.f);
+}
+
 TEST_F(Items, TheLaserArmsAboveTheFullGaugeAndNotOneUnitBelow) {
-    GameScene* scene = open();
+    GameScene* scene = openQuietTable();
     scene->growMoney(GameScene::kLaserPower);
     EXPECT_EQ(scene->power(), GameScene::kLaserPower);
     stepSeconds(1.5);
@@ -139,7 +162,7 @@ TEST_F(Items, TheLaserArmsAboveTheFullGaugeAndNotOneUnitBelow) {
 }
 
 TEST_F(Items, SharkAndSeaMaidenEventsQueueAndEachPaysOnce) {
-    GameScene* scene = open();
+    GameScene* scene = openQuietTable();
     stillFish(scene, 17, {300, 250}, 40);
     stillFish(scene, 19, {310, 250}, 41);
     useItem(scene, 0, {305, 250});
@@ -191,7 +214,7 @@ TEST_F(Items, TheWheelPaysTheSectorOfItsTurn) {
     const std::pair<int, int> cases[] = {{300, 100}, {1, 500}, {0, 100}, {230, 300}, {200, 180}, {120, 400}, {50, 150}};
     for (const auto& [r, prize] : cases) {
         SetUp();
-        GameScene* scene = open();
+        GameScene* scene = openQuietTable();
         scene->showBoxMaiDen();
         const std::uint32_t before = scene->money();
         engine::Random::shared().feed({static_cast<double>(r)});
@@ -201,6 +224,50 @@ TEST_F(Items, TheWheelPaysTheSectorOfItsTurn) {
         EXPECT_NEAR(scene->maidenWheel()->getRotation(), static_cast<float>(r + 4320), 0.01f) << r;
         TearDown();
     }
+}
+
+TEST_F(Items, AtARoomTableOnlyTheTwoRoomItemsCountAndCountsStayAtZero) {
+    roomStruct room;
+    room.seatCount = 4;
+    room.items = {{200, 1}, {201, 0}};
+    room.players.push_back(ClientPlayerInfoEX_s());
+    GameScene* scene = GameScene::createScene(room);
+    engine::Director::instance().runWithScene(scene);
+    step();
+    Fish* fish = stillFish(scene, 2, {400, 240}, 90);
+    scene->doItem("", 2, {90}, {400, 240});  // the trap is no room item
+    scene->doItem("", 7, {90}, {400, 240});
+    scene->doItem("", -200, {90}, {400, 240});
+    EXPECT_FALSE(scene->trapActive());
+    EXPECT_EQ(scene->tableInfo().items[0].count, 1u);
+    scene->doItem("", 1, {90}, {400, 240});
+    EXPECT_TRUE(fish->isFrozen());
+    EXPECT_EQ(scene->tableInfo().items[1].count, 0u);
+    scene->doItem("", 0, {90}, {400, 240});
+    EXPECT_EQ(scene->tableInfo().items[0].count, 0u);
+    // Online the server's death notice kills a bombed fish, not the client.
+    EXPECT_FALSE(fish->isDead());
+}
+
+TEST_F(Items, TheTimedGiftPaysOnceAndWaitsTenMinutes) {
+    GameScene* scene = openQuietTable();
+    const Point at = scene->giftButton()->getPosition();
+    down(at);
+    up(at);
+    down(at);
+    up(at);
+    step();
+    EXPECT_EQ(scene->money(), 550u);
+    EXPECT_TRUE(scene->giftLabel()->isVisible());
+    EXPECT_FALSE(scene->giftButton()->isRegisteredTouch());
+    stepSeconds(3.5);
+    EXPECT_EQ(scene->money(), 550u);
+    EXPECT_EQ(scene->giftLabel()->getString(), "09:56");
+    stepSeconds(597);
+    EXPECT_FALSE(scene->giftLabel()->isVisible());
+    EXPECT_TRUE(scene->giftButton()->isRegisteredTouch());
+    tapNode(scene->giftButton());
+    EXPECT_EQ(scene->money(), 600u);
 }
 
 }  // namespace

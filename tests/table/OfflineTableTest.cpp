@@ -2,6 +2,7 @@
 // rule, the stored settings, free money, the spawner and the map change.
 #include <gtest/gtest.h>
 
+#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Random.h"
 #include "engine/Settings.h"
@@ -19,10 +20,6 @@ using engine::Point;
 using table::GameScene;
 namespace keys = table::keys;
 
-engine::Settings& store() {
-    return engine::Settings::shared();
-}
-
 std::size_t visibleBullets(const GameScene* scene, bool hitTest) {
     std::size_t n = 0;
     for (const auto& b : scene->bullets())
@@ -30,13 +27,7 @@ std::size_t visibleBullets(const GameScene* scene, bool hitTest) {
     return n;
 }
 
-class OfflineTable : public TableTest {
-protected:
-    void SetUp() override {
-        TableTest::SetUp();
-        store().setBool(keys::kGuide, true);
-    }
-};
+using OfflineTable = TableTest;
 
 TEST_F(OfflineTable, FirstStartHasTheStartingProgress) {
     store().remove(keys::kGuide);
@@ -62,8 +53,7 @@ TEST_F(OfflineTable, FirstStartHasTheStartingProgress) {
 }
 
 TEST_F(OfflineTable, AShotCostsItsLevelAndLaunchesAShownAndAHitTestBullet) {
-    GameScene* scene = openTable();
-    scene->pauseGameOff();
+    GameScene* scene = openQuietTable();
     const int level = scene->guns()[0]->getLevel();
     ASSERT_GE(level, 1);
     tap({400, 300});
@@ -81,10 +71,35 @@ TEST_F(OfflineTable, AShotCostsItsLevelAndLaunchesAShownAndAHitTestBullet) {
     EXPECT_EQ(scene->currentTask().targets[0].progress, 0);
 }
 
+TEST_F(OfflineTable, TheSwitchesSilenceMusicAndSounds) {
+    struct Case {
+        bool sound, music;
+    };
+    for (const Case c : {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
+        SetUp();
+        auto backend = std::make_unique<engine::HeadlessAudioBackend>();
+        engine::HeadlessAudioBackend* audio = backend.get();
+        engine::AudioEngine::shared().setBackend(std::move(backend));
+        store().setBool(VornScene::kSoundKey, c.sound);
+        store().setBool(VornScene::kMusicKey, c.music);
+        GameScene* scene = openQuietTable();
+        tap({400, 300});
+        bool shot = false, music = false;
+        for (const engine::AudioCall& call : audio->calls()) {
+            shot = shot || (call.op == "playEffect" && call.path == "sound-shoot.mp3");
+            music = music || (call.op == "playMusic" && call.path == "backmusic.mp3");
+        }
+        EXPECT_EQ(shot, c.sound) << c.sound << c.music;
+        EXPECT_EQ(music, c.music) << c.sound << c.music;
+        EXPECT_LT(scene->money(), 500u);
+        TearDown();
+    }
+    engine::AudioEngine::shared().setBackend(std::make_unique<engine::HeadlessAudioBackend>());
+}
+
 TEST_F(OfflineTable, AShotWithTooLittleMoneyOpensTheTopUpOnceThenShowsTheButton) {
     store().setString(keys::kMoney, "0");
-    GameScene* scene = openTable();
-    scene->pauseGameOff();
+    GameScene* scene = openQuietTable();
     tap({400, 300});
     EXPECT_EQ(visibleBullets(scene, false), 0u);
     EXPECT_TRUE(store().getBool(keys::kFirstTopUp, false));
@@ -92,6 +107,9 @@ TEST_F(OfflineTable, AShotWithTooLittleMoneyOpensTheTopUpOnceThenShowsTheButton)
     stepSeconds(0.2);
     tap({400, 300});
     EXPECT_TRUE(scene->topUpButton()->isVisible());
+    // The blinking button opens the top-up and hides.
+    tapNode(scene->topUpButton());
+    EXPECT_FALSE(scene->topUpButton()->isVisible());
 }
 
 // A level-1 gun of type 1 without damage upgrades has G = 19: a fish under
@@ -106,8 +124,7 @@ TEST_F(OfflineTable, TheNetCatchesByTheCatchRule) {
     const Case cases[] = {{811, 401, true, 0}, {811, 400, false, 0}, {810, 999, false, 2}, {999, 999, true, 0}};
     for (const Case& c : cases) {
         SetUp();
-        GameScene* scene = openTable();
-        scene->pauseGameOff();
+        GameScene* scene = openQuietTable();
         // The seat starts at gun 7; with nothing bought above it, next wraps to 1.
         tapNode(scene->guns()[0]->getNextButton());
         ASSERT_EQ(scene->guns()[0]->getLevel(), 1);
@@ -135,8 +152,7 @@ TEST_F(OfflineTable, TheNetCatchesByTheCatchRule) {
 }
 
 TEST_F(OfflineTable, SettingsSurviveARestartOfTheTableAndTheStore) {
-    GameScene* scene = openTable();
-    scene->pauseGameOff();
+    GameScene* scene = openQuietTable();
     tap({400, 300});
     stepSeconds(0.2);
     tap({200, 300});
@@ -187,8 +203,7 @@ TEST_F(OfflineTable, FreeMoneyFloorOverTime) {
         SetUp();
         store().setString(keys::kMoney, c.money);
         store().setInt("key-item-sp4", c.fourthItem);
-        GameScene* scene = openTable();
-        scene->pauseGameOff();
+        GameScene* scene = openQuietTable();
         stepSeconds(c.seconds);
         EXPECT_EQ(scene->money(), c.expected) << c.money << " after " << c.seconds;
         TearDown();
@@ -205,8 +220,7 @@ TEST_F(OfflineTable, DailyFreeMoneyIsOfferedOnceADay) {
     for (const Case& c : cases) {
         SetUp();
         store().setString(keys::kDate, c.stored);
-        GameScene* scene = openTable();
-        scene->pauseGameOff();
+        GameScene* scene = openQuietTable();
         EXPECT_EQ(scene->freeMoneyAmount(), c.amount) << c.stored;
         EXPECT_EQ(store().getString(keys::kDate, ""), "25/12/2026");
         ASSERT_EQ(scene->freeMoneyBox() != nullptr, c.amount > 0) << c.stored;
@@ -241,6 +255,9 @@ TEST_F(OfflineTable, TheSpawnerDrawsOnlyPathsThatExist) {
         if (fish->isVisible() && !fish->isDead()) {
             ++swimming;
             EXPECT_TRUE(fish->hasPath());
+            const int id = std::atoi(fish->getIdText().c_str());
+            EXPECT_GE(id, 1);
+            EXPECT_LE(id, GameScene::kMaxFishId);
         }
     EXPECT_GT(swimming, 20u);
     EXPECT_LE(scene->fishes().size(), GameScene::kMaxFish);

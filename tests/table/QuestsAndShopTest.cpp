@@ -18,10 +18,6 @@ using engine::Point;
 using table::GameScene;
 namespace keys = table::keys;
 
-engine::Settings& store() {
-    return engine::Settings::shared();
-}
-
 // Counts the host's top-up screens by kind.
 class TopUpHost : public HostBridgeBackend {
 public:
@@ -45,7 +41,6 @@ class QuestsAndShop : public TableTest {
 protected:
     void SetUp() override {
         TableTest::SetUp();
-        store().setBool(keys::kGuide, true);
         HostBridge::install(host);
     }
     void TearDown() override {
@@ -74,8 +69,7 @@ TEST_F(QuestsAndShop, ShotsAndUpgradesCountTogetherForASpendingQuest) {
 
 TEST_F(QuestsAndShop, ACompletedQuestPaysAndTheNextOneIsStored) {
     store().setInt(keys::kTask, 4);  // one fish of type 13 and one bomb used
-    GameScene* scene = openTable();
-    scene->pauseGameOff();
+    GameScene* scene = openQuietTable();
     stillFish(scene, 13, {300, 250}, 50);
     tapNode(scene->itemBubble(0));
     down({300, 250});

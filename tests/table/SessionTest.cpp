@@ -10,6 +10,7 @@
 #include "engine/Director.h"
 #include "engine/Random.h"
 #include "engine/Settings.h"
+#include "play/FishData.h"
 #include "table/OfflineProgress.h"
 #include "tests/support/RecordingRenderer.h"
 #include "tests/table/TableFixture.h"
@@ -21,13 +22,7 @@ using engine::Point;
 using table::GameScene;
 namespace keys = table::keys;
 
-class Session : public TableTest {
-protected:
-    void SetUp() override {
-        TableTest::SetUp();
-        engine::Settings::shared().setBool(keys::kGuide, true);
-    }
-};
+using Session = TableTest;
 
 std::size_t visibleFish(const GameScene* scene) {
     std::size_t n = 0;
@@ -105,11 +100,14 @@ std::uint64_t stateHash(const GameScene* scene) {
     return h;
 }
 
-// Sixty seconds of scripted play from a fixed seed: a touch every half
-// second along a sweep across the water, a bomb at 20 s.
+// Sixty seconds of scripted play from a fixed seed: gun 3, a touch every
+// half second along a sweep across the water, a bomb at 20 s.
 std::uint64_t playScriptedMinute(Session& test, GameScene*& scene) {
     engine::Random::shared().seed(20261225);
+    TableTest::fixPictureSizes();
     scene = test.openTableForScript();
+    // Down to gun 3 with the seat's own button.
+    for (int i = 0; i < 4; ++i) test.tapNodeForScript(scene->guns()[0]->getPreviousButton());
     for (int half = 0; half < 120; ++half) {
         Point target{static_cast<float>(120 + (half * 53) % 560), static_cast<float>(140 + (half * 31) % 240)};
         // Now and then where a shark chest and the wheel's button stand: a
@@ -132,15 +130,52 @@ TEST_F(Session, AScriptedMinuteEndsInTheSameState) {
     const std::uint64_t first = playScriptedMinute(*this, scene);
     EXPECT_GT(scene->killTally().size() + static_cast<std::size_t>(table::OfflineProgress::diaryCount(1)), 0u);
     EXPECT_NE(scene->money(), 500u);
+    EXPECT_EQ(scene->guns()[0]->getLevel(), 3);
     std::printf("scripted minute: money %u experience %lld hash %016llx\n", scene->money(),
                 static_cast<long long>(scene->experience()), static_cast<unsigned long long>(first));
     // A fixed value: any change of the rules' draws, timings or amounts shows here.
-    EXPECT_EQ(first, 0x970cf7908aa86082ull);
+    EXPECT_EQ(first, 0xfcf1881c08f45674ull);
     // Again from a fresh store.
     TearDown();
     dir = std::make_unique<testsupport::TempDir>();
     SetUp();
     EXPECT_EQ(playScriptedMinute(*this, scene), first);
+}
+
+// A minute of exactly scripted play: every draw fed, every touch placed.
+TEST_F(Session, AScriptedMinuteChangesTheProgressExactlyAsTheRulesSay) {
+    store().setInt(table::keys::kTask, 7);  // 50 fish of type 4, 300 money spent
+    GameScene* scene = openQuietTable();
+    tapNode(scene->guns()[0]->getNextButton());  // gun 7 to gun 1
+    ASSERT_EQ(scene->guns()[0]->getLevel(), 1);
+    const Point spots[] = {{300, 300}, {500, 300}, {400, 220}};
+    for (int i = 0; i < 3; ++i) stillFish(scene, 4, spots[i], 80 + i);
+    const int value = play::FishData::shared().type(4)->value;
+    // Three catching shots and two misses, one every two seconds.
+    for (int shot = 0; shot < 5; ++shot) {
+        const bool catches = shot % 2 == 0;
+        // Both bullets draw their roll; a hit draws the new roll and the kill roll.
+        if (catches)
+            engine::Random::shared().feed({999, 999, 999, 999});
+        else
+            engine::Random::shared().feed({0, 0});
+        const Point target = catches ? spots[shot / 2] : Point{650, 400};
+        tap(target);
+        stepSeconds(2);
+        EXPECT_EQ(engine::Random::shared().fedValuesLeft(), 0u) << shot;
+    }
+    stepSeconds(60 - 10 - 0.5);
+    EXPECT_EQ(scene->money(), 500u - 5u + 3u * static_cast<unsigned>(value));
+    EXPECT_EQ(scene->experience(), 3 * value);
+    EXPECT_EQ(scene->level(), 1);
+    EXPECT_EQ(scene->shells(), 0);
+    EXPECT_EQ(scene->currentTask().targets[0].progress, 3);
+    EXPECT_EQ(scene->currentTask().targets[1].progress, 5);
+    // Saved every ten seconds: money, shells and the diary.
+    EXPECT_EQ(store().getString(table::keys::kMoney, ""), std::to_string(scene->money()));
+    EXPECT_EQ(store().getInt("key-diary_fish4", 0), 3);
+    EXPECT_TRUE(scene->killTally().empty());
+    EXPECT_EQ(store().getInt(table::keys::kTask, 0), 7);
 }
 
 TEST_F(Session, TheDrawnOfflineTableShowsSeatMoneyItemsAndFish) {
@@ -149,9 +184,10 @@ TEST_F(Session, TheDrawnOfflineTableShowsSeatMoneyItemsAndFish) {
     testsupport::RecordingRenderer renderer;
     engine::Director::instance().render(renderer);
     const std::vector<std::string> names = renderer.pictureNames();
-    const auto drawn = [&names](const std::string& prefix) {
+    // Drawn placeholders carry the picture's name, drawn files their path.
+    const auto drawn = [&names](const std::string& picture) {
         for (const auto& n : names)
-            if (n.rfind(prefix, 0) == 0) return true;
+            if (n.find(picture) != std::string::npos) return true;
         return false;
     };
     EXPECT_TRUE(drawn("big-base-off.png"));
@@ -198,6 +234,8 @@ TEST_F(Session, ModesLayOutTheirSeatsAndPanels) {
         }
         EXPECT_EQ(shown, c.seats) << c.gameId;
         EXPECT_EQ(scene->clockSprite()->isVisible(), c.clock) << c.gameId;
+        EXPECT_EQ(scene->chatBox() != nullptr, c.gameId != GameScene::kOffline) << c.gameId;
+        EXPECT_FALSE(scene->playerInfoBox()->isVisible());
         ASSERT_EQ(scene->itemPanel() != nullptr, c.panel) << c.gameId;
         if (c.gameId == GameScene::kNormalRoom) {
             // An empty item list still gives both buttons, with count 0.
