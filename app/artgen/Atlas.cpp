@@ -36,20 +36,45 @@ PackedAtlas packAtlas(std::vector<AtlasFrame> frames) {
     int sheetWidth = 256;
     while (sheetWidth < 4096 && (long(sheetWidth) * sheetWidth < area * 5 / 4 || sheetWidth < widest)) sheetWidth *= 2;
 
-    int x = 0, y = 0, shelf = 0;
+    // Skyline packing: each picture goes where its top edge ends lowest, so
+    // that small pictures fill the room beside tall ones.
+    struct Segment {
+        int x, y, width;
+    };
+    std::vector<Segment> skyline{{0, 0, sheetWidth}};
+    int sheetHeight = 1;
     for (AtlasFrame& f : frames) {
-        if (x + f.picture->width() > sheetWidth) {
-            x = 0;
-            y += shelf + kPadding;
-            shelf = 0;
+        const int w = f.picture->width() + kPadding, h = f.picture->height() + kPadding;
+        std::size_t best = skyline.size();
+        int bestY = 0;
+        for (std::size_t i = 0; i < skyline.size() && skyline[i].x + w <= sheetWidth + kPadding; ++i) {
+            int y = 0;
+            for (std::size_t j = i, covered = 0; covered < std::size_t(w) && j < skyline.size(); ++j) {
+                y = std::max(y, skyline[j].y);
+                covered += std::size_t(skyline[j].width);
+            }
+            if (best == skyline.size() || y < bestY) best = i, bestY = y;
         }
-        f.x = x;
-        f.y = y;
-        x += f.picture->width() + kPadding;
-        shelf = std::max(shelf, f.picture->height());
+        f.x = skyline[best].x;
+        f.y = bestY;
+        sheetHeight = std::max(sheetHeight, bestY + f.picture->height());
+        // The new step replaces whatever it covers.
+        std::vector<Segment> next(skyline.begin(), skyline.begin() + static_cast<std::ptrdiff_t>(best));
+        next.push_back({f.x, bestY + h, w});
+        for (std::size_t j = best; j < skyline.size(); ++j) {
+            const int end = skyline[j].x + skyline[j].width;
+            if (end <= f.x + w) continue;
+            const int start = std::max(skyline[j].x, f.x + w);
+            next.push_back({start, skyline[j].y, end - start});
+        }
+        skyline.clear();
+        for (const Segment& seg : next) {
+            if (!skyline.empty() && skyline.back().y == seg.y) skyline.back().width += seg.width;
+            else skyline.push_back(seg);
+        }
     }
     PackedAtlas atlas;
-    atlas.sheet = Raster(sheetWidth, std::max(1, y + shelf));
+    atlas.sheet = Raster(sheetWidth, sheetHeight);
     for (const AtlasFrame& f : frames)
         for (int py = 0; py < f.picture->height(); ++py)
             for (int px = 0; px < f.picture->width(); ++px) atlas.sheet.blend(f.x + px, f.y + py, f.picture->at(px, py), 1.f);

@@ -21,7 +21,7 @@ struct PackedAtlas {
     std::vector<AtlasFrame> frames;
 };
 
-// Shelf packing, tallest first (ties by name, so the result is repeatable).
+// Skyline packing, tallest first (ties by name, so the result is repeatable).
 PackedAtlas packAtlas(std::vector<AtlasFrame> frames);
 std::string atlasPlist(const PackedAtlas& atlas, const std::string& sheetName);
 

@@ -42,10 +42,11 @@ std::string encodePng(const Raster& raster) {
         for (std::size_t i = 0; i < stride; ++i)
             filtered.push_back(static_cast<std::uint8_t>(row[i] - (above ? above[i] : 0)));
     }
+    // Level 6: level 9 tripled the build's art step for files a tenth smaller.
     uLongf size = compressBound(static_cast<uLong>(filtered.size()));
     std::string deflated(size, '\0');
     if (compress2(reinterpret_cast<Bytef*>(deflated.data()), &size, filtered.data(),
-                  static_cast<uLong>(filtered.size()), 9) != Z_OK)
+                  static_cast<uLong>(filtered.size()), 6) != Z_OK)
         return {};
     deflated.resize(size);
 

@@ -103,9 +103,16 @@ TEST_F(ArtGeneratorTest, EveryAtlasTheLoadingSceneReadsParsesWithItsFrames) {
         SCOPED_TRACE(atlas);
         ASSERT_FALSE(byAtlas[atlas].empty());
         EXPECT_EQ(engine::SpriteFrameCache::instance().addSpriteFramesWithFile(atlas), byAtlas[atlas].size());
+        std::vector<engine::Rect> placed;
         for (const artgen::Entry* e : byAtlas[atlas]) {
             engine::SpriteFrame* frame = engine::SpriteFrameCache::instance().getSpriteFrameByName(e->name);
             ASSERT_NE(frame, nullptr) << e->name;
+            const engine::Rect& r = frame->getRect();
+            for (const engine::Rect& o : placed)
+                ASSERT_FALSE(r.origin.x < o.origin.x + o.size.width && o.origin.x < r.origin.x + r.size.width &&
+                             r.origin.y < o.origin.y + o.size.height && o.origin.y < r.origin.y + r.size.height)
+                    << e->name << " overlaps another frame";
+            placed.push_back(r);
             EXPECT_EQ(frame->getRect().size, engine::Size(float(e->width), float(e->height))) << e->name;
             // The frame cuts from the sheet, not from a placeholder of its own.
             EXPECT_EQ(frame->getTexture()->pixelsWide(),
