@@ -2,7 +2,7 @@
 #   -DHOST=... -DSCRIPT=... -DASSETS=... -DWORK=folder -DMODE=twice|fails
 #   [-DSTATUS=n -DEXPECT=regex]
 # twice: two runs with the same seed must both end with status 0 and give
-#        byte-identical traces and output.
+#        byte-identical traces and output, which matches EXPECT when given.
 # fails: one run must end with STATUS and print a line matching EXPECT.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -35,6 +35,9 @@ if(MODE STREQUAL "twice")
   file(READ ${WORK}/trace-1.txt trace)
   if(NOT trace MATCHES "scene ")
     message(FATAL_ERROR "the trace shows no scene")
+  endif()
+  if(DEFINED EXPECT AND NOT output MATCHES "${EXPECT}")
+    message(FATAL_ERROR "no line matches ${EXPECT}")
   endif()
 elseif(MODE STREQUAL "fails")
   play(1)
