@@ -7,11 +7,12 @@
 // assets. Until the offline menu exists, a stand-in opens under its name.
 //
 //   fishtable [--assets DIR] [--art DIR] [--data DIR] [--title TEXT] [--headless] [--snapshot-dir DIR]
-//             [--frames N] [--quit-answer yes|no]
+//             [--frames N] [--quit-answer yes|no] [--script FILE [--seed N] [--trace FILE] [--picture-wait S]]
 //
 // The back key (Escape) goes to the running screen, as on a phone; when the
 // screen asks for the quit dialog, the window shows it, and a headless run
-// answers it with --quit-answer (no by default).
+// answers it with --quit-answer (no by default). With a script, the session
+// plays it (see app/ScriptedSession.h).
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 
 #include "app/DesktopQuitDialog.h"
 #include "app/OfflineStandInScene.h"
+#include "app/ScriptedSession.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Files.h"
@@ -37,6 +39,7 @@
 #include "shell/LogoScene.h"
 #include "shell/Runtime.h"
 #include "shell/WXmlReader.h"
+#include "table/TableScenes.h"
 
 namespace {
 
@@ -53,7 +56,8 @@ struct Options {
     std::string snapshotDir = "out";
     // Long enough for the logo, the loading stages and a while of the stand-in.
     int frames = 720;
-    bool quitAnswer = false;  // the quit dialog's answer where no window shows it
+    bool quitAnswer = false;     // the quit dialog's answer where no window shows it
+    app::SessionOptions script;  // used when script.scriptPath is set
 };
 
 // The user's data folder: $XDG_DATA_HOME/fishtable, else ~/.local/share/fishtable.
@@ -84,17 +88,30 @@ bool parse(int argc, char** argv, Options& o) {
         } else if (arg == "--quit-answer" && hasValue &&
                    (std::string(argv[i + 1]) == "yes" || std::string(argv[i + 1]) == "no")) {
             o.quitAnswer = std::string(argv[++i]) == "yes";
+        } else if (arg == "--script" && hasValue) {
+            o.script.scriptPath = argv[++i];
+        } else if (arg == "--seed" && hasValue) {
+            o.script.seed = std::strtoll(argv[++i], nullptr, 10);
+        } else if (arg == "--trace" && hasValue) {
+            o.script.tracePath = argv[++i];
+        } else if (arg == "--picture-wait" && hasValue) {
+            o.script.pictureWait = std::strtod(argv[++i], nullptr);
+            if (!(o.script.pictureWait >= 0.0 && o.script.pictureWait <= app::kMaxStepSeconds)) o.script.pictureWait = 5.0;
         } else if (arg == "--frames" && hasValue) {
             o.frames = std::atoi(argv[++i]);
             if (o.frames < 1 || o.frames > 100000) o.frames = 720;
         } else {
             std::printf(
                 "usage: fishtable [--assets DIR] [--art DIR] [--data DIR] [--title TEXT] [--headless] "
-                "[--snapshot-dir DIR] [--frames N] [--quit-answer yes|no]\n");
+                "[--snapshot-dir DIR] [--frames N] [--quit-answer yes|no] "
+                "[--script FILE [--seed N] [--trace FILE] [--picture-wait S]]\n");
             return false;
         }
     }
-    if (o.data.empty()) o.data = defaultDataFolder();
+    if (o.data.empty() && o.script.scriptPath.empty()) o.data = defaultDataFolder();
+    o.script.headless = o.headless;
+    o.script.snapshotDir = o.snapshotDir;
+    o.script.assets = o.assets;
     return true;
 }
 
@@ -157,6 +174,12 @@ int runHeadless(const Options& o, const app::DesktopQuitDialog& quit) {
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) return 2;
+    std::unique_ptr<app::ScriptedSession> session;
+    if (!o.script.scriptPath.empty()) {
+        session = std::make_unique<app::ScriptedSession>(o.script, o.data);
+        if (!session->ready()) return app::ScriptedSession::kScriptUnreadable;
+        o.data = session->dataFolder();
+    }
     std::error_code ignored;
     std::filesystem::create_directories(o.data, ignored);
 
@@ -177,15 +200,20 @@ int main(int argc, char** argv) {
     kit::SceneRegistry::add(kit::scenes::kOfflineHome,
                             [](const std::any&) -> VornScene* { return app::OfflineStandInScene::create(); });
 
+    // The offline menu and the table; registered last, so they replace any stand-in.
+    table::registerScenes();
+
     engine::sdl::installBackends(!o.headless);
     DesktopView view;
-    std::unique_ptr<shell::Lifecycle> game = shell::makeGameLaunch(view);
+    std::unique_ptr<shell::Lifecycle> game = session ? session->makeLaunch(view) : shell::makeGameLaunch(view);
     game->launch();
 
     const std::string title = o.title.empty() ? view.title() : o.title;
     int code = 0;
     engine::sdl::WindowOptions window{title, 800, 480, 0, [&quit] { return !quit.quitRequested(); }};
-    if (o.headless || !engine::sdl::runWindow(window)) {
+    if (session) {
+        code = session->run(title, window.keepRunning);
+    } else if (o.headless || !engine::sdl::runWindow(window)) {
         if (!o.headless) std::printf("fishtable: no window, running headless\n");
         quit.setMode(app::DesktopQuitDialog::Mode::Headless);
         code = runHeadless(o, quit);

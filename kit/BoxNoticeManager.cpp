@@ -1,6 +1,7 @@
 #include "kit/BoxNoticeManager.h"
 
 #include "kit/BoxNotice.h"
+#include "kit/NoticeWatch.h"
 #include "kit/SceneRegistry.h"
 #include "kit/Texts.h"
 
@@ -39,6 +40,7 @@ void layOut(BoxNotice* box, const std::string& title, const std::string& message
     box->titleLabel->setPosition({size.width / 2.f, titleY});
 
     box->messageLabel->setString(message);
+    kit::noticeShown("notice", message);
     const float messageHeight = box->messageLabel->getContentSize().height;
     box->messageLabel->setPosition(
         {size.width / 2.f, titleY - titleHeight / 2.f - messageHeight / 2.f - kTitleMessageGap});

@@ -40,7 +40,14 @@ VornScene* SceneRegistry::create(const std::string& name, const std::any& argume
         std::printf("no scene registered as %s\n", name.c_str());
         return nullptr;
     }
-    return found->second(argument);
+    VornScene* scene = found->second(argument);
+    if (scene != nullptr) scene->setRegistryName(name);
+    return scene;
+}
+
+std::string SceneRegistry::runningName() {
+    const auto* scene = dynamic_cast<const VornScene*>(engine::Director::instance().getRunningScene());
+    return scene != nullptr ? scene->getRegistryName() : std::string();
 }
 
 bool SceneRegistry::replaceScene(const std::string& name, float fadeSeconds, const std::any& argument) {

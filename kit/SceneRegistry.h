@@ -53,6 +53,10 @@ public:
     // Null (and a line on standard output) for an unknown name.
     static VornScene* create(const std::string& name, const std::any& argument = {});
 
+    // The registry name of the director's running scene; empty when none
+    // runs or it was not built by create().
+    static std::string runningName();
+
     // Replaces the running scene by the named one, with a fade of the given
     // length (none when 0). Returns false when the name is unknown or the
     // factory built nothing; the running scene then stays.

@@ -10,6 +10,7 @@
 #include "kit/BoxNoticeManager.h"
 #include "kit/Design.h"
 #include "kit/Loading.h"
+#include "kit/NoticeWatch.h"
 #include "kit/PurchaseReport.h"
 #include "kit/Texts.h"
 
@@ -83,12 +84,14 @@ void VornScene::playMusic(const std::string& name) {
 // --- toasts ----------------------------------------------------------------
 
 void VornScene::showToast(const std::string& text) {
+    kit::noticeShown("toast", text);
     const bool idle = toastQueue_.empty();
     toastQueue_.push_back(text);
     if (idle) showToastReal(text);
 }
 
 void VornScene::showToast(const std::string& text, float width, const engine::Point& position) {
+    kit::noticeShown("toast", text);
     const bool idle = toastQueue_.empty();
     toastQueue_.push_back(text);
     if (idle) showToastReal(text, width, position);
@@ -144,6 +147,7 @@ void VornScene::showToastReal(const std::string& text, float width, const engine
 }
 
 void VornScene::showToastReal(const std::string& text, float width, const engine::Point& position, int /*value*/) {
+    kit::noticeShown("toast", text);
     engine::ColorLayer* box = buildBoxedNotice(text, width, position);
     box->setTag(kLastingNoticeTag);
     addChild(box);

@@ -45,6 +45,10 @@ public:
     bool init() override;
     void onExit() override;
 
+    // The name the scene registry built it under; empty for a scene made otherwise.
+    const std::string& getRegistryName() const { return registryName_; }
+    void setRegistryName(const std::string& name) { registryName_ = name; }
+
     void addLayer(engine::Layer* layer);
     engine::Layer* getLayer() const { return layer_; }
 
@@ -101,6 +105,7 @@ private:
     engine::ColorLayer* buildBoxedNotice(const std::string& text, float width, const engine::Point& position);
 
     engine::Layer* layer_ = nullptr;  // held by the child list
+    std::string registryName_;
     std::deque<std::string> toastQueue_;
     engine::ListenerId backKeyListener_ = 0;
     std::vector<OutcomeWatch> outcomeWatches_;

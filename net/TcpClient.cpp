@@ -18,6 +18,8 @@
 #include <memory>
 #include <thread>
 
+#include "net/Traffic.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -234,7 +236,7 @@ bool TcpClient::sendMsg(const MsgHeader* msg) {
     uint8_t encoded[net::kMaxEncodedSize];
     const long length = net::encodeDer(msg, encoded, sizeof(encoded));
     if (length <= 0) return false;
-    return sendData(encoded, static_cast<size_t>(length)) == length;
+    return net::noteSent(*this, socket_, msg, sendData(encoded, static_cast<size_t>(length)) == length);
 }
 
 long TcpClient::sendData(const void* data, size_t length) {
@@ -339,7 +341,10 @@ bool TcpClient::getMsgAutoResponse(MsgHeader*& out) {
 MsgHeader* TcpClient::getMsgResponse() {
     uint8_t chunk[kChunkSize];
     for (;;) {
-        if (net::MsgPtr msg = decoder_.next()) return msg.release();
+        if (net::MsgPtr msg = decoder_.next()) {
+            net::noteReceived(*this, socket_, msg.get());
+            return msg.release();
+        }
         if (gaveUp_) return nullptr;
         const long got = receiveData(chunk, sizeof(chunk));
         if (got <= 0) {
@@ -463,7 +468,10 @@ void TcpClient::processData(const void* data, size_t length) {
 void TcpClient::queueDecoded() {
     if (decoder_.ready() == 0) return;
     std::lock_guard<std::mutex> hold(queueLock_);
-    while (net::MsgPtr msg = decoder_.next()) queue_.push_back(std::move(msg));
+    while (net::MsgPtr msg = decoder_.next()) {
+        net::noteReceived(*this, socket_, msg.get());
+        queue_.push_back(std::move(msg));
+    }
 }
 
 void TcpClient::giveUpStream() {

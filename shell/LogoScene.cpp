@@ -4,6 +4,7 @@
 #include "engine/Director.h"
 #include "engine/InstantActions.h"
 #include "engine/Tween.h"
+#include "kit/SceneRegistry.h"
 #include "shell/FirstScene.h"
 
 LogoScene* LogoScene::create() {
@@ -21,7 +22,12 @@ bool LogoScene::init() {
         engine::FadeIn::create(kFadeSeconds),
         engine::Delay::create(kHoldSeconds),
         engine::Call::create([] {
-            engine::Director::instance().replaceScene(FirstScene::create(), kTransitionSeconds);
+            // By name when the host registered it, so that the running scene carries its registry name.
+            if (kit::SceneRegistry::has(kit::scenes::kLoading)) {
+                kit::SceneRegistry::replaceScene(kit::scenes::kLoading, kTransitionSeconds);
+            } else {
+                engine::Director::instance().replaceScene(FirstScene::create(), kTransitionSeconds);
+            }
         }),
     }));
     return true;

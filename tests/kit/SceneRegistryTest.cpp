@@ -30,6 +30,7 @@ TEST_F(RegistryTest, ScreensOpenByNameWithTheirArgumentPassedThrough) {
     auto* running = dynamic_cast<RoomScene*>(engine::Director::instance().getRunningScene());
     ASSERT_NE(running, nullptr);
     EXPECT_EQ(running->room, 7);
+    EXPECT_EQ(kit::SceneRegistry::runningName(), kit::scenes::kTable);
 
     // A second registration replaces the first.
     kit::SceneRegistry::add(kit::scenes::kTable, [](const std::any&) { return RoomScene::create(99); });
@@ -46,6 +47,7 @@ TEST_F(RegistryTest, AnUnknownNameOrAnEmptyFactoryLeavesTheRunningScene) {
     EXPECT_FALSE(kit::SceneRegistry::replaceScene(kit::scenes::kShop, 0.5f));
     step();
     EXPECT_EQ(engine::Director::instance().getRunningScene(), scene());
+    EXPECT_EQ(kit::SceneRegistry::runningName(), "");  // the fixture's scene was made without the registry
     EXPECT_FALSE(engine::Director::instance().isInTransition());
     kit::SceneRegistry::remove(kit::scenes::kShop);
     EXPECT_FALSE(kit::SceneRegistry::has(kit::scenes::kShop));
