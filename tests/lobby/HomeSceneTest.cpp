@@ -4,6 +4,7 @@
 // an unfinished table.
 #include "lobby/HomeScene.h"
 
+#include "engine/Ref.h"
 #include "engine/Settings.h"
 #include "kit/Loading.h"
 #include "kit/SceneRegistry.h"
@@ -396,8 +397,9 @@ protected:
                                                     {314, byte1(5)},
                                                     {301, byte1(3)}})});
     }
-    HomeScene* loginAndWaitForTheJoin() {
+    HomeScene* loginAndWaitForTheJoin(engine::RefPtr<HomeScene>* hold = nullptr) {
         HomeScene* home = open();
+        if (hold != nullptr) *hold = home;
         typeLogin(home, "alice1", "secret1");
         tap(home->loginButton);
         EXPECT_TRUE(settle());
@@ -459,10 +461,17 @@ TEST_F(RejoinTest, WithoutATableScreenTheJoinedTableIsLetGo) {
     kit::SceneRegistry::remove(kit::scenes::kTable);
     scriptLoginNamingTheTable();
     table.on(kJoin, {derMessage(kJoinAnswer, {{417, be32(0)}})});
-    HomeScene* home = loginAndWaitForTheJoin();
-    ASSERT_TRUE(stepUntil([&] { return !home->loading->isVisible(); }));
+    // Held from the start, so that the screen it replaces can be told from a fresh one.
+    engine::RefPtr<HomeScene> home;
+    loginAndWaitForTheJoin(&home);
+    // The joined connection is let go and, as after any rejoin that broke
+    // down, the login screen starts afresh.
+    ASSERT_TRUE(stepUntil([&] {
+        HomeScene* now = running<HomeScene>();
+        return now != nullptr && now != home.get();
+    }));
     EXPECT_TRUE(table.waitForAllClosed());
-    EXPECT_EQ(running<HomeScene>(), home);
+    EXPECT_FALSE(running<HomeScene>()->loading->isVisible());
 }
 
 TEST_F(RejoinTest, ARefusedRejoinShowsTheRefusalAndClosesTheTable) {
