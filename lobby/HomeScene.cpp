@@ -36,7 +36,6 @@ constexpr engine::Size kFieldSize{312.f, 53.f};
 constexpr int kNameMaxChars = 12;
 constexpr int kPasswordMaxChars = 18;
 constexpr float kGap = 10.f;
-constexpr int kJoinAnswerType = 195;
 constexpr int kOfflineGameId = 2;
 constexpr int kOfflineGun = 101;
 constexpr int kBackgroundCount = 14;

@@ -215,7 +215,7 @@ void MainScene::watchMenu() {
     };
     OutcomeHandlers handlers = {
         {"balance", refreshed({})},
-        {"success_getinfosms", refreshed([this] { lobby::openScreen(kit::scenes::kTopUp); })},
+        {"success_getinfosms", refreshed([] { lobby::openScreen(kit::scenes::kTopUp); })},
         {"text_getinfo_success", refreshed([this] { profileBox->showBox(mPlayerInfoMyself.get(), nullptr); })},
         {"text_change_account_info_success", refreshed([this] { accountChanged(); })},
         {"text_giftcode_success", refreshed(notice("text_giftcode_success"))},
