@@ -116,6 +116,30 @@ protected:
         backKey();
         return arrive<MainScene>();
     }
+    // From the main menu into the first level's room list.
+    ChooseRoomScene* roomList(MainScene* menu) {
+        tap(menu->normalButton);
+        ChooseRoomScene* rooms = stepUntilRunning<ChooseRoomScene>();
+        if (rooms == nullptr) return nullptr;
+        driver.stepSeconds(1.5);  // the level buttons pop in
+        tap(rooms->getPlaceButton(1));
+        const bool listed =
+            stepUntil([rooms] { return !rooms->getTables().empty() && !rooms->getLoading()->isVisible(); });
+        EXPECT_TRUE(listed);
+        driver.stepSeconds(1.0);
+        return listed ? rooms : nullptr;
+    }
+    static VornButtonSprite* tableButton(ChooseRoomScene* rooms, std::size_t index) {
+        engine::TableViewCell* cell = rooms->getTablesLayer()->getTableView()->cellAtIndex(index / 4);
+        return cell ? static_cast<VornButtonSprite*>(cell->getChildByTag(static_cast<int>(index % 4) + 1)) : nullptr;
+    }
+    std::size_t tableConnections() {
+        return backend.onLoop([this] { return backend.app().tables()->connectionCount(); });
+    }
+    // The handed-over record's connection is live: the table server's pushes reach its queue.
+    bool tableConnected() {
+        return table && table->client && stepUntil([this] { return table->client->getMsgSize() > 0; });
+    }
     std::string shownBalance(MainScene* menu) const { return menu->balanceLabel->getString(); }
     static std::string xu(std::int64_t coins) { return VornSupport::addDotMoney(coins) + " xu"; }
 
@@ -236,6 +260,64 @@ TEST_F(OnlineLobbyTest, BuyingWearingAndSellingChangeTheServersStoreAndTheMenuSh
     menu = backToMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(shownBalance(menu), xu(account()->balance));
+}
+
+TEST_F(OnlineLobbyTest, ATableChosenInTheListIsJoinedAndHandedToTheTableScene) {
+    MainScene* menu = guestLogin();
+    ASSERT_NE(menu, nullptr);
+    ChooseRoomScene* rooms = roomList(menu);
+    ASSERT_NE(rooms, nullptr);
+    ASSERT_EQ(tableConnections(), 0u);
+    // The first table the grid shows.
+    std::size_t index = 0;
+    while (index < rooms->getTables().size() && tableButton(rooms, index) == nullptr) ++index;
+    ASSERT_LT(index, rooms->getTables().size());
+    const int number = rooms->getTables()[index].tableNumber;
+    tap(tableButton(rooms, index));
+    ASSERT_TRUE(stepUntil([this] { return standIn() != nullptr; }));
+    EXPECT_EQ(standIn()->name, kit::scenes::kTable);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->tableId, number);
+    EXPECT_EQ(table->gameId, 0);
+    EXPECT_EQ(tableConnections(), 1u);
+    EXPECT_TRUE(tableConnected());
+}
+
+TEST_F(OnlineLobbyTest, AnInvitationReachesAPlayerOnTheTableListAndAcceptedJoinsTheInvitersTable) {
+    MainScene* menu = guestLogin();
+    ASSERT_NE(menu, nullptr);
+    const std::string guest = GameInfo::mUserInfo.read().username;
+    ChooseRoomScene* rooms = roomList(menu);
+    ASSERT_NE(rooms, nullptr);
+
+    const std::string inviter = backend.newPlayer("Inviter1");
+    servertest::ProtocolClient seat(backend.app().tablePort());
+    MpJoinTableMessageRequest join;
+    join.setRoomId(0);
+    join.setGameId(0);
+    join.setTableId(5);
+    join.setGameLevel(0);
+    join.setTokenId(inviter);
+    net::MsgPtr joined = seat.exchange(join.getMsg());
+    ASSERT_TRUE(joined);
+    ASSERT_EQ(joined->msgType, 195);
+    ASSERT_EQ(servertest::binaryError(joined.get()), 0u);
+    ASSERT_EQ(tableConnections(), 1u);
+
+    servertest::ProtocolClient lobbyLine(backend.gamePort());
+    MpInvitePlayMessageRequest invite;
+    invite.setUsername(guest);
+    invite.setGameId(0);
+    invite.setTokenId(inviter);
+    ASSERT_TRUE(lobbyLine.send(invite.getMsg()));
+
+    ASSERT_TRUE(stepUntil([rooms] { return rooms->getNoticeBox()->isVisible(); }));
+    tap(rooms->getNoticeBox()->leftButton);
+    ASSERT_TRUE(stepUntil([this] { return standIn() != nullptr; }));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->tableId, 5);
+    EXPECT_EQ(tableConnections(), 2u);
+    EXPECT_TRUE(tableConnected());
 }
 
 }  // namespace
