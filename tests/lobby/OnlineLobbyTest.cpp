@@ -19,6 +19,7 @@
 #include "lobby/HomeScene.h"
 #include "lobby/InventoryScene.h"
 #include "lobby/LobbyScenes.h"
+#include "lobby/LuckyBonusScene.h"
 #include "lobby/MainScene.h"
 #include "lobby/ObjItem.h"
 #include "lobby/ObjItemDetails.h"
@@ -183,6 +184,14 @@ TEST_F(OnlineLobbyTest, AGuestReachesEveryScreenAndEachBackKeyLeadsWhereItShould
         menu = backToMenu();
         ASSERT_NE(menu, nullptr);
     }
+    // The lucky wheel is reached through the bonus list, and its back key too leads to the menu.
+    BonusScene* bonus = enter<BonusScene>(menu->bonusButton);
+    ASSERT_NE(bonus, nullptr);
+    tap(bonus->rows[BonusScene::kLuckyRow]);
+    ASSERT_NE(arrive<LuckyBonusScene>(), nullptr);
+    menu = backToMenu();
+    ASSERT_NE(menu, nullptr);
+
     backKey();
     tap(menu->noticeBox->leftButton);
     EXPECT_NE(stepUntilRunning<HomeScene>(), nullptr);
