@@ -153,6 +153,10 @@ void TextField::deleteBackward() {
     if (delegate_) delegate_->editBoxTextChanged(*this, model_.text());
 }
 
+float TextField::getCaretX() const {
+    return caret_->getPositionX();
+}
+
 void TextField::moveCursor(int delta) {
     if (!editing_ || !model_.moveCursor(delta)) return;
     // The caret shows at once where it went.

@@ -72,6 +72,8 @@ public:
     bool isEditing() const { return editing_; }
     // What the label shows now: the text (dots for a password) or the placeholder.
     const Label* getLabel() const { return label_; }
+    // Where the caret stands, in the field's space.
+    float getCaretX() const;
 
     void onExit() override;
     void update(float dt) override;

@@ -10,6 +10,7 @@
 namespace {
 
 using engine::EditBox;
+using engine::TextField;
 using engine::EventDispatcher;
 using engine::InputMode;
 
@@ -104,6 +105,23 @@ TEST_F(EditBoxes, ArrowKeysMoveTheCursorWhereTypingAndBackspaceWork) {
         d().textInput(c.typed);
         EXPECT_EQ(box->getText(), c.text);
         EXPECT_EQ(box->getCursor(), c.cursor);
+        box->removeFromParent();
+    }
+    // The caret stands after the letters before the cursor, with or without dots.
+    for (const bool password : {false, true}) {
+        SCOPED_TRACE(password);
+        EditBox* box = make();
+        box->setPasswordInput(password);
+        box->beginEditing();
+        d().textInput("abc");
+        const float atEnd = box->getCaretX();
+        d().keyPressed(KeyCode::Left);
+        const float beforeLast = box->getCaretX();
+        d().keyPressed(KeyCode::Left);
+        d().keyPressed(KeyCode::Left);
+        EXPECT_LT(beforeLast, atEnd);
+        EXPECT_LT(box->getCaretX(), beforeLast);
+        EXPECT_FLOAT_EQ(box->getCaretX(), TextField::kPadding + 1.f);
         box->removeFromParent();
     }
     // Without a focused box the arrow keys reach the key listeners as any key.
