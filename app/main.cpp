@@ -11,8 +11,9 @@
 //
 // The back key (Escape) goes to the running screen, as on a phone; when the
 // screen asks for the quit dialog, the window shows it, and a headless run
-// answers it with --quit-answer (no by default). With a script, the session
-// plays it (see app/ScriptedSession.h).
+// answers it with --quit-answer (no by default). A link a screen hands over
+// opens in the desktop's browser after a yes in the window (web addresses only).
+// With a script, the session plays it (see app/ScriptedSession.h).
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DesktopLinkOpener.h"
 #include "app/DesktopQuitDialog.h"
 #include "app/OfflineStandInScene.h"
 #include "app/ScriptedSession.h"
@@ -191,8 +193,10 @@ int main(int argc, char** argv) {
     WXmlReader::setAssetsFolder(o.assets);
     app::DesktopQuitDialog quit(
         o.headless ? app::DesktopQuitDialog::Mode::Headless : app::DesktopQuitDialog::Mode::Window, o.quitAnswer);
-    HostBridge::install(std::make_shared<DesktopHostBridge>(o.data, GameConfig::shared(),
-                                                            DesktopHostHooks{nullptr, [&quit] { quit.ask(); }}));
+    app::DesktopLinkOpener links(o.headless ? app::DesktopLinkOpener::Mode::Headless
+                                            : app::DesktopLinkOpener::Mode::Window);
+    HostBridge::install(std::make_shared<app::LinkOpeningHostBridge>(
+        o.data, GameConfig::shared(), DesktopHostHooks{nullptr, [&quit] { quit.ask(); }}, links));
 
     lobby::registerLobbyScenes();
     kit::SceneRegistry::add(kit::scenes::kLogo, [](const std::any&) -> VornScene* { return LogoScene::create(); });
@@ -216,6 +220,7 @@ int main(int argc, char** argv) {
     } else if (o.headless || !engine::sdl::runWindow(window)) {
         if (!o.headless) std::printf("fishtable: no window, running headless\n");
         quit.setMode(app::DesktopQuitDialog::Mode::Headless);
+        links.setMode(app::DesktopLinkOpener::Mode::Headless);
         code = runHeadless(o, quit);
     }
     game->enterBackground();

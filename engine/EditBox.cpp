@@ -1,6 +1,9 @@
 #include "engine/EditBox.h"
 
 #include <cmath>
+#include <cstring>
+
+#include "engine/Utf8.h"
 
 namespace engine {
 
@@ -19,9 +22,7 @@ bool TextField::initWithPlaceholder(const std::string& placeholder, const std::s
     // Text longer than the field is cut at its edges.
     clip_ = ClipNode::create(Size());
     addChild(clip_, 1);
-    label_ = Label::createWithTrueType("", fontFile, fontSize);
-    label_->setAnchorPoint({0.f, 0.5f});
-    clip_->addChild(label_, 1);
+    makeLabels();
     caret_ = ColorLayer::create({255, 255, 255, 255}, 2.f, fontSize);
     caret_->setVisible(false);
     clip_->addChild(caret_, 2);
@@ -40,6 +41,15 @@ TextField::~TextField() {
     if (EventDispatcher* d = EventDispatcher::sharedIfAlive()) d->releaseTextFocus(this);
 }
 
+void TextField::makeLabels() {
+    label_ = Label::createWithTrueType("", fontFile_, fontSize_);
+    label_->setAnchorPoint({0.f, 0.5f});
+    clip_->addChild(label_, 1);
+    measure_ = Label::createWithTrueType("", fontFile_, fontSize_);
+    measure_->setVisible(false);
+    clip_->addChild(measure_);
+}
+
 void TextField::setText(const std::string& text) {
     model_.setText(text);
     refresh();
@@ -54,9 +64,8 @@ void TextField::setFont(const std::string& fontFile, float fontSize) {
     fontFile_ = fontFile;
     fontSize_ = fontSize;
     if (label_) label_->removeFromParent();
-    label_ = Label::createWithTrueType("", fontFile, fontSize);
-    label_->setAnchorPoint({0.f, 0.5f});
-    clip_->addChild(label_, 1);
+    if (measure_) measure_->removeFromParent();
+    makeLabels();
     caret_->setContentSize({2.f, fontSize});
     refresh();
 }
@@ -86,7 +95,12 @@ void TextField::layoutLabel() {
     if (size.height <= 0.f) setContentSize({label_->getContentSize().width + 2.f * kPadding, height});
     clip_->setContentSize(getContentSize());
     label_->setPosition({kPadding, height / 2.f});
-    const float textWidth = model_.text().empty() ? 0.f : label_->getContentSize().width;
+    // The caret stands after the text before the cursor, as the label draws it.
+    const std::string shown = model_.displayText();
+    const std::size_t before = model_.cursor();
+    measure_->setString(model_.isPassword() ? shown.substr(0, before * std::strlen(EditText::kPasswordDot))
+                                            : utf8::truncate(shown, before));
+    const float textWidth = before == 0 ? 0.f : measure_->getContentSize().width;
     caret_->setPosition({kPadding + textWidth + 1.f, (height - caret_->getContentSize().height) / 2.f});
 }
 
@@ -137,6 +151,18 @@ void TextField::deleteBackward() {
     if (!editing_ || !model_.deleteBackward()) return;
     refresh();
     if (delegate_) delegate_->editBoxTextChanged(*this, model_.text());
+}
+
+float TextField::getCaretX() const {
+    return caret_->getPositionX();
+}
+
+void TextField::moveCursor(int delta) {
+    if (!editing_ || !model_.moveCursor(delta)) return;
+    // The caret shows at once where it went.
+    caretClock_ = 0.f;
+    caret_->setVisible(true);
+    layoutLabel();
 }
 
 void TextField::returnPressed() {

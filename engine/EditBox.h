@@ -72,6 +72,8 @@ public:
     bool isEditing() const { return editing_; }
     // What the label shows now: the text (dots for a password) or the placeholder.
     const Label* getLabel() const { return label_; }
+    // Where the caret stands, in the field's space.
+    float getCaretX() const;
 
     void onExit() override;
     void update(float dt) override;
@@ -80,7 +82,9 @@ public:
     void insertText(std::string_view utf8) override;
     void deleteBackward() override;
     void returnPressed() override;
+    void moveCursor(int delta) override;
     void focusLost() override;
+    std::size_t getCursor() const { return model_.cursor(); }
 
 protected:
     // Where the text sits: left-aligned, vertically centred in the content.
@@ -92,6 +96,7 @@ private:
     void touchEnded(const Touch& touch);
     bool hit(const Point& world) const;
     void stopEditing(bool notify);
+    void makeLabels();
 
     EditText model_;
     std::string placeholder_;
@@ -106,6 +111,7 @@ private:
     ClipNode* clip_ = nullptr;     // a child, holding the label and the caret
     Label* label_ = nullptr;       // a child of clip_
     ColorLayer* caret_ = nullptr;  // a child of clip_
+    Label* measure_ = nullptr;     // a hidden child of clip_: the width of the text before the cursor
 };
 
 class EditBox : public TextField {

@@ -1,5 +1,7 @@
 #include "engine/EditText.h"
 
+#include <algorithm>
+
 #include "engine/Utf8.h"
 
 namespace engine {
@@ -12,6 +14,24 @@ void EditText::setMaxLength(int codePoints) {
 void EditText::setText(std::string_view text) {
     const std::string valid = utf8::encode(utf8::decode(text));
     text_ = maxLength_ > 0 ? utf8::truncate(valid, static_cast<std::size_t>(maxLength_)) : valid;
+    cursor_ = length();
+}
+
+std::size_t EditText::offsetOf(std::size_t index) const {
+    std::size_t at = 0;
+    for (std::size_t seen = 0; at < text_.size() && seen < index; ++seen) {
+        ++at;
+        while (at < text_.size() && (static_cast<unsigned char>(text_[at]) & 0xC0) == 0x80) ++at;
+    }
+    return at;
+}
+
+bool EditText::moveCursor(int delta) {
+    const long target = static_cast<long>(cursor_) + delta;
+    const std::size_t moved = target < 0 ? 0 : std::min(static_cast<std::size_t>(target), length());
+    if (moved == cursor_) return false;
+    cursor_ = moved;
+    return true;
 }
 
 std::size_t EditText::length() const {
@@ -34,22 +54,26 @@ bool EditText::accepts(char32_t cp) const {
 
 bool EditText::type(std::string_view typed) {
     std::size_t count = length();
-    bool changed = false;
+    std::string inserted;
+    std::size_t added = 0;
     for (char32_t cp : utf8::decode(typed)) {
         if (maxLength_ > 0 && count >= static_cast<std::size_t>(maxLength_)) break;
         if (!accepts(cp)) continue;
-        utf8::append(text_, cp);
+        utf8::append(inserted, cp);
         ++count;
-        changed = true;
+        ++added;
     }
-    return changed;
+    if (added == 0) return false;
+    text_.insert(offsetOf(cursor_), inserted);
+    cursor_ += added;
+    return true;
 }
 
 bool EditText::deleteBackward() {
-    if (text_.empty()) return false;
-    std::size_t cut = text_.size() - 1;
-    while (cut > 0 && (static_cast<unsigned char>(text_[cut]) & 0xC0) == 0x80) --cut;
-    text_.erase(cut);
+    if (cursor_ == 0) return false;
+    const std::size_t from = offsetOf(cursor_ - 1);
+    text_.erase(from, offsetOf(cursor_) - from);
+    --cursor_;
     return true;
 }
 

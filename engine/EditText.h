@@ -33,15 +33,21 @@ public:
     void setMaxLength(int codePoints);
     int maxLength() const { return maxLength_; }
 
-    // Text set from code is cut to the limit but not filtered by the mode.
+    // Text set from code is cut to the limit but not filtered by the mode;
+    // the cursor goes to its end.
     void setText(std::string_view text);
     const std::string& text() const { return text_; }
     std::size_t length() const;
 
-    // Typed text: letters the mode refuses are dropped, the rest is appended
-    // up to the limit. Returns whether the text changed.
+    // Typed text: letters the mode refuses are dropped, the rest goes in at
+    // the cursor up to the limit. Returns whether the text changed.
     bool type(std::string_view typed);
+    // Removes the code point before the cursor.
     bool deleteBackward();
+    // The cursor, in code points from the start; it moves by `delta`, held
+    // within the text. Returns whether it moved.
+    std::size_t cursor() const { return cursor_; }
+    bool moveCursor(int delta);
 
     // Password text as dots; plain text as it is.
     std::string displayText() const;
@@ -49,7 +55,11 @@ public:
 private:
     bool accepts(char32_t cp) const;
 
+    // The byte offset of the code point at `index`.
+    std::size_t offsetOf(std::size_t index) const;
+
     std::string text_;
+    std::size_t cursor_ = 0;
     InputMode mode_ = InputMode::Any;
     bool password_ = false;
     int maxLength_ = 0;

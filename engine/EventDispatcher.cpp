@@ -291,6 +291,10 @@ void EventDispatcher::keyPressed(KeyCode key) {
         focus_->returnPressed();
         return;
     }
+    if (focus_ && (key == KeyCode::Left || key == KeyCode::Right)) {
+        focus_->moveCursor(key == KeyCode::Left ? -1 : 1);
+        return;
+    }
     beginDispatch();
     indexScene();
     for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -303,7 +307,8 @@ void EventDispatcher::keyPressed(KeyCode key) {
 }
 
 void EventDispatcher::keyReleased(KeyCode key) {
-    if (focus_ && (key == KeyCode::Backspace || key == KeyCode::Enter)) return;
+    if (focus_ && (key == KeyCode::Backspace || key == KeyCode::Enter || key == KeyCode::Left || key == KeyCode::Right))
+        return;
     beginDispatch();
     indexScene();
     for (std::size_t i = 0; i < entries_.size(); ++i) {

@@ -51,6 +51,8 @@ public:
     virtual void insertText(std::string_view utf8) = 0;
     virtual void deleteBackward() = 0;
     virtual void returnPressed() = 0;
+    // The arrow keys: the cursor moves by `delta` code points.
+    virtual void moveCursor(int delta) {}
     // Focus moved elsewhere (another box took it, or it was cleared).
     virtual void focusLost() = 0;
 };

@@ -22,6 +22,8 @@ enum class KeyCode {
     Enter,
     Backspace,
     Tab,
+    Left,  // the arrow keys, which move an edit box's cursor
+    Right,
 };
 
 }  // namespace engine

@@ -34,7 +34,6 @@ constexpr const char kLuckyBonus[] = "lucky_bonus";
 constexpr const char kBonus[] = "bonus";
 // The table takes the join record (shell::TableRecord) as its argument.
 constexpr const char kTable[] = "table";
-constexpr const char kTopUp[] = "top_up";
 }  // namespace scenes
 
 class SceneRegistry {

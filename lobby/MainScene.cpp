@@ -17,10 +17,10 @@
 #include "kit/VornButtonSprite.h"
 #include "kit/VornSupport.h"
 #include "lobby/ScreenParts.h"
+#include "lobby/TopUpPanel.h"
 #include "net/LoginDigest.h"
 #include "overlays/BoxInfoGame.h"
 #include "shell/GameInfo.h"
-#include "shell/HostBridge.h"
 #include "shell/OutcomeSlot.h"
 #include "shell/RememberedLogin.h"
 #include "shell/RequestWorkers.h"
@@ -77,6 +77,9 @@ void MainScene::initScene() {
     buildAccountBox();
     noticeBox = lobby::addNotice(this, 10);
     loading = lobby::addLoading(this, 1);
+    // Above the account box; the loading overlay and the notice lie over both.
+    topUpPanel = TopUpPanel::create(loading);
+    root_->addChild(topUpPanel, 3);
     profileBox = BoxInfoGame::createBoxInfo();
     profileBox->setType(2);
     profileBox->closeBox();
@@ -215,7 +218,6 @@ void MainScene::watchMenu() {
     };
     OutcomeHandlers handlers = {
         {"balance", refreshed({})},
-        {"success_getinfosms", refreshed([] { lobby::openScreen(kit::scenes::kTopUp); })},
         {"text_getinfo_success", refreshed([this] { profileBox->showBox(mPlayerInfoMyself.get(), nullptr); })},
         {"text_change_account_info_success", refreshed([this] { accountChanged(); })},
         {"text_giftcode_success", refreshed(notice("text_giftcode_success"))},
@@ -225,6 +227,7 @@ void MainScene::watchMenu() {
              notice("105257")();
          })},
     };
+    for (auto& [code, handler] : topUpPanel->outcomeHandlers()) handlers[code] = refreshed(std::move(handler));
     watchOutcomes(shell::outcomeSourceOf(shell::mErrorCode_MainScene), std::move(handlers), loading, noticeBox);
 }
 
@@ -282,15 +285,7 @@ void MainScene::showInfo(const std::string& name) {
 }
 
 void MainScene::showTopUp() {
-    if (!GameInfo::mUserInfo.read().smsOptions.empty()) {
-        lobby::openScreen(kit::scenes::kTopUp);
-        return;
-    }
-    loading->show();
-    shell::WorkerArgs args;
-    args.country = HostBridge::getCountry();
-    args.productCode = HostBridge::getPackage();
-    shell::startWorker(shell::WorkerId::GetInfoSMS, std::move(args));
+    topUpPanel->showTopUp();
 }
 
 void MainScene::showGiftcode() {

@@ -16,6 +16,7 @@
 class BoxInfoGame;
 class BoxNotice;
 class Loading;
+class TopUpPanel;
 class VornButtonSprite;
 class VornSprite;
 
@@ -25,7 +26,7 @@ public:
     static constexpr float kMoreSeconds = 0.5f;
 
     static MainScene* scene();
-    // The menu, opened with the top-up (a screen sent here for want of money).
+    // The menu, opened with the top-up box (a screen sent here for want of money).
     static MainScene* sceneWithRecharge();
     bool init() override;
 
@@ -76,6 +77,7 @@ public:
     BoxNotice* noticeBox = nullptr;
     Loading* loading = nullptr;
     BoxInfoGame* profileBox = nullptr;
+    TopUpPanel* topUpPanel = nullptr;
 
 private:
     void initScene();

@@ -93,6 +93,10 @@ KeyCode keyOf(SDL_Keycode key) {
             return KeyCode::Backspace;
         case SDLK_TAB:
             return KeyCode::Tab;
+        case SDLK_LEFT:
+            return KeyCode::Left;
+        case SDLK_RIGHT:
+            return KeyCode::Right;
         default:
             return KeyCode::Unknown;
     }

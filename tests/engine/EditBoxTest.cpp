@@ -10,6 +10,7 @@
 namespace {
 
 using engine::EditBox;
+using engine::TextField;
 using engine::EventDispatcher;
 using engine::InputMode;
 
@@ -71,6 +72,69 @@ TEST_F(EditBoxes, ModesFilterAndPasswordShowsDots) {
               std::string(engine::EditText::kPasswordDot) + engine::EditText::kPasswordDot);
     d().keyPressed(engine::KeyCode::Backspace);
     EXPECT_EQ(box->getText(), "4");
+}
+
+TEST_F(EditBoxes, ArrowKeysMoveTheCursorWhereTypingAndBackspaceWork) {
+    using engine::KeyCode;
+    struct Case {
+        const char* what;
+        std::vector<KeyCode> keys;  // pressed after typing "a\xC3\xA9c"
+        const char* typed;          // then typed
+        const char* text;
+        std::size_t cursor;
+    };
+    const Case cases[] = {
+        {"typing at the end", {}, "d", "a\xC3\xA9" "cd", 4},
+        {"typing before the last letter", {KeyCode::Left}, "d", "a\xC3\xA9" "dc", 3},
+        {"backspace removes the whole letter before the cursor", {KeyCode::Left, KeyCode::Backspace}, "", "ac", 1},
+        {"the cursor stops at the start", {KeyCode::Left, KeyCode::Left, KeyCode::Left, KeyCode::Left}, "x",
+         "xa\xC3\xA9" "c", 1},
+        {"backspace at the start does nothing", {KeyCode::Left, KeyCode::Left, KeyCode::Left, KeyCode::Backspace}, "",
+         "a\xC3\xA9" "c", 0},
+        {"the cursor stops at the end", {KeyCode::Left, KeyCode::Right, KeyCode::Right}, "!", "a\xC3\xA9" "c!", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditBox* box = make();
+        box->beginEditing();
+        d().textInput("a\xC3\xA9" "c");
+        for (KeyCode k : c.keys) {
+            d().keyPressed(k);
+            d().keyReleased(k);
+        }
+        d().textInput(c.typed);
+        EXPECT_EQ(box->getText(), c.text);
+        EXPECT_EQ(box->getCursor(), c.cursor);
+        box->removeFromParent();
+    }
+    // The caret stands after the letters before the cursor, with or without dots.
+    for (const bool password : {false, true}) {
+        SCOPED_TRACE(password);
+        EditBox* box = make();
+        box->setPasswordInput(password);
+        box->beginEditing();
+        d().textInput("abc");
+        const float atEnd = box->getCaretX();
+        d().keyPressed(KeyCode::Left);
+        const float beforeLast = box->getCaretX();
+        d().keyPressed(KeyCode::Left);
+        d().keyPressed(KeyCode::Left);
+        EXPECT_LT(beforeLast, atEnd);
+        EXPECT_LT(box->getCaretX(), beforeLast);
+        EXPECT_FLOAT_EQ(box->getCaretX(), TextField::kPadding + 1.f);
+        box->removeFromParent();
+    }
+    // Without a focused box the arrow keys reach the key listeners as any key.
+    std::vector<engine::KeyCode> heard;
+    engine::KeyListener keys;
+    keys.onPressed = [&heard](engine::KeyCode k) { heard.push_back(k); };
+    d().addKeyListener(std::move(keys), scene());
+    EditBox* box = make();
+    box->beginEditing();
+    d().keyPressed(KeyCode::Left);
+    box->endEditing();
+    d().keyPressed(KeyCode::Left);
+    EXPECT_EQ(heard, std::vector<engine::KeyCode>{KeyCode::Left});
 }
 
 TEST_F(EditBoxes, ReturnTellsTheDelegateAndEndsEditing) {

@@ -14,8 +14,7 @@ namespace lobbytest {
 namespace {
 
 const char* const kStandInNames[] = {kit::scenes::kOfflineHome, kit::scenes::kChooseRoom, kit::scenes::kFriends,
-                                     kit::scenes::kShop,        kit::scenes::kInventory,  kit::scenes::kTable,
-                                     kit::scenes::kTopUp};
+                                     kit::scenes::kShop,        kit::scenes::kInventory,  kit::scenes::kTable};
 
 const char* const kStoredKeys[] = {"mp.tarv.remember", "mp.tarv.username", "mp.tarv.passwords", "tarv.sfx",
                                    "tarv.mfx",         "key-room-lvl",     "key-tab-room",      "key-money-game"};

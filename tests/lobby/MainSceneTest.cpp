@@ -12,7 +12,10 @@
 #include "lobby/HomeScene.h"
 #include "lobby/TopScene.h"
 #include "net/LoginDigest.h"
+#include "lobby/TopUpPanel.h"
 #include "overlays/BoxInfoGame.h"
+#include "overlays/BoxTopUp.h"
+#include "overlays/BoxTopUpCard.h"
 #include "shell/RuntimeHooks.h"
 #include "tests/lobby/LobbyFixture.h"
 
@@ -123,22 +126,43 @@ TEST_F(MainSceneTest, GiftCodesOfTheWrongLengthAreRefusedWithoutAsking) {
     EXPECT_EQ(requestTypes().back(), 181);
 }
 
-TEST_F(MainSceneTest, TopUpAsksForThePurchaseOptionsOnceThenOpensTheTopUp) {
+TEST_F(MainSceneTest, TopUpAsksForThePurchaseOptionsOnceThenShowsTheBox) {
     RechargeInfo_s sms;
     sms.name = "KW";
     sms.serviceNumber = "8000";
     server.on(12, {derMessage(13, {{417, be32(0)}, {333, byte1(1)}, {330, net::writeRecordList(std::vector<RechargeInfo_s>{sms})}})});
     MainScene* menu = openSettled();
+    BoxTopUp* box = menu->topUpPanel->getTopUpBox();
+    ASSERT_FALSE(box->isVisible());
     tap(menu->topUpButton);
     ASSERT_TRUE(settle());
-    ASSERT_TRUE(stepUntil([this] { return standIn() != nullptr; }));
-    EXPECT_EQ(standIn()->name, kit::scenes::kTopUp);
+    ASSERT_TRUE(stepUntil([box] { return box->isVisible(); }));
+    EXPECT_FALSE(menu->loading->isVisible());
+    EXPECT_EQ(noticeText(menu->noticeBox), "");
     testsupport::resetEngine();
     menu = open();
     ASSERT_TRUE(settle());
     const std::size_t asked = requestTypes().size();
     tap(menu->topUpButton);
-    ASSERT_TRUE(stepUntil([this] { return standIn() != nullptr; }));
+    driver.step();
+    EXPECT_TRUE(menu->topUpPanel->getTopUpBox()->isVisible());
+    EXPECT_EQ(requestTypes().size(), asked);
+}
+
+TEST_F(MainSceneTest, AShortCardSerialIsRefusedInTheMenusNotice) {
+    GameInfo::mUserInfo.setPurchaseOptions({RechargeInfo_s{}}, {}, true);
+    MainScene* menu = openSettled();
+    tap(menu->topUpButton);
+    driver.step();
+    tap(menu->topUpPanel->getTopUpBox()->getCardButton());
+    BoxTopUpCard* card = menu->topUpPanel->getCardBox();
+    ASSERT_TRUE(card->isVisible());
+    const std::size_t asked = requestTypes().size();
+    type(card->getSerialBox(), "12345");
+    type(card->getCardBox(), "123456789012");
+    tap(card->getSubmitButton());
+    driver.step();
+    EXPECT_EQ(noticeText(menu->noticeBox), "<err_recharge_serial>");
     EXPECT_EQ(requestTypes().size(), asked);
 }
 
@@ -265,14 +289,23 @@ TEST_F(MainSceneTest, TheBackKeyAsksAndThenLogsOut) {
     EXPECT_NE(stepUntilRunning<HomeScene>(), nullptr);
 }
 
-TEST_F(MainSceneTest, OpenedWithTheTopUpTheMenuAsksForThePurchaseOptions) {
-    server.on(12, {derMessage(13, {{417, be32(306257)}})});
+TEST_F(MainSceneTest, OpenedWithTheTopUpTheMenuShowsTheBoxOnceTheOptionsCome) {
+    server.on(12, {derMessage(13, {{417, be32(0)}, {333, byte1(1)}})});
     server.on(kBalance, {derMessage(kBalanceReply, {{417, be32(0)}})});
-    run(kit::SceneRegistry::create(kit::scenes::kMainMenu, true));
+    for (const bool byName : {false, true}) {
+        SCOPED_TRACE(byName ? "by its own name" : "by the menu's argument");
+        GameInfo::mUserInfo.setPurchaseOptions({}, {}, false);
+        run(byName ? kit::SceneRegistry::create(kit::scenes::kMainMenuWithRecharge)
+                   : kit::SceneRegistry::create(kit::scenes::kMainMenu, true));
+        MainScene* menu = running<MainScene>();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(settle());
+        ASSERT_TRUE(stepUntil([menu] { return menu->topUpPanel->getTopUpBox()->isVisible(); }));
+        testsupport::resetEngine();
+    }
+    run(kit::SceneRegistry::create(kit::scenes::kMainMenu));
     ASSERT_TRUE(settle());
-    ASSERT_TRUE(server.waitForRequests(2));
-    const auto types = requestTypes();
-    EXPECT_NE(std::find(types.begin(), types.end(), 12), types.end());
+    EXPECT_FALSE(running<MainScene>()->topUpPanel->getTopUpBox()->isVisible());
 }
 
 }  // namespace
