@@ -79,25 +79,33 @@ inline std::uint8_t over(std::uint32_t src, std::uint32_t dst, std::uint32_t a) 
 // Untinted texels over an opaque target, the texels side by side: the
 // common sprite drawn at its own size. Where SSE2 is there (every x86-64),
 // four pixels at a time in 16-bit lanes, with the same arithmetic as over().
-void blendRowOntoOpaque(std::uint8_t* __restrict out, const std::uint8_t* __restrict src, int count) {
-    int i = 0;
 #if defined(__SSE2__)
+// Four texels over four opaque pixels, in 16-bit lanes with the same
+// arithmetic as over(); the result is opaque.
+inline __m128i blendFourOntoOpaque(__m128i s, __m128i d) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(255);
     const __m128i half = _mm_set1_epi16(128);
-    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    auto blend = [&](__m128i s, __m128i d) {
-        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-        __m128i t =
-            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a))), half);
+    auto blend = [&](__m128i s16, __m128i d16) {
+        const __m128i a =
+            _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i t = _mm_add_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(full, a))), half);
         return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
     };
+    const __m128i lo = blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+#endif
+
+void blendRowOntoOpaque(std::uint8_t* __restrict out, const std::uint8_t* __restrict src, int count) {
+    int i = 0;
+#if defined(__SSE2__)
     for (; i + 4 <= count; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i * 4));
-        const __m128i lo = blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
-        const __m128i hi = blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), _mm_or_si128(_mm_packus_epi16(lo, hi), alpha));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), blendFourOntoOpaque(s, d));
     }
 #endif
     for (; i < count; ++i) {
@@ -230,6 +238,75 @@ void drawSpan(std::uint8_t* out, int count, const PixelView& tex, SpanStart s, c
     }
 }
 
+// Texture coordinates stepped along a span of a quad, in texels with 32
+// fraction bits (far finer than a texel, so a long span does not drift).
+struct TexelStep {
+    std::int64_t u, v, du, dv;
+};
+
+constexpr double kTexelOne = 4294967296.0;
+
+inline int texelOf(std::int64_t f, int n) {
+    if (f < 0) return 0;
+    const std::int64_t i = f >> 32;
+    return i >= n ? n - 1 : static_cast<int>(i);
+}
+
+// A textured span of a quad drawn pixel by pixel. kClamp is off when the
+// whole span is known to sample inside the texture (the first and last
+// pixels do, and the mapping is affine).
+template <bool kAdditive, bool kTinted, bool kClamp>
+void drawQuadSpan(std::uint8_t* out, int count, const PixelView& tex, TexelStep s, const Tint& k) {
+    const std::size_t w = static_cast<std::size_t>(tex.width);
+    for (int i = 0; i < count; ++i, out += 4, s.u += s.du, s.v += s.dv) {
+        const std::size_t tx = kClamp ? std::size_t(texelOf(s.u, tex.width)) : std::size_t(s.u >> 32);
+        const std::size_t ty = kClamp ? std::size_t(texelOf(s.v, tex.height)) : std::size_t(s.v >> 32);
+        const std::uint8_t* t = tex.data + (ty * w + tx) * 4;
+        if (t[3] == 0) continue;  // transparent texels leave the target as it is, tinted or not
+        putTexel<kAdditive, kTinted>(out, t, k);
+    }
+}
+
+// Untinted texels over an opaque target, gathered four at a time: a four-
+// pixel group that is wholly transparent costs the gather and one test, and
+// a wholly opaque one is stored without blending.
+void blendQuadSpanOntoOpaque(std::uint8_t* out, int count, const PixelView& tex, TexelStep s) {
+    const std::size_t w = static_cast<std::size_t>(tex.width);
+    const std::uint32_t* const texels = reinterpret_cast<const std::uint32_t*>(tex.data);
+    auto fetch = [&]() {
+        std::uint32_t t;
+        std::memcpy(&t, texels + (std::size_t(s.v >> 32) * w + std::size_t(s.u >> 32)), 4);
+        s.u += s.du;
+        s.v += s.dv;
+        return t;
+    };
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= count; i += 4, out += 16) {
+        const std::uint32_t t0 = fetch(), t1 = fetch(), t2 = fetch(), t3 = fetch();
+        const __m128i src = _mm_set_epi32(static_cast<int>(t3), static_cast<int>(t2), static_cast<int>(t1),
+                                          static_cast<int>(t0));
+        const __m128i alpha = _mm_and_si128(src, alphaMask);
+        const int none = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128()));
+        if (none == 0xFFFF) continue;
+        const int all = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask));
+        __m128i* const dst = reinterpret_cast<__m128i*>(out);
+        _mm_storeu_si128(dst, all == 0xFFFF ? src : blendFourOntoOpaque(src, _mm_loadu_si128(dst)));
+    }
+#endif
+    for (; i < count; ++i, out += 4) {
+        const std::uint32_t t = fetch();
+        std::uint8_t p[4];
+        std::memcpy(p, &t, 4);
+        if (p[3] == 0) continue;
+        out[0] = over(p[0], out[0], p[3]);
+        out[1] = over(p[1], out[1], p[3]);
+        out[2] = over(p[2], out[2], p[3]);
+        out[3] = 255;
+    }
+}
+
 }  // namespace
 
 PixelCanvas::Bounds PixelCanvas::drawable() const {
@@ -343,6 +420,7 @@ void PixelCanvas::drawTriangle(const Vertex& a, const Vertex& b0, const Vertex& 
 void PixelCanvas::drawQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d,
                            const PixelView* texture) {
     if (drawAlignedQuad(a, b, c, d, texture)) return;
+    if (drawParallelogram(a, b, c, d, texture)) return;
     drawTriangle(a, b, c, texture);
     drawTriangle(a, c, d, texture);
 }
@@ -445,6 +523,147 @@ bool PixelCanvas::drawAlignedQuad(const Vertex& a, const Vertex& b, const Vertex
             for (int i = 0; i < spanWidth; ++i, out += 4) putTexel<kAdd, kTint>(out, source + columns[i], tint);
         }
     });
+    return true;
+}
+
+bool PixelCanvas::drawParallelogram(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d,
+                                    const PixelView* texture) {
+    if (!(a.color == b.color && a.color == c.color && a.color == d.color)) return false;
+    for (const Vertex* v : {&a, &b, &c, &d}) {
+        if (!std::isfinite(v->x) || !std::isfinite(v->y) || !std::isfinite(v->u) || !std::isfinite(v->v)) return false;
+    }
+    // The two triangles must share one texture mapping, and the corners must
+    // stay where the triangle path would still draw them as one shape.
+    constexpr float kSnap = 1.f / 1024.f;
+    if (std::fabs(a.x + c.x - b.x - d.x) > kSnap || std::fabs(a.y + c.y - b.y - d.y) > kSnap) return false;
+    const bool textured = texture && !texture->empty();
+    const double tw = textured ? texture->width : 0, th = textured ? texture->height : 0;
+    if (textured) {
+        constexpr double kTexelDust = 1e-3;
+        if (std::fabs(double(a.u) + c.u - b.u - d.u) * tw > kTexelDust ||
+            std::fabs(double(a.v) + c.v - b.v - d.v) * th > kTexelDust)
+            return false;
+    }
+    // Both triangles turn the same way (as they do for any true parallelogram);
+    // a flat shape is left to the triangle path, which draws nothing of it.
+    const float area = edge(a, b, c.x, c.y), area2 = edge(a, c, d.x, d.y);
+    if (area == 0.f || area2 == 0.f || (area < 0.f) != (area2 < 0.f)) return false;
+    // The ring of outer edges, turned as the triangle path turns each triangle,
+    // so that the same edges own the pixel centres that lie on them.
+    const Vertex* ring[4] = {&a, &b, &c, &d};
+    if (area < 0.f) std::swap(ring[1], ring[3]);
+    struct Edge {
+        double px, py, dx, dy, invDy;
+        bool owns;
+    } edges[4];
+    for (int e = 0; e < 4; ++e) {
+        const Vertex& p = *ring[e];
+        const Vertex& q = *ring[(e + 1) % 4];
+        edges[e] = {p.x, p.y, double(q.x) - p.x, double(q.y) - p.y, 0.0, ownsEdge(p, q)};
+        edges[e].invDy = edges[e].dy != 0.0 ? 1.0 / edges[e].dy : 0.0;
+    }
+
+    // One affine mapping from pixel to texel, that of the triangle a-b-c.
+    double ux = 0, uy = 0, vx = 0, vy = 0;
+    if (textured) {
+        const double e1x = double(b.x) - a.x, e1y = double(b.y) - a.y;
+        const double e2x = double(c.x) - a.x, e2y = double(c.y) - a.y;
+        const double det = e1x * e2y - e1y * e2x;
+        const double du1 = (double(b.u) - a.u) * tw, du2 = (double(c.u) - a.u) * tw;
+        const double dv1 = (double(b.v) - a.v) * th, dv2 = (double(c.v) - a.v) * th;
+        ux = (du1 * e2y - du2 * e1y) / det;
+        uy = (du2 * e1x - du1 * e2x) / det;
+        vx = (dv1 * e2y - dv2 * e1y) / det;
+        vy = (dv2 * e1x - dv1 * e2x) / det;
+        // Texel coordinates far out of range (a sliver, or wild coordinates)
+        // would not fit the fixed-point steps: the triangle path clamps them.
+        constexpr double kFar = 16777216.0;  // 2^24 texels
+        for (const Vertex* v : ring)
+            if (std::fabs(double(v->u) * tw) > kFar || std::fabs(double(v->v) * th) > kFar) return false;
+        for (double g : {ux, uy, vx, vy})
+            if (!std::isfinite(g) || std::fabs(g) > 65536.0) return false;
+    }
+
+    Bounds r = drawable();
+    const float minX = std::min({a.x, b.x, c.x, d.x}), maxX = std::max({a.x, b.x, c.x, d.x});
+    const float minY = std::min({a.y, b.y, c.y, d.y}), maxY = std::max({a.y, b.y, c.y, d.y});
+    r.x0 = std::max(r.x0, static_cast<int>(std::floor(std::max(minX, -1.f))));
+    r.y0 = std::max(r.y0, static_cast<int>(std::floor(std::max(minY, -1.f))));
+    r.x1 = std::min(r.x1, static_cast<int>(std::ceil(std::min(maxX, 1e6f))) + 1);
+    r.y1 = std::min(r.y1, static_cast<int>(std::ceil(std::min(maxY, 1e6f))) + 1);
+    if (r.x0 >= r.x1 || r.y0 >= r.y1) return true;
+
+    const Tint tint{a.color.r, a.color.g, a.color.b, a.color.a};
+    const bool tinted = !(a.color == Color4{255, 255, 255, 255});
+    std::uint8_t* const pixels = target_.pixels.data();
+    const std::size_t stride = std::size_t(target_.width) * 4;
+    const PixelView tex = textured ? *texture : PixelView{};
+    const double ua = double(a.u) * tw, va = double(a.v) * th;
+    const std::int64_t du = static_cast<std::int64_t>(ux * kTexelOne), dv = static_cast<std::int64_t>(vx * kTexelOne);
+
+    for (int y = r.y0; y < r.y1; ++y) {
+        const double py = y + 0.5;
+        // Each edge limits the row from one side; the estimate is widened by
+        // a pixel and the ends then settled by the exact test (a convex
+        // shape covers one run of a row).
+        double across[4];
+        int lo = r.x0, hi = r.x1 - 1;
+        bool empty = false;
+        for (int e = 0; e < 4; ++e) {
+            const Edge& g = edges[e];
+            across[e] = g.dx * (py - g.py);
+            if (g.dy == 0.0) {
+                if (!(across[e] > 0.0 || (across[e] == 0.0 && g.owns))) empty = true;
+                continue;
+            }
+            // The edge's value is zero where x = px + across / dy.
+            const double zero = std::clamp(g.px + across[e] * g.invDy - 0.5, -1e7, 1e7);
+            if (g.dy < 0.0)
+                lo = std::max(lo, static_cast<int>(std::floor(zero)) - 1);
+            else
+                hi = std::min(hi, static_cast<int>(std::ceil(zero)) + 1);
+        }
+        if (empty || lo > hi) continue;
+        auto covered = [&](int x) {
+            const double px = x + 0.5;
+            for (int e = 0; e < 4; ++e) {
+                const Edge& g = edges[e];
+                const double w = across[e] - g.dy * (px - g.px);
+                if (!(w > 0.0 || (w == 0.0 && g.owns))) return false;
+            }
+            return true;
+        };
+        while (lo <= hi && !covered(lo)) ++lo;
+        while (hi >= lo && !covered(hi)) --hi;
+        if (lo > hi) continue;
+        const int count = hi - lo + 1;
+        std::uint8_t* const out = pixels + stride * y + std::size_t(lo) * 4;
+        if (!textured) {
+            withModes(additive_, false, [&](auto add, auto) {
+                std::uint8_t* p = out;
+                for (int i = 0; i < count; ++i, p += 4) put<decltype(add)::value>(p, tint.r, tint.g, tint.b, tint.a);
+            });
+            continue;
+        }
+        const double px = lo + 0.5;
+        const TexelStep s{static_cast<std::int64_t>((ua + ux * (px - a.x) + uy * (py - a.y)) * kTexelOne),
+                          static_cast<std::int64_t>((va + vx * (px - a.x) + vy * (py - a.y)) * kTexelOne), du, dv};
+        const std::int64_t lastU = s.u + du * (count - 1), lastV = s.v + dv * (count - 1);
+        auto within = [](std::int64_t f, int n) { return f >= 0 && (f >> 32) < n; };
+        const bool inTexture =
+            within(s.u, tex.width) && within(lastU, tex.width) && within(s.v, tex.height) && within(lastV, tex.height);
+        if (inTexture && opaque_ && !additive_ && !tinted) {
+            blendQuadSpanOntoOpaque(out, count, tex, s);
+            continue;
+        }
+        withModes(additive_, tinted, [&](auto add, auto tint2) {
+            constexpr bool kAdd = decltype(add)::value, kTint = decltype(tint2)::value;
+            if (inTexture)
+                drawQuadSpan<kAdd, kTint, false>(out, count, tex, s, tint);
+            else
+                drawQuadSpan<kAdd, kTint, true>(out, count, tex, s, tint);
+        });
+    }
     return true;
 }
 
