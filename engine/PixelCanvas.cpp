@@ -267,38 +267,66 @@ void drawQuadSpan(std::uint8_t* out, int count, const PixelView& tex, TexelStep 
     }
 }
 
-// Untinted texels over an opaque target, gathered four at a time: a four-
-// pixel group that is wholly transparent costs the gather and one test, and
-// a wholly opaque one is stored without blending.
-void blendQuadSpanOntoOpaque(std::uint8_t* out, int count, const PixelView& tex, TexelStep s) {
-    const std::size_t w = static_cast<std::size_t>(tex.width);
+// Untinted texels over an opaque target, for a span known to sample inside
+// a texture under 32768 texels a side, stepped in 16.16 fixed point. Four
+// pixels at a time where SSE2 is there: their texel offsets computed
+// together, a group that is wholly transparent costs the gather and one
+// test, and one whose texels are each clear or solid (most of a sprite)
+// is a select, not a blend.
+void blendQuadSpanOntoOpaque(std::uint8_t* out, int count, const PixelView& tex, std::int32_t u, std::int32_t v,
+                             std::int32_t du, std::int32_t dv) {
     const std::uint32_t* const texels = reinterpret_cast<const std::uint32_t*>(tex.data);
-    auto fetch = [&]() {
-        std::uint32_t t;
-        std::memcpy(&t, texels + (std::size_t(s.v >> 32) * w + std::size_t(s.u >> 32)), 4);
-        s.u += s.du;
-        s.v += s.dv;
-        return t;
-    };
     int i = 0;
 #if defined(__SSE2__)
-    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    for (; i + 4 <= count; i += 4, out += 16) {
-        const std::uint32_t t0 = fetch(), t1 = fetch(), t2 = fetch(), t3 = fetch();
-        const __m128i src = _mm_set_epi32(static_cast<int>(t3), static_cast<int>(t2), static_cast<int>(t1),
-                                          static_cast<int>(t0));
-        const __m128i alpha = _mm_and_si128(src, alphaMask);
-        const int none = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128()));
-        if (none == 0xFFFF) continue;
-        const int all = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask));
-        __m128i* const dst = reinterpret_cast<__m128i*>(out);
-        _mm_storeu_si128(dst, all == 0xFFFF ? src : blendFourOntoOpaque(src, _mm_loadu_si128(dst)));
+    if (count >= 4) {
+        const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i acrossThenDown = _mm_set1_epi32(static_cast<int>((std::uint32_t(tex.width) << 16) | 1u));
+        const __m128i lanes = _mm_set_epi32(3, 2, 1, 0);
+        auto stepped = [&](std::int32_t start, std::int32_t step) {
+            // start + k * step for the four lanes, in 16-bit halves (SSE2
+            // multiplies 32-bit lanes only into 64 bits).
+            const __m128i lo = _mm_mul_epu32(lanes, _mm_set1_epi32(step));
+            const __m128i hi = _mm_mul_epu32(_mm_srli_si128(lanes, 4), _mm_set1_epi32(step));
+            const __m128i k = _mm_unpacklo_epi32(_mm_shuffle_epi32(lo, _MM_SHUFFLE(0, 0, 2, 0)),
+                                                 _mm_shuffle_epi32(hi, _MM_SHUFFLE(0, 0, 2, 0)));
+            return _mm_add_epi32(_mm_set1_epi32(start), k);
+        };
+        __m128i us = stepped(u, du), vs = stepped(v, dv);
+        const __m128i du4 = _mm_set1_epi32(static_cast<std::int32_t>(std::uint32_t(du) * 4u));
+        const __m128i dv4 = _mm_set1_epi32(static_cast<std::int32_t>(std::uint32_t(dv) * 4u));
+        for (; i + 4 <= count; i += 4, out += 16) {
+            // Texel (x, y) as the 16-bit pair (x, y), times (1, width) summed.
+            const __m128i at = _mm_or_si128(_mm_srli_epi32(us, 16), _mm_slli_epi32(_mm_srli_epi32(vs, 16), 16));
+            const __m128i offset = _mm_madd_epi16(at, acrossThenDown);
+            us = _mm_add_epi32(us, du4);
+            vs = _mm_add_epi32(vs, dv4);
+            const std::uint32_t o0 = static_cast<std::uint32_t>(_mm_cvtsi128_si32(offset));
+            const std::uint32_t o1 = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(offset, 4)));
+            const std::uint32_t o2 = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(offset, 8)));
+            const std::uint32_t o3 = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(offset, 12)));
+            const __m128i src =
+                _mm_set_epi32(static_cast<int>(texels[o3]), static_cast<int>(texels[o2]),
+                              static_cast<int>(texels[o1]), static_cast<int>(texels[o0]));
+            const __m128i alpha = _mm_and_si128(src, alphaMask);
+            const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+            const __m128i solid = _mm_cmpeq_epi32(alpha, alphaMask);
+            const int clearMask = _mm_movemask_epi8(clear);
+            if (clearMask == 0xFFFF) continue;
+            __m128i* const dst = reinterpret_cast<__m128i*>(out);
+            const __m128i d = _mm_loadu_si128(dst);
+            if (_mm_movemask_epi8(_mm_or_si128(clear, solid)) == 0xFFFF)
+                _mm_storeu_si128(dst, _mm_or_si128(_mm_and_si128(solid, src), _mm_andnot_si128(solid, d)));
+            else
+                _mm_storeu_si128(dst, blendFourOntoOpaque(src, d));
+        }
+        u = static_cast<std::int32_t>(std::uint32_t(u) + std::uint32_t(du) * std::uint32_t(i));
+        v = static_cast<std::int32_t>(std::uint32_t(v) + std::uint32_t(dv) * std::uint32_t(i));
     }
 #endif
-    for (; i < count; ++i, out += 4) {
-        const std::uint32_t t = fetch();
-        std::uint8_t p[4];
-        std::memcpy(p, &t, 4);
+    const std::size_t w = static_cast<std::size_t>(tex.width);
+    for (; i < count; ++i, out += 4, u += du, v += dv) {
+        const std::uint8_t* p = reinterpret_cast<const std::uint8_t*>(texels + (std::size_t(v >> 16) * w + std::size_t(u >> 16)));
         if (p[3] == 0) continue;
         out[0] = over(p[0], out[0], p[3]);
         out[1] = over(p[1], out[1], p[3]);
@@ -652,9 +680,17 @@ bool PixelCanvas::drawParallelogram(const Vertex& a, const Vertex& b, const Vert
         auto within = [](std::int64_t f, int n) { return f >= 0 && (f >> 32) < n; };
         const bool inTexture =
             within(s.u, tex.width) && within(lastU, tex.width) && within(s.v, tex.height) && within(lastV, tex.height);
-        if (inTexture && opaque_ && !additive_ && !tinted) {
-            blendQuadSpanOntoOpaque(out, count, tex, s);
-            continue;
+        if (inTexture && opaque_ && !additive_ && !tinted && tex.width < 32768 && tex.height < 32768) {
+            // The same coordinates with 16 fraction bits, which must still
+            // end inside the texture.
+            const std::int64_t u16 = s.u >> 16, v16 = s.v >> 16, du16 = du >> 16, dv16 = dv >> 16;
+            const std::int64_t endU = u16 + du16 * (count - 1), endV = v16 + dv16 * (count - 1);
+            auto within16 = [](std::int64_t f, int n) { return f >= 0 && (f >> 16) < n; };
+            if (within16(endU, tex.width) && within16(endV, tex.height)) {
+                blendQuadSpanOntoOpaque(out, count, tex, static_cast<std::int32_t>(u16), static_cast<std::int32_t>(v16),
+                                        static_cast<std::int32_t>(du16), static_cast<std::int32_t>(dv16));
+                continue;
+            }
         }
         withModes(additive_, tinted, [&](auto add, auto tint2) {
             constexpr bool kAdd = decltype(add)::value, kTint = decltype(tint2)::value;
