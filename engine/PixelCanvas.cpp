@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
 
 namespace engine {
 
@@ -267,18 +270,90 @@ void drawQuadSpan(std::uint8_t* out, int count, const PixelView& tex, TexelStep 
     }
 }
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define ENGINE_CANVAS_WIDE 1
+// The same span eight pixels at a time where the processor has AVX2 (it
+// gathers the texels itself); the arithmetic per pixel is the one above, so
+// either path draws the same picture. Returns how many pixels it drew.
+__attribute__((target("avx2"))) int blendQuadSpanOntoOpaqueWide(std::uint8_t* out, int count, const PixelView& tex,
+                                                                 std::int32_t u, std::int32_t v, std::int32_t du,
+                                                                 std::int32_t dv) {
+    const __m256i lanes = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    __m256i us = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(du)));
+    __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(dv)));
+    const __m256i du8 = _mm256_set1_epi32(static_cast<std::int32_t>(std::uint32_t(du) * 8u));
+    const __m256i dv8 = _mm256_set1_epi32(static_cast<std::int32_t>(std::uint32_t(dv) * 8u));
+    const __m256i width = _mm256_set1_epi32(tex.width);
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i half = _mm256_set1_epi16(128);
+    const int* const texels = reinterpret_cast<const int*>(tex.data);
+    int i = 0;
+    for (; i + 8 <= count; i += 8, out += 32) {
+        const __m256i offset =
+            _mm256_add_epi32(_mm256_srli_epi32(us, 16), _mm256_mullo_epi32(_mm256_srli_epi32(vs, 16), width));
+        us = _mm256_add_epi32(us, du8);
+        vs = _mm256_add_epi32(vs, dv8);
+        alignas(32) std::uint32_t at[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), offset);
+        const __m256i src = _mm256_set_epi32(texels[at[7]], texels[at[6]], texels[at[5]], texels[at[4]],
+                                             texels[at[3]], texels[at[2]], texels[at[1]], texels[at[0]]);
+        const __m256i alpha = _mm256_and_si256(src, alphaMask);
+        const __m256i clear = _mm256_cmpeq_epi32(alpha, zero);
+        if (_mm256_movemask_epi8(clear) == -1) continue;
+        const __m256i solid = _mm256_cmpeq_epi32(alpha, alphaMask);
+        __m256i* const dst = reinterpret_cast<__m256i*>(out);
+        const __m256i d = _mm256_loadu_si256(dst);
+        if (_mm256_movemask_epi8(_mm256_or_si256(clear, solid)) == -1) {
+            _mm256_storeu_si256(dst, _mm256_blendv_epi8(d, src, solid));
+            continue;
+        }
+        __m256i lo = _mm256_unpacklo_epi8(src, zero), hi = _mm256_unpackhi_epi8(src, zero);
+        const __m256i dlo = _mm256_unpacklo_epi8(d, zero), dhi = _mm256_unpackhi_epi8(d, zero);
+        const __m256i alo =
+            _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(lo, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        const __m256i ahi =
+            _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(hi, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        lo = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(lo, alo), _mm256_mullo_epi16(dlo, _mm256_sub_epi16(full, alo))), half);
+        hi = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(hi, ahi), _mm256_mullo_epi16(dhi, _mm256_sub_epi16(full, ahi))), half);
+        lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
+        hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+        _mm256_storeu_si256(dst, _mm256_or_si256(_mm256_packus_epi16(lo, hi), alphaMask));
+    }
+    return i;
+}
+
+bool canvasHasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 // Untinted texels over an opaque target, for a span known to sample inside
 // a texture under 32768 texels a side, stepped in 16.16 fixed point. Four
 // pixels at a time where SSE2 is there: their texel offsets computed
 // together, a group that is wholly transparent costs the gather and one
 // test, and one whose texels are each clear or solid (most of a sprite)
 // is a select, not a blend.
-void blendQuadSpanOntoOpaque(std::uint8_t* out, int count, const PixelView& tex, std::int32_t u, std::int32_t v,
+// Kept out of line: inside the shape loop its registers would spill.
+[[gnu::noinline]] void blendQuadSpanOntoOpaque(std::uint8_t* out, int count, const PixelView& tex, std::int32_t u, std::int32_t v,
                              std::int32_t du, std::int32_t dv) {
     const std::uint32_t* const texels = reinterpret_cast<const std::uint32_t*>(tex.data);
     int i = 0;
 #if defined(__SSE2__)
     if (count >= 4) {
+#if defined(ENGINE_CANVAS_WIDE)
+        if (count >= 8 && canvasHasAvx2()) {
+            const int done = blendQuadSpanOntoOpaqueWide(out, count, tex, u, v, du, dv);
+            out += done * 4;
+            count -= done;
+            u = static_cast<std::int32_t>(std::uint32_t(u) + std::uint32_t(du) * std::uint32_t(done));
+            v = static_cast<std::int32_t>(std::uint32_t(v) + std::uint32_t(dv) * std::uint32_t(done));
+        }
+#endif
         const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
         const __m128i zero = _mm_setzero_si128();
         const __m128i acrossThenDown = _mm_set1_epi32(static_cast<int>((std::uint32_t(tex.width) << 16) | 1u));
@@ -631,39 +706,36 @@ bool PixelCanvas::drawParallelogram(const Vertex& a, const Vertex& b, const Vert
 
     for (int y = r.y0; y < r.y1; ++y) {
         const double py = y + 0.5;
-        // Each edge limits the row from one side; the estimate is widened by
-        // a pixel and the ends then settled by the exact test (a convex
-        // shape covers one run of a row).
-        double across[4];
+        // Each edge limits the row from one side: where an edge's value
+        // grows to the right it sets the first pixel, else the last. Each
+        // limit is estimated and then settled by that edge's exact test, so
+        // every pixel between the two ends passes all four (a value that
+        // grows to the right passes at every pixel right of one it passes).
         int lo = r.x0, hi = r.x1 - 1;
         bool empty = false;
         for (int e = 0; e < 4; ++e) {
             const Edge& g = edges[e];
-            across[e] = g.dx * (py - g.py);
+            const double across = g.dx * (py - g.py);
+            auto passes = [&](int x) {
+                const double w = across - g.dy * (x + 0.5 - g.px);
+                return w > 0.0 || (w == 0.0 && g.owns);
+            };
             if (g.dy == 0.0) {
-                if (!(across[e] > 0.0 || (across[e] == 0.0 && g.owns))) empty = true;
+                empty = empty || !passes(0);
                 continue;
             }
             // The edge's value is zero where x = px + across / dy.
-            const double zero = std::clamp(g.px + across[e] * g.invDy - 0.5, -1e7, 1e7);
-            if (g.dy < 0.0)
-                lo = std::max(lo, static_cast<int>(std::floor(zero)) - 1);
-            else
-                hi = std::min(hi, static_cast<int>(std::ceil(zero)) + 1);
+            const double zero = std::clamp(g.px + across * g.invDy - 0.5, -1e7, 1e7);
+            // The estimate is off by far less than a pixel, so the limit is
+            // the estimate or one of its neighbours.
+            const int x = static_cast<int>(std::clamp(std::ceil(zero), double(r.x0), double(r.x1 - 1)));
+            if (g.dy < 0.0) {
+                lo = std::max(lo, passes(x - 1) ? x - 1 : passes(x) ? x : x + 1);
+            } else {
+                hi = std::min(hi, passes(x + 1) ? x + 1 : passes(x) ? x : x - 1);
+            }
         }
         if (empty || lo > hi) continue;
-        auto covered = [&](int x) {
-            const double px = x + 0.5;
-            for (int e = 0; e < 4; ++e) {
-                const Edge& g = edges[e];
-                const double w = across[e] - g.dy * (px - g.px);
-                if (!(w > 0.0 || (w == 0.0 && g.owns))) return false;
-            }
-            return true;
-        };
-        while (lo <= hi && !covered(lo)) ++lo;
-        while (hi >= lo && !covered(hi)) --hi;
-        if (lo > hi) continue;
         const int count = hi - lo + 1;
         std::uint8_t* const out = pixels + stride * y + std::size_t(lo) * 4;
         if (!textured) {
