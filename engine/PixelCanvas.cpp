@@ -718,7 +718,7 @@ bool PixelCanvas::drawParallelogram(const Vertex& a, const Vertex& b, const Vert
             const double across = g.dx * (py - g.py);
             auto passes = [&](int x) {
                 const double w = across - g.dy * (x + 0.5 - g.px);
-                return w > 0.0 || (w == 0.0 && g.owns);
+                return static_cast<int>(w > 0.0) | (static_cast<int>(w == 0.0) & static_cast<int>(g.owns));
             };
             if (g.dy == 0.0) {
                 empty = empty || !passes(0);
@@ -728,11 +728,12 @@ bool PixelCanvas::drawParallelogram(const Vertex& a, const Vertex& b, const Vert
             const double zero = std::clamp(g.px + across * g.invDy - 0.5, -1e7, 1e7);
             // The estimate is off by far less than a pixel, so the limit is
             // the estimate or one of its neighbours.
-            const int x = static_cast<int>(std::clamp(std::ceil(zero), double(r.x0), double(r.x1 - 1)));
+            const int whole = static_cast<int>(zero);  // rounded up below, without a library call
+            const int x = std::clamp(whole + static_cast<int>(whole < zero), r.x0, r.x1 - 1);
             if (g.dy < 0.0) {
-                lo = std::max(lo, passes(x - 1) ? x - 1 : passes(x) ? x : x + 1);
+                lo = std::max(lo, x + 1 - passes(x - 1) - passes(x));
             } else {
-                hi = std::min(hi, passes(x + 1) ? x + 1 : passes(x) ? x : x - 1);
+                hi = std::min(hi, x - 1 + passes(x + 1) + passes(x));
             }
         }
         if (empty || lo > hi) continue;
