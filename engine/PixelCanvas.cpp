@@ -270,6 +270,13 @@ void drawQuadSpan(std::uint8_t* out, int count, const PixelView& tex, TexelStep 
     }
 }
 
+// One RGBA texel as a 32-bit word, read as bytes (the pixels are bytes).
+inline std::uint32_t texelWord(const std::uint8_t* texels, std::size_t index) {
+    std::uint32_t t;
+    std::memcpy(&t, texels + index * 4, 4);
+    return t;
+}
+
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define ENGINE_CANVAS_WIDE 1
 // The same span eight pixels at a time where the processor has AVX2 (it
@@ -288,7 +295,7 @@ __attribute__((target("avx2"))) int blendQuadSpanOntoOpaqueWide(std::uint8_t* ou
     const __m256i zero = _mm256_setzero_si256();
     const __m256i full = _mm256_set1_epi16(255);
     const __m256i half = _mm256_set1_epi16(128);
-    const int* const texels = reinterpret_cast<const int*>(tex.data);
+    const std::uint8_t* const texels = tex.data;
     int i = 0;
     for (; i + 8 <= count; i += 8, out += 32) {
         const __m256i offset =
@@ -297,8 +304,8 @@ __attribute__((target("avx2"))) int blendQuadSpanOntoOpaqueWide(std::uint8_t* ou
         vs = _mm256_add_epi32(vs, dv8);
         alignas(32) std::uint32_t at[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(at), offset);
-        const __m256i src = _mm256_set_epi32(texels[at[7]], texels[at[6]], texels[at[5]], texels[at[4]],
-                                             texels[at[3]], texels[at[2]], texels[at[1]], texels[at[0]]);
+        auto word = [&](int k) { return static_cast<int>(texelWord(texels, at[k])); };
+        const __m256i src = _mm256_set_epi32(word(7), word(6), word(5), word(4), word(3), word(2), word(1), word(0));
         const __m256i alpha = _mm256_and_si256(src, alphaMask);
         const __m256i clear = _mm256_cmpeq_epi32(alpha, zero);
         if (_mm256_movemask_epi8(clear) == -1) continue;
@@ -341,7 +348,7 @@ bool canvasHasAvx2() {
 // Kept out of line: inside the shape loop its registers would spill.
 [[gnu::noinline]] void blendQuadSpanOntoOpaque(std::uint8_t* out, int count, const PixelView& tex, std::int32_t u, std::int32_t v,
                              std::int32_t du, std::int32_t dv) {
-    const std::uint32_t* const texels = reinterpret_cast<const std::uint32_t*>(tex.data);
+    const std::uint8_t* const texels = tex.data;
     int i = 0;
 #if defined(__SSE2__)
     if (count >= 4) {
@@ -381,8 +388,8 @@ bool canvasHasAvx2() {
             const std::uint32_t o2 = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(offset, 8)));
             const std::uint32_t o3 = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(offset, 12)));
             const __m128i src =
-                _mm_set_epi32(static_cast<int>(texels[o3]), static_cast<int>(texels[o2]),
-                              static_cast<int>(texels[o1]), static_cast<int>(texels[o0]));
+                _mm_set_epi32(static_cast<int>(texelWord(texels, o3)), static_cast<int>(texelWord(texels, o2)),
+                              static_cast<int>(texelWord(texels, o1)), static_cast<int>(texelWord(texels, o0)));
             const __m128i alpha = _mm_and_si128(src, alphaMask);
             const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
             const __m128i solid = _mm_cmpeq_epi32(alpha, alphaMask);
@@ -401,7 +408,7 @@ bool canvasHasAvx2() {
 #endif
     const std::size_t w = static_cast<std::size_t>(tex.width);
     for (; i < count; ++i, out += 4, u += du, v += dv) {
-        const std::uint8_t* p = reinterpret_cast<const std::uint8_t*>(texels + (std::size_t(v >> 16) * w + std::size_t(u >> 16)));
+        const std::uint8_t* p = texels + (std::size_t(v >> 16) * w + std::size_t(u >> 16)) * 4;
         if (p[3] == 0) continue;
         out[0] = over(p[0], out[0], p[3]);
         out[1] = over(p[1], out[1], p[3]);
