@@ -430,6 +430,15 @@ PixelCanvas::Bounds PixelCanvas::drawable() const {
     return b;
 }
 
+PixelCanvas::Bounds PixelCanvas::drawableAround(std::initializer_list<float> xs, std::initializer_list<float> ys) const {
+    Bounds r = drawable();
+    r.x0 = std::max(r.x0, static_cast<int>(std::floor(std::max(std::min(xs), -1.f))));
+    r.y0 = std::max(r.y0, static_cast<int>(std::floor(std::max(std::min(ys), -1.f))));
+    r.x1 = std::min(r.x1, static_cast<int>(std::ceil(std::min(std::max(xs), 1e6f))) + 1);
+    r.y1 = std::min(r.y1, static_cast<int>(std::ceil(std::min(std::max(ys), 1e6f))) + 1);
+    return r;
+}
+
 void PixelCanvas::drawTriangle(const Vertex& a, const Vertex& b0, const Vertex& c0, const PixelView* texture) {
     const Vertex* pb = &b0;
     const Vertex* pc = &c0;
@@ -441,13 +450,7 @@ void PixelCanvas::drawTriangle(const Vertex& a, const Vertex& b0, const Vertex& 
     }
     const Vertex& b = *pb;
     const Vertex& c = *pc;
-    Bounds r = drawable();
-    const float minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
-    const float minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
-    r.x0 = std::max(r.x0, static_cast<int>(std::floor(std::max(minX, -1.f))));
-    r.y0 = std::max(r.y0, static_cast<int>(std::floor(std::max(minY, -1.f))));
-    r.x1 = std::min(r.x1, static_cast<int>(std::ceil(std::min(maxX, 1e6f))) + 1);
-    r.y1 = std::min(r.y1, static_cast<int>(std::ceil(std::min(maxY, 1e6f))) + 1);
+    Bounds r = drawableAround({a.x, b.x, c.x}, {a.y, b.y, c.y});
     if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
     const bool textured = texture && !texture->empty();
     const PixelView tex = textured ? *texture : PixelView{};
@@ -694,13 +697,7 @@ bool PixelCanvas::drawParallelogram(const Vertex& a, const Vertex& b, const Vert
             if (!std::isfinite(g) || std::fabs(g) > 65536.0) return false;
     }
 
-    Bounds r = drawable();
-    const float minX = std::min({a.x, b.x, c.x, d.x}), maxX = std::max({a.x, b.x, c.x, d.x});
-    const float minY = std::min({a.y, b.y, c.y, d.y}), maxY = std::max({a.y, b.y, c.y, d.y});
-    r.x0 = std::max(r.x0, static_cast<int>(std::floor(std::max(minX, -1.f))));
-    r.y0 = std::max(r.y0, static_cast<int>(std::floor(std::max(minY, -1.f))));
-    r.x1 = std::min(r.x1, static_cast<int>(std::ceil(std::min(maxX, 1e6f))) + 1);
-    r.y1 = std::min(r.y1, static_cast<int>(std::ceil(std::min(maxY, 1e6f))) + 1);
+    Bounds r = drawableAround({a.x, b.x, c.x, d.x}, {a.y, b.y, c.y, d.y});
     if (r.x0 >= r.x1 || r.y0 >= r.y1) return true;
 
     const Tint tint{a.color.r, a.color.g, a.color.b, a.color.a};

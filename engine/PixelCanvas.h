@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/Geometry.h"
@@ -82,6 +83,8 @@ private:
         int x0, y0, x1, y1;
     };
     Bounds drawable() const;
+    // The drawable pixels round a shape with these corners, a pixel wider.
+    Bounds drawableAround(std::initializer_list<float> xs, std::initializer_list<float> ys) const;
     bool drawAlignedQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d, const PixelView* texture);
     // Any other quad in one colour whose corners and texture coordinates form
     // a parallelogram (a sprite turned or sheared by its transform): one run
