@@ -3,12 +3,16 @@
 // background) and a screenful of sprites must leave most of a 60 Hz frame
 // free. The quad is measured against a plain scalar loop that samples and
 // blends the same pixels in the same run; goals: that ratio at most 1.5,
-// and the thousand sprites under 4 ms.
+// turned sprites in at most half the time of their triangle pairs, and the
+// thousand sprites under 4 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <chrono>
 #include <functional>
+#include <vector>
 
 #include "bench/SpriteField.h"
 #include "engine/PixelCanvas.h"
@@ -100,6 +104,56 @@ void FullScreenTrianglePair(benchmark::State& state) {
     }
 }
 BENCHMARK(FullScreenTrianglePair)->Unit(benchmark::kMillisecond);
+
+// Two hundred sprites turned to odd angles, as the fish field draws them:
+// each drawn as one quad, against the same corners drawn as two triangles
+// (the reference the quad must match) in the same run.
+void TurnedSprites(benchmark::State& state) {
+    constexpr int kSprites = 200;
+    constexpr int kSide = 64;
+    engine::Image tex(kSide, kSide);
+    for (std::size_t i = 0; i < tex.pixels.size(); ++i) tex.pixels[i] = static_cast<std::uint8_t>(i * 7);
+    for (std::size_t i = 3; i < tex.pixels.size(); i += 4) tex.pixels[i] = (i / 4) % 5 == 0 ? 0 : 255;
+    const engine::PixelView view = tex.view();
+    using V = engine::PixelCanvas::Vertex;
+    const engine::Color4 white{255, 255, 255, 255};
+    std::vector<std::array<V, 4>> sprites;
+    for (int i = 0; i < kSprites; ++i) {
+        const float t = 0.37f * static_cast<float>(i) + 0.1f, cs = std::cos(t), sn = std::sin(t);
+        const float cx = static_cast<float>((i * 97) % kWide), cy = static_cast<float>((i * 53) % kHigh);
+        const float hx = 40.f, hy = 24.f;
+        auto at = [&](float ox, float oy, float u, float v) {
+            return V{cx + ox * cs - oy * sn, cy + ox * sn + oy * cs, u, v, white};
+        };
+        sprites.push_back({at(-hx, -hy, 0, 0), at(hx, -hy, 1, 0), at(hx, hy, 1, 1), at(-hx, hy, 0, 1)});
+    }
+    engine::PixelCanvas canvas(kWide, kHigh);
+    const auto asQuads = [&] {
+        canvas.clear({0, 0, 40, 255});
+        for (const auto& q : sprites) canvas.drawQuad(q[0], q[1], q[2], q[3], &view);
+        benchmark::DoNotOptimize(canvas.image().pixels.data());
+    };
+    const auto asTriangles = [&] {
+        canvas.clear({0, 0, 40, 255});
+        for (const auto& q : sprites) {
+            canvas.drawTriangle(q[0], q[1], q[2], &view);
+            canvas.drawTriangle(q[0], q[2], q[3], &view);
+        }
+        benchmark::DoNotOptimize(canvas.image().pixels.data());
+    };
+    double quadTime = 0, triangleTime = 0;
+    int rounds = 0;
+    for (auto _ : state) {
+        quadTime += secondsPerRun(1, asQuads);
+        triangleTime += secondsPerRun(1, asTriangles);
+        ++rounds;
+    }
+    state.counters["quads_ms"] = quadTime / rounds * 1e3;
+    state.counters["triangles_ms"] = triangleTime / rounds * 1e3;
+    state.counters["ratio"] = quadTime / triangleTime;
+    state.SetLabel("goal: ratio <= 0.5");
+}
+BENCHMARK(TurnedSprites)->Unit(benchmark::kMillisecond);
 
 void ThousandSprites(benchmark::State& state) {
     engine::RefPtr<engine::Texture> texture(

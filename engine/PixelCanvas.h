@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/Geometry.h"
@@ -68,7 +69,8 @@ public:
         const PixelView view = texture ? texture->view() : PixelView{};
         drawTriangle(a, b, c, texture ? &view : nullptr);
     }
-    // A quad given round its edge, drawn as the triangles a-b-c and a-c-d.
+    // A quad given round its edge, drawn as the triangles a-b-c and a-c-d
+    // would draw it.
     // One that lies along the pixel grid in one colour, with its texture
     // running along the axes (any scale, flip or quarter turn), is drawn
     // row by row from tables of texel offsets: sprites, layers and text.
@@ -81,7 +83,15 @@ private:
         int x0, y0, x1, y1;
     };
     Bounds drawable() const;
+    // The drawable pixels round a shape with these corners, a pixel wider.
+    Bounds drawableAround(std::initializer_list<float> xs, std::initializer_list<float> ys) const;
     bool drawAlignedQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d, const PixelView* texture);
+    // Any other quad in one colour whose corners and texture coordinates form
+    // a parallelogram (a sprite turned or sheared by its transform): one run
+    // of pixels a row inside its four edges, the texture stepped in fixed
+    // point along it.
+    bool drawParallelogram(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d,
+                           const PixelView* texture);
 
     Image target_;
     bool clipped_ = false;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <vector>
 
 using engine::Color4;
 using engine::Image;
@@ -189,5 +193,189 @@ TEST(PixelCanvas, WildTextureCoordinatesSampleTheEdgeTexels) {
         // that the triangle path samples it.
         canvas.drawTriangle({2, 0, c.u, 0, white}, {4, 2, c.u, 0, white}, {0, 2, c.u, 0, white}, &tex);
         EXPECT_EQ(canvas.image().at(2, 1), c.expected) << c.u;
+    }
+}
+
+namespace {
+
+using V = PixelCanvas::Vertex;
+
+// A picture turned, scaled and moved as a node's transform would: corners
+// round the edge, texture coordinates at the corners (flipped if asked).
+struct Placement {
+    const char* name;
+    float cx, cy, wide, high, degrees;
+    bool flipX, flipY, clockwise;
+    Color4 color;
+    bool additive, clipped, textured;
+    Color4 background;
+};
+
+std::array<V, 4> corners(const Placement& p) {
+    const float t = p.degrees * 3.14159265f / 180.f, cs = std::cos(t), sn = std::sin(t);
+    const float hx = p.wide / 2, hy = p.high / 2;
+    const float offsets[4][2] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
+    const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    std::array<V, 4> v;
+    for (int i = 0; i < 4; ++i) {
+        const float ox = offsets[i][0], oy = offsets[i][1];
+        const float u = p.flipX ? 1 - uvs[i][0] : uvs[i][0], w = p.flipY ? 1 - uvs[i][1] : uvs[i][1];
+        v[std::size_t(i)] = {p.cx + ox * cs - oy * sn, p.cy + ox * sn + oy * cs, u, w, p.color};
+    }
+    if (p.clockwise) std::swap(v[1], v[3]);
+    return v;
+}
+
+const Color4 kWhite{255, 255, 255, 255};
+const Color4 kTint{200, 100, 50, 180};
+const Color4 kDark{0, 0, 40, 255};
+
+const Placement kPlacements[] = {
+    {"odd angle", 20.3f, 15.7f, 24, 14, 17, false, false, false, kWhite, false, false, true, kDark},
+    {"steep angle, flipped across", 21.f, 16.f, 26, 12, 123.4f, true, false, false, kWhite, false, false, true, kDark},
+    {"flipped both ways", 19.6f, 17.2f, 18, 20, -61.f, true, true, false, kWhite, false, false, true, kDark},
+    {"scaled up", 20.f, 16.f, 36, 26, 33.f, false, false, false, kWhite, false, false, true, kDark},
+    {"scaled down", 18.2f, 14.9f, 7, 5, 71.f, false, false, false, kWhite, false, false, true, kDark},
+    {"clipped", 20.f, 16.f, 30, 22, 200.f, false, false, false, kWhite, false, true, true, kDark},
+    {"off the canvas", 2.f, 1.f, 28, 18, 41.f, false, false, false, kWhite, false, false, true, kDark},
+    {"given clockwise", 20.45f, 15.4f, 22, 16, 250.f, false, false, true, kWhite, false, false, true, kDark},
+    {"tinted", 19.f, 16.f, 24, 18, 289.f, false, false, false, kTint, false, false, true, kDark},
+    {"additive and tinted", 20.f, 16.f, 24, 18, 11.f, false, true, false, kTint, true, false, true, {60, 60, 60, 255}},
+    {"onto a translucent target", 20.f, 16.f, 24, 18, 52.f, false, false, false, kWhite, false, false, true,
+     {0, 0, 0, 0}},
+    {"one colour", 20.f, 16.f, 24, 18, 29.f, false, false, false, kTint, false, true, false, kDark},
+};
+
+// Shapes whose diagonal runs through pixel centres and whose texel borders
+// fall on them: the cases where rounding decides.
+const Placement kOnCentres[] = {
+    {"diamond", 20.5f, 16.5f, 16, 16, 45.f, false, false, false, kWhite, false, false, true, kDark},
+    {"centred on a pixel, clockwise", 20.5f, 15.5f, 22, 16, 250.f, false, false, true, kWhite, false, false, true,
+     kDark},
+};
+
+struct Pair {
+    PixelCanvas quad{40, 32}, triangles{40, 32};
+};
+
+// The same placement drawn as one quad and as its two triangles.
+Pair drawBoth(const Placement& p, const Image& tex) {
+    Pair out;
+    const std::array<V, 4> v = corners(p);
+    const engine::PixelView view = tex.view();
+    const engine::PixelView* t = p.textured ? &view : nullptr;
+    for (PixelCanvas* canvas : {&out.quad, &out.triangles}) {
+        canvas->clear(p.background);
+        canvas->setAdditive(p.additive);
+        if (p.clipped) canvas->setClip({9, 6, 19, 15});
+    }
+    out.quad.drawQuad(v[0], v[1], v[2], v[3], t);
+    out.triangles.drawTriangle(v[0], v[1], v[2], t);
+    out.triangles.drawTriangle(v[0], v[2], v[3], t);
+    return out;
+}
+
+}  // namespace
+
+// Where the texture does not vary, a turned quad must show exactly what its
+// two triangles show: the same pixels covered, blended the same way.
+TEST(PixelCanvas, TurnedQuadsCoverAndBlendExactlyAsTheirTwoTriangles) {
+    Image tex(8, 4);
+    for (std::size_t i = 0; i < tex.pixels.size(); i += 4) {
+        tex.pixels[i] = 220;
+        tex.pixels[i + 1] = 90;
+        tex.pixels[i + 2] = 30;
+        tex.pixels[i + 3] = 170;
+    }
+    for (const Placement& p : kPlacements) {
+        const Pair pair = drawBoth(p, tex);
+        int drawn = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 40; ++x) {
+                ASSERT_EQ(pair.quad.image().at(x, y), pair.triangles.image().at(x, y))
+                    << p.name << " at " << x << "," << y;
+                drawn += pair.quad.image().at(x, y) == p.background ? 0 : 1;
+            }
+        EXPECT_GT(drawn, 0) << p.name;
+    }
+}
+
+// Over a texture whose texels all differ (some transparent, some half so),
+// the quad samples the texels its two triangles sample; the two round the
+// mapping differently, so a pixel whose centre falls on a texel's border
+// may take its neighbour, and no more.
+TEST(PixelCanvas, TurnedQuadsSampleTheTexelsOfTheirTwoTriangles) {
+    Image tex(24, 12);
+    for (int j = 0; j < tex.height; ++j)
+        for (int i = 0; i < tex.width; ++i) {
+            std::uint8_t* t = &tex.pixels[(std::size_t(j) * tex.width + i) * 4];
+            t[0] = static_cast<std::uint8_t>(i * 10);
+            t[1] = static_cast<std::uint8_t>(j * 20);
+            t[2] = 255;
+            t[3] = (i + j) % 3 == 0 ? 0 : (i + j) % 3 == 1 ? 128 : 255;
+        }
+    for (const Placement& p : kPlacements) {
+        const Pair pair = drawBoth(p, tex);
+        int drawn = 0, differ = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const Color4 q = pair.quad.image().at(x, y), t = pair.triangles.image().at(x, y);
+                drawn += t == p.background ? 0 : 1;
+                differ += q == t ? 0 : 1;
+            }
+        EXPECT_GT(drawn, 0) << p.name;
+        EXPECT_LE(differ * 100, drawn) << p.name << ": " << differ << " of " << drawn << " pixels differ";
+    }
+}
+
+// Opaque texels that name their own place: where the quad and its triangles
+// sample differently, they sample neighbours.
+TEST(PixelCanvas, TurnedQuadsSampleAtMostANeighbouringTexel) {
+    Image tex(24, 12);
+    for (int j = 0; j < tex.height; ++j)
+        for (int i = 0; i < tex.width; ++i) {
+            std::uint8_t* t = &tex.pixels[(std::size_t(j) * tex.width + i) * 4];
+            t[0] = static_cast<std::uint8_t>(i * 10);
+            t[1] = static_cast<std::uint8_t>(j * 20);
+            t[2] = 255;
+            t[3] = 255;
+        }
+    std::vector<Placement> all(std::begin(kPlacements), std::end(kPlacements));
+    all.insert(all.end(), std::begin(kOnCentres), std::end(kOnCentres));
+    for (Placement p : all) {
+        if (!p.textured || p.additive || !(p.color == kWhite) || p.background.a != 255) continue;
+        p.background = {0, 0, 0, 255};
+        const Pair pair = drawBoth(p, tex);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const Color4 q = pair.quad.image().at(x, y), t = pair.triangles.image().at(x, y);
+                ASSERT_EQ(q.b, t.b) << p.name << ": covered differently at " << x << "," << y;
+                EXPECT_LE(std::abs(q.r / 10 - t.r / 10), 1) << p.name << " at " << x << "," << y;
+                EXPECT_LE(std::abs(q.g / 20 - t.g / 20), 1) << p.name << " at " << x << "," << y;
+            }
+    }
+}
+
+// A diagonal through pixel centres: each is blended once, not by both
+// triangles, and the outline still owns only its top and left centres.
+TEST(PixelCanvas, TurnedQuadThroughPixelCentresBlendsEachPixelOnce) {
+    Image tex(4, 4);
+    for (std::size_t i = 0; i < tex.pixels.size(); i += 4) {
+        tex.pixels[i] = 250;
+        tex.pixels[i + 3] = 100;
+    }
+    for (const Placement& p : kOnCentres) {
+        const Pair pair = drawBoth(p, tex);
+        const Color4 once = pair.quad.image().at(static_cast<int>(p.cx), static_cast<int>(p.cy));
+        ASSERT_FALSE(once == p.background) << p.name;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const Color4 q = pair.quad.image().at(x, y);
+                const bool byTriangles = !(pair.triangles.image().at(x, y) == p.background);
+                EXPECT_EQ(!(q == p.background), byTriangles) << p.name << ": covered differently at " << x << "," << y;
+                if (byTriangles) {
+                    EXPECT_EQ(q, once) << p.name << " at " << x << "," << y;
+                }
+            }
     }
 }
