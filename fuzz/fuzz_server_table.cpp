@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/FuzzScript.h"
 #include "net/messages/MpMessages.h"
 #include "server/table/GameData.h"
 #include "server/table/MemoryTableStore.h"
@@ -25,22 +26,7 @@ namespace {
 
 using namespace server::table;
 
-class Script {
-public:
-    Script(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    bool more() const { return pos_ < size_; }
-    uint8_t next() { return pos_ < size_ ? data_[pos_++] : 0; }
-    std::string bytes(size_t n) {
-        std::string out;
-        while (n-- > 0 && more()) out.push_back(static_cast<char>(next()));
-        return out;
-    }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t pos_ = 0;
-};
+using fuzzing::Script;
 
 class CheckingOutbox : public Outbox {
 public:

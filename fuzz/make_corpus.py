@@ -133,6 +133,35 @@ def write(target, seeds):
         with open(os.path.join(folder, name), "wb") as out:
             out.write(data)
 
+# fuzz_server_dispatch: a script of steps, each an op byte: op & 3 = 0 raw
+# bytes (count/4 follows), 1 or 2 a request (2: with a token), 3 a close;
+# op >> 6 picks the connection, op & 8 the registration port. A request is a
+# type index, a parameter count, then per parameter a tag index, a length and
+# the bytes, and (op 2) a token index (0 revoked, 1 and 2 live, 3 made up).
+DISPATCH_TYPES = [0, 2, 24, 5, 8, 12, 14, 16, 18, 20, 22, 34, 36, 38, 64, 66, 69, 80,
+                  160, 178, 181, 183, 197, 199, 204, 248, 4, 98, 180, 242, 206, 9999]
+DISPATCH_TAGS = [256, 257, 258, 259, 260, 261, 262, 271, 272, 275, 276, 283, 284, 287,
+                 296, 299, 300, 301, 319, 329, 332, 343, 363, 366, 374]
+
+
+def dispatch_request(msg_type, params, token=1):
+    out = bytes([2, DISPATCH_TYPES.index(msg_type), len(params)])
+    for tag, value in params:
+        out += bytes([DISPATCH_TAGS.index(tag), len(value)]) + value
+    return out + bytes([token])
+
+
+DISPATCH = {
+    "lobby": dispatch_request(20, []) + dispatch_request(18, [])
+    + dispatch_request(197, [(300, b"\x00"), (299, b"\x00\x00")])
+    + dispatch_request(204, [(300, b"\x00"), (299, b"\x00\x00"), (301, b"\x00")]),
+    "shop": dispatch_request(34, [(275, b"\x66\x00"), (276, b"\x01\x00"), (271, b"\x01\x00"), (319, b"\x01\x00")])
+    + dispatch_request(16, [(271, b"1")]) + dispatch_request(36, [(275, b"102"), (276, b"1"), (271, b"1")]),
+    "money": dispatch_request(181, [(332, b"FISHGIFT01")]) + dispatch_request(178, [(259, b"dev")])
+    + dispatch_request(160, [(283, b"VMS"), (284, b"500000000000"), (258, b"70000000000000")]),
+    "raw": bytes([0, 4]) + EXAMPLE,
+}
+
 
 if __name__ == "__main__":
     assert EXAMPLE == message(80, [(271, b"\x01")])
@@ -140,3 +169,4 @@ if __name__ == "__main__":
     write("fuzz_net_frame_decoder", FRAME_DECODER)
     write("fuzz_net_records", RECORDS)
     write("fuzz_server_table", TABLE)
+    write("fuzz_server_dispatch", DISPATCH)

@@ -1,0 +1,157 @@
+// The table server under load on loopback: 1000 protocol players at 250
+// normal-room tables, each firing ten shots a second. Reported: the p99 time
+// from a 212 to its 228, and the server thread's CPU time per 1000 messages
+// (received and sent), against a bare Asio echo server measured in the same
+// run with the same players and shots (ratio = server / echo per message).
+#include <benchmark/benchmark.h>
+#include <pthread.h>
+
+#include <asio.hpp>
+#include <ctime>
+#include <deque>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "server/ServerApp.h"
+#include "server/load/LoadRun.h"
+
+namespace {
+
+constexpr int kPlayers = 1000;
+constexpr int kTables = 250;
+constexpr double kSeconds = 3.0;
+constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
+
+double threadCpuSeconds(pthread_t thread) {
+    clockid_t clock;
+    timespec t{};
+    if (pthread_getcpuclockid(thread, &clock) != 0 || clock_gettime(clock, &t) != 0) return 0;
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+// Writes back every byte it reads, per connection, on one event loop.
+class EchoServer {
+public:
+    EchoServer() : acceptor_(io_, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
+        accept();
+        thread_ = std::thread([this] { io_.run(); });
+    }
+    ~EchoServer() {
+        asio::post(io_, [this] { io_.stop(); });
+        thread_.join();
+    }
+    int port() const { return acceptor_.local_endpoint().port(); }
+    pthread_t thread() { return thread_.native_handle(); }
+
+private:
+    struct Peer : std::enable_shared_from_this<Peer> {
+        explicit Peer(asio::ip::tcp::socket s) : socket(std::move(s)) {}
+        asio::ip::tcp::socket socket;
+        uint8_t buffer[8192];
+        std::deque<std::string> writes;
+        void read() {
+            auto self = shared_from_this();
+            socket.async_read_some(asio::buffer(buffer), [self](asio::error_code ec, size_t n) {
+                if (ec) return;
+                self->writes.emplace_back(reinterpret_cast<char*>(self->buffer), n);
+                if (self->writes.size() == 1) self->flush();
+                self->read();
+            });
+        }
+        void flush() {
+            auto self = shared_from_this();
+            asio::async_write(socket, asio::buffer(writes.front()), [self](asio::error_code ec, size_t) {
+                if (ec) return;
+                self->writes.pop_front();
+                if (!self->writes.empty()) self->flush();
+            });
+        }
+    };
+    void accept() {
+        acceptor_.async_accept([this](asio::error_code ec, asio::ip::tcp::socket s) {
+            if (!ec) {
+                s.set_option(asio::ip::tcp::no_delay(true));
+                std::make_shared<Peer>(std::move(s))->read();
+            }
+            accept();
+        });
+    }
+    asio::io_context io_;
+    asio::ip::tcp::acceptor acceptor_;
+    std::thread thread_;
+};
+
+struct Measured {
+    server::load::LoadResult load;
+    double cpuPer1000 = 0;
+};
+
+Measured measure(server::load::LoadOptions options, pthread_t serverThread) {
+    double before = 0;
+    // Signing in (password hashing, table lists) is not part of the relay cost.
+    options.beforeSeating = [&] { before = threadCpuSeconds(serverThread); };
+    Measured m;
+    m.load = server::load::runLoad(options);
+    const double cpu = threadCpuSeconds(serverThread) - before;
+    const double messages = static_cast<double>(m.load.messages + m.load.shots);
+    m.cpuPer1000 = messages > 0 ? cpu / messages * 1000.0 * 1e6 : 0;  // microseconds
+    return m;
+}
+
+void BM_RelayAgainstEcho(benchmark::State& state) {
+    char folder[] = "/tmp/bench_server_XXXXXX";
+    const std::string dir = mkdtemp(folder) ? folder : "/tmp";
+    std::ofstream(dir + "/map-fish") << R"({"rigidBodies":[
+      {"name":"map1","shapes":[{"vertices":[{"x":-0.1,"y":0.3},{"x":0.5,"y":0.3},{"x":1.1,"y":0.3}]}]},
+      {"name":"map52","shapes":[{"vertices":[{"x":0.5,"y":-0.1},{"x":0.5,"y":0.7}]}]}]})";
+    server::ServerOptions options;
+    options.dataDir = dir + "/data";
+    options.gamePort = options.registrationPort = options.tablePort = 0;
+    options.clientKey = kKey;
+    options.passwordIterations = 1000;
+    options.mapFishPath = dir + "/map-fish";
+    options.assetsDir = FISHSERVER_ASSETS_DIR;
+    options.limits.maxPerAddress = 5000;
+    server::ServerApp app(options);
+    std::string error;
+    if (!app.start(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::thread loop([&app] { app.run(); });
+
+    server::load::LoadOptions load;
+    load.gamePort = app.gamePort();
+    load.registrationPort = app.registrationPort();
+    load.players = kPlayers;
+    load.tables = kTables;
+    load.seconds = kSeconds;
+    load.threads = 4;
+    load.clientKey = kKey;
+
+    Measured relay, echo;
+    for (auto _ : state) {
+        relay = measure(load, loop.native_handle());
+        EchoServer echoServer;
+        server::load::LoadOptions bare = load;
+        bare.echoPort = echoServer.port();
+        echo = measure(bare, echoServer.thread());
+    }
+    app.stop();
+    loop.join();
+    if (!relay.load.ok) state.SkipWithError(relay.load.error.c_str());
+    state.counters["relay_p50_ms"] = relay.load.p50Ms;
+    state.counters["relay_p99_ms"] = relay.load.p99Ms;
+    state.counters["echo_p99_ms"] = echo.load.p99Ms;
+    state.counters["server_us_per_1000_msgs"] = relay.cpuPer1000;
+    state.counters["echo_us_per_1000_msgs"] = echo.cpuPer1000;
+    state.counters["cost_ratio"] = echo.cpuPer1000 > 0 ? relay.cpuPer1000 / echo.cpuPer1000 : 0;
+    state.counters["shots"] = static_cast<double>(relay.load.shots);
+    state.counters["relays"] = static_cast<double>(relay.load.relays);
+}
+BENCHMARK(BM_RelayAgainstEcho)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,26 @@
+// The development data a fresh store starts with, so that every screen of
+// the client has something to show: rooms and tables for every level of
+// both games, purchase options, a few gift codes and cards of a fake
+// operator. Written once, when the store has never been seeded.
+#pragma once
+
+#include "server/store/Store.h"
+
+namespace server {
+
+// The codes and cards it writes, for the README and the tests.
+constexpr const char* kDevGiftCodes[] = {"FISHGIFT01", "FISHGIFT02", "FISHGIFT03", "FISHGIFT04", "FISHGIFT05"};
+constexpr int64_t kDevGiftAmount = 5000;
+constexpr int64_t kDevCardAmount = 10000;
+constexpr int kDevCardsPerTelco = 20;
+constexpr int kDevTablesPerRoom = 50;  // room 0-4 of level 0 hold a 250-table load run
+// Card n (0-based) of an operator: serial "5<telco index><n, 10 digits>",
+// code "7<telco index><n, 12 digits>".
+Card devCard(int telcoIndex, int n);
+
+// True when it wrote the data (the store had not been seeded before), in
+// one transaction.
+bool seedDevData(Store& store);
+void writeDevData(Store& store);
+
+}  // namespace server

@@ -1,0 +1,235 @@
+#include "server/NetServer.h"
+
+#include <array>
+#include <cstdio>
+#include <deque>
+
+#include "net/FrameDecoder.h"
+
+namespace server {
+
+class NetServer::Connection {
+public:
+    Connection(asio::ip::tcp::socket s, Role r, ConnId i, std::string addr, size_t cap, int idle)
+        : socket(std::move(s)), timer(socket.get_executor()), role(r), id(i), address(std::move(addr)),
+          decoder(cap, net::FrameDecoder::Garbage::Fail), idleSeconds(idle) {}
+
+    asio::ip::tcp::socket socket;
+    asio::steady_timer timer;
+    Role role;
+    ConnId id;
+    std::string address;
+    net::FrameDecoder decoder;
+    std::array<uint8_t, 4096> readBuffer{};
+    std::deque<std::string> writes;
+    size_t queuedBytes = 0;
+    bool writing = false;
+    bool closing = false;  // no more reads; closed once the queue is empty
+    bool closed = false;
+    int idleSeconds;
+};
+
+NetServer::NetServer(asio::io_context& io, const NetLimits& limits, MessageSink& sink)
+    : io_(io), limits_(limits), sink_(sink) {}
+
+NetServer::~NetServer() {
+    for (auto& [id, conn] : connections_) {
+        asio::error_code ignored;
+        conn->socket.close(ignored);
+        conn->timer.cancel();
+    }
+}
+
+int NetServer::listen(Role role, const std::string& host, uint16_t port) {
+    asio::error_code ec;
+    const asio::ip::address address = asio::ip::make_address(host, ec);
+    if (ec) {
+        std::printf("server: cannot listen on %s: not an address\n", host.c_str());
+        return -1;
+    }
+    auto listener = std::make_unique<Listener>(Listener{role, asio::ip::tcp::acceptor(io_)});
+    const asio::ip::tcp::endpoint endpoint(address, port);
+    listener->acceptor.open(endpoint.protocol(), ec);
+    if (!ec) listener->acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true), ec);
+    if (!ec) listener->acceptor.bind(endpoint, ec);
+    if (!ec) listener->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        std::printf("server: cannot listen on %s:%u: %s\n", host.c_str(), port, ec.message().c_str());
+        return -1;
+    }
+    const int bound = listener->acceptor.local_endpoint().port();
+    listeners_.push_back(std::move(listener));
+    accept(listeners_.size() - 1);
+    return bound;
+}
+
+void NetServer::stop() {
+    asio::post(io_, [this] {
+        stopped_ = true;
+        for (auto& l : listeners_) {
+            asio::error_code ignored;
+            l->acceptor.close(ignored);
+        }
+        std::vector<std::shared_ptr<Connection>> all;
+        for (auto& [id, conn] : connections_) all.push_back(conn);
+        for (auto& conn : all) drop(conn, nullptr);
+    });
+}
+
+void NetServer::accept(size_t index) {
+    Listener& l = *listeners_[index];
+    l.acceptor.async_accept([this, index](asio::error_code ec, asio::ip::tcp::socket socket) {
+        if (stopped_) return;
+        Listener& listener = *listeners_[index];
+        if (!ec) {
+            asio::error_code ignored;
+            const std::string address = socket.remote_endpoint(ignored).address().to_string();
+            int& count = perAddress_[address];
+            if (count >= limits_.maxPerAddress) {
+                std::printf("server: %s holds %d connections, refusing another\n", address.c_str(), count);
+                socket.close(ignored);
+            } else {
+                ++count;
+                socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+                const int idle = listener.role == Role::Table ? limits_.tableIdleSeconds : limits_.requestIdleSeconds;
+                auto conn = std::make_shared<Connection>(std::move(socket), listener.role, nextId_++, address,
+                                                         limits_.maxMessageBytes, idle);
+                start(conn);
+            }
+        } else if (ec == asio::error::operation_aborted) {
+            return;
+        }
+        accept(index);
+    });
+}
+
+void NetServer::start(std::shared_ptr<Connection> conn) {
+    connections_[conn->id] = conn;
+    armIdle(conn);
+    sink_.onOpened(conn->id, conn->role);
+    read(conn);
+}
+
+void NetServer::armIdle(const std::shared_ptr<Connection>& conn) {
+    conn->timer.cancel();
+    if (conn->idleSeconds <= 0 || conn->closed) return;
+    conn->timer.expires_after(std::chrono::seconds(conn->idleSeconds));
+    std::weak_ptr<Connection> weak = conn;
+    conn->timer.async_wait([this, weak](asio::error_code ec) {
+        auto c = weak.lock();
+        if (ec || !c || c->closed) return;
+        drop(c, "idle limit");
+    });
+}
+
+void NetServer::read(std::shared_ptr<Connection> conn) {
+    conn->socket.async_read_some(asio::buffer(conn->readBuffer), [this, conn](asio::error_code ec, size_t n) {
+        if (conn->closed || conn->closing) return;
+        if (ec) {
+            drop(conn, nullptr);
+            return;
+        }
+        armIdle(conn);
+        const net::FrameDecoder::Status status = conn->decoder.feed(conn->readBuffer.data(), n);
+        // Messages decoded before bad bytes are still served, in order.
+        while (net::MsgPtr msg = conn->decoder.next()) {
+            sink_.onMessage(conn->id, conn->role, *msg);
+            if (conn->closed || conn->closing) return;
+        }
+        if (status == net::FrameDecoder::Status::Invalid) {
+            std::printf("server: connection %llu from %s sent bytes that are no message, closing\n",
+                        static_cast<unsigned long long>(conn->id), conn->address.c_str());
+            drop(conn, nullptr);
+            return;
+        }
+        if (status == net::FrameDecoder::Status::Overflow) {
+            std::printf("server: connection %llu from %s sent a message over %zu bytes, closing\n",
+                        static_cast<unsigned long long>(conn->id), conn->address.c_str(), limits_.maxMessageBytes);
+            drop(conn, nullptr);
+            return;
+        }
+        read(conn);
+    });
+}
+
+void NetServer::send(ConnId id, const MsgHeader& msg) {
+    auto it = connections_.find(id);
+    if (it == connections_.end() || it->second->closed) return;
+    const std::shared_ptr<Connection> conn = it->second;
+    std::string bytes(net::kMaxEncodedSize, '\0');
+    const long size = net::encodeDer(&msg, bytes.data(), bytes.size());
+    if (size <= 0) {
+        std::printf("server: a message of type %ld does not encode, not sent\n", msg.msgType);
+        return;
+    }
+    bytes.resize(static_cast<size_t>(size));
+    if (conn->queuedBytes + bytes.size() > limits_.maxQueuedBytes) {
+        std::printf("server: connection %llu from %s does not read its replies, closing\n",
+                    static_cast<unsigned long long>(id), conn->address.c_str());
+        drop(conn, nullptr);
+        return;
+    }
+    conn->queuedBytes += bytes.size();
+    conn->writes.push_back(std::move(bytes));
+    flush(conn);
+}
+
+void NetServer::flush(std::shared_ptr<Connection> conn) {
+    if (conn->writing || conn->closed) return;
+    if (conn->writes.empty()) {
+        if (conn->closing) drop(conn, nullptr);
+        return;
+    }
+    conn->writing = true;
+    asio::async_write(conn->socket, asio::buffer(conn->writes.front()), [this, conn](asio::error_code ec, size_t) {
+        conn->writing = false;
+        if (conn->closed) return;
+        if (ec) {
+            drop(conn, nullptr);
+            return;
+        }
+        conn->queuedBytes -= conn->writes.front().size();
+        conn->writes.pop_front();
+        flush(conn);
+    });
+}
+
+void NetServer::close(ConnId id, const char* why) {
+    auto it = connections_.find(id);
+    if (it == connections_.end()) return;
+    std::shared_ptr<Connection> conn = it->second;
+    if (why) {
+        std::printf("server: closing connection %llu from %s: %s\n", static_cast<unsigned long long>(id),
+                    conn->address.c_str(), why);
+    }
+    conn->closing = true;
+    flush(conn);
+}
+
+void NetServer::setIdleLimit(ConnId id, int seconds) {
+    auto it = connections_.find(id);
+    if (it == connections_.end()) return;
+    const std::shared_ptr<Connection> conn = it->second;
+    conn->idleSeconds = seconds;
+    armIdle(conn);
+}
+
+// By value: the map entry that may hold the caller's reference is erased here.
+void NetServer::drop(std::shared_ptr<Connection> conn, const char* why) {
+    if (conn->closed) return;
+    if (why) {
+        std::printf("server: closing connection %llu from %s: %s\n", static_cast<unsigned long long>(conn->id),
+                    conn->address.c_str(), why);
+    }
+    conn->closed = true;
+    asio::error_code ignored;
+    conn->timer.cancel();
+    conn->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    conn->socket.close(ignored);
+    auto count = perAddress_.find(conn->address);
+    if (count != perAddress_.end() && --count->second <= 0) perAddress_.erase(count);
+    connections_.erase(conn->id);
+    sink_.onClosed(conn->id, conn->role);
+}
+
+}  // namespace server

@@ -1,0 +1,84 @@
+// The servers' event loop side: listening sockets and connections on one
+// Asio io_context, never a thread per connection. A connection owns its read
+// buffer, a frame decoder with the server's cap (a message is at most 20480
+// bytes; undecodable input closes the connection with a line), a bounded
+// write queue (a peer that does not read is closed, not buffered for), and
+// an idle timer (request connections 30 s, table connections 35 s of
+// silence). Each address may hold a limited number of connections.
+//
+// Decoded messages go to a MessageSink with the connection's id and role;
+// the sink answers through the Outbox this class implements.
+//
+// Threads: every member runs on the io_context's thread; stop() may be
+// called from another thread (it posts itself).
+#pragma once
+
+#include <asio.hpp>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "server/Outbox.h"
+
+namespace server {
+
+struct NetLimits {
+    size_t maxMessageBytes = 20480;
+    size_t maxQueuedBytes = size_t{1} << 20;
+    int maxPerAddress = 64;
+    int requestIdleSeconds = 30;
+    int tableIdleSeconds = 35;
+};
+
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    virtual void onOpened(ConnId conn, Role role) { (void)conn, (void)role; }
+    virtual void onMessage(ConnId conn, Role role, const MsgHeader& msg) = 0;
+    virtual void onClosed(ConnId conn, Role role) = 0;
+};
+
+class NetServer final : public Outbox {
+public:
+    NetServer(asio::io_context& io, const NetLimits& limits, MessageSink& sink);
+    ~NetServer() override;
+
+    // Starts accepting on host:port for the role; the bound port (useful
+    // with 0), or -1 with a line on standard output.
+    int listen(Role role, const std::string& host, uint16_t port);
+    // Closes the listening sockets and every connection (any thread).
+    void stop();
+
+    void send(ConnId conn, const MsgHeader& msg) override;
+    void close(ConnId conn, const char* why) override;
+    void setIdleLimit(ConnId conn, int seconds) override;
+
+    size_t connectionCount() const { return connections_.size(); }
+
+    class Connection;
+
+private:
+    void accept(size_t listener);
+    void start(std::shared_ptr<Connection> conn);
+    void read(std::shared_ptr<Connection> conn);
+    void flush(std::shared_ptr<Connection> conn);
+    void armIdle(const std::shared_ptr<Connection>& conn);
+    void drop(std::shared_ptr<Connection> conn, const char* why);
+
+    struct Listener {
+        Role role;
+        asio::ip::tcp::acceptor acceptor;
+    };
+
+    asio::io_context& io_;
+    NetLimits limits_;
+    MessageSink& sink_;
+    std::vector<std::unique_ptr<Listener>> listeners_;
+    std::map<ConnId, std::shared_ptr<Connection>> connections_;
+    std::map<std::string, int> perAddress_;
+    ConnId nextId_ = 1;
+    bool stopped_ = false;
+};
+
+}  // namespace server

@@ -1,0 +1,90 @@
+// One server process: the store in the data folder, the game server, the
+// registration server and (when present) the table server on one event
+// loop. fishserver's main and the tests start it the same way; ports of 0
+// take free ones, which the accessors then report.
+#pragma once
+
+#include <asio.hpp>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "server/GameService.h"
+#include "server/NetServer.h"
+#include "server/table/GameData.h"
+#include "server/table/TableService.h"
+#include "server/store/SqliteStore.h"
+
+namespace server {
+
+struct ServerOptions {
+    std::string dataDir;
+    std::string host = "127.0.0.1";
+    int gamePort = 1235;
+    int registrationPort = 1234;
+    int tablePort = 1236;
+    std::string assetsDir;  // the shared game data (configuration, fish types)
+    // The fish path file the client ships ("map-fish"); empty: looked for in
+    // the assets folder. Without it the table port is not served.
+    std::string mapFishPath;
+    std::string clientKey;  // resolved by resolveClientKey when empty
+    int passwordIterations = 100000;
+    bool fullSync = false;  // every commit waits for the disk
+    NetLimits limits;
+};
+
+// The client key from the client's own configuration keys: login.client_key
+// in <assets>/config/game.conf, then in <data>/game.conf, then the
+// environment variable FISHTABLE_CLIENT_KEY. Empty when none is valid
+// (32 lowercase hexadecimal digits).
+std::string resolveClientKey(const std::string& assetsDir, const std::string& dataDir);
+
+// The value of `key` in a "key = value" file ('#' starts a comment); empty
+// when the file or the key is missing. Files over 64 KiB are not read.
+std::string readConfigValue(const std::string& path, const std::string& key);
+
+class ServerApp final : public MessageSink {
+public:
+    explicit ServerApp(ServerOptions options);
+    ~ServerApp() override;
+
+    // Creates the data folder and its store (with development data on the
+    // first start) and binds every port. False with `error` set on failure.
+    bool start(std::string& error);
+    // Runs the event loop until stop(); returns then.
+    void run();
+    // Ends run() cleanly; callable from any thread and from a signal handler's loop.
+    void stop();
+
+    int gamePort() const { return gamePort_; }
+    int registrationPort() const { return registrationPort_; }
+    int tablePort() const { return tablePort_; }
+    asio::io_context& io() { return io_; }
+    Store& store() { return *store_; }
+    GameService& game() { return *game_; }
+    // Null when the table role could not start (no path file).
+    table::TableService* tables() { return table_.get(); }
+    std::string readyLine() const;
+
+    void onMessage(ConnId conn, Role role, const MsgHeader& msg) override;
+    void onClosed(ConnId conn, Role role) override;
+
+    class TableLink;
+
+private:
+    bool startTableRole(std::string& note);
+    void tick();
+
+    ServerOptions options_;
+    asio::io_context io_;
+    std::unique_ptr<SqliteStore> store_;
+    std::unique_ptr<NetServer> net_;
+    std::unique_ptr<GameService> game_;
+    table::GameData gameData_;
+    std::unique_ptr<TableLink> link_;
+    std::unique_ptr<table::TableService> table_;
+    std::unique_ptr<asio::steady_timer> ticker_;
+    int gamePort_ = 0, registrationPort_ = 0, tablePort_ = 0;
+};
+
+}  // namespace server

@@ -1,0 +1,94 @@
+// fishserver: the reference game, registration and table servers in one
+// process on one event loop.
+//   fishserver --data DIR [--host 127.0.0.1] [--game-port 1235]
+//              [--registration-port 1234] [--table-port 1236]
+//              [--assets DIR] [--map-fish FILE] [--max-per-address N]
+//              [--password-iterations N] [--sync-full]
+// Prints one line when it accepts connections; SIGTERM and SIGINT end it
+// cleanly (the store is closed after the last transaction).
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "server/ServerApp.h"
+
+#ifndef FISHSERVER_ASSETS_DIR
+#define FISHSERVER_ASSETS_DIR "assets"
+#endif
+
+namespace {
+
+void usage() {
+    std::printf(
+        "usage: fishserver --data DIR [--host 127.0.0.1] [--game-port 1235] [--registration-port 1234]\n"
+        "                  [--table-port 1236] [--assets DIR] [--map-fish FILE] [--max-per-address N]\n"
+        "                  [--password-iterations N] [--sync-full]\n");
+}
+
+bool numberArg(const char* text, long max, int& out) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (!end || *end || v < 0 || v > max) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    server::ServerOptions options;
+    options.assetsDir = FISHSERVER_ASSETS_DIR;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--sync-full") {
+            options.fullSync = true;
+            continue;
+        }
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        bool ok = value != nullptr;
+        if (arg == "--data" && ok) options.dataDir = value;
+        else if (arg == "--host" && ok) options.host = value;
+        else if (arg == "--assets" && ok) options.assetsDir = value;
+        else if (arg == "--map-fish" && ok) options.mapFishPath = value;
+        else if (arg == "--game-port" && ok) ok = numberArg(value, 65535, options.gamePort);
+        else if (arg == "--registration-port" && ok) ok = numberArg(value, 65535, options.registrationPort);
+        else if (arg == "--table-port" && ok) ok = numberArg(value, 65535, options.tablePort);
+        else if (arg == "--password-iterations" && ok) {
+            int n = 0;
+            ok = numberArg(value, 10000000, n) && n >= 1000;
+            options.passwordIterations = n;
+        } else if (arg == "--max-per-address" && ok) {
+            int n = 0;
+            ok = numberArg(value, 100000, n) && n > 0;
+            options.limits.maxPerAddress = n;
+        } else ok = false;
+        if (!ok) {
+            usage();
+            return 2;
+        }
+        ++i;
+    }
+    if (options.dataDir.empty()) {
+        usage();
+        return 2;
+    }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    server::ServerApp app(options);
+    std::string error;
+    if (!app.start(error)) {
+        std::printf("fishserver: %s\n", error.c_str());
+        return 1;
+    }
+    asio::signal_set signals(app.io(), SIGTERM, SIGINT);
+    signals.async_wait([&app](const asio::error_code& ec, int) {
+        if (!ec) app.stop();
+    });
+    std::printf("%s\n", app.readyLine().c_str());
+    app.run();
+    std::printf("fishserver: stopped\n");
+    return 0;
+}

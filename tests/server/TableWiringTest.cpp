@@ -1,0 +1,119 @@
+// The table role behind the table port of a running server: joins answered
+// with 195 first, a shot relayed to every seat and charged in the ledger,
+// seat changes pushed to an open table list, and the double-login kick.
+#include "tests/server/ServerFixture.h"
+
+namespace servertest {
+namespace {
+
+// A small path file in the client's format: two paths that cross the screen.
+const char* const kPaths = R"({"rigidBodies":[
+  {"name":"map1","shapes":[{"vertices":[{"x":-0.1,"y":0.3},{"x":0.5,"y":0.3},{"x":1.1,"y":0.3}]}]},
+  {"name":"map52","shapes":[{"vertices":[{"x":0.5,"y":-0.1},{"x":0.5,"y":0.7}]}]}
+]})";
+
+class TableWiring : public ServerFixture {
+protected:
+    void SetUp() override {
+        dir_.write("map-fish", kPaths);
+        options_.mapFishPath = dir_.file("map-fish");
+        ServerFixture::SetUp();
+        ASSERT_NE(app().tables(), nullptr);
+        ASSERT_GT(app().tablePort(), 0);
+    }
+    // The first message of the type, skipping others (fish batches, joins).
+    static net::MsgPtr receiveType(ProtocolClient& c, long type) {
+        for (int i = 0; i < 50; ++i) {
+            net::MsgPtr m = c.receive();
+            if (!m || m->msgType == type) return m;
+        }
+        return nullptr;
+    }
+    std::unique_ptr<ProtocolClient> join(const std::string& token, uint8_t table) {
+        auto c = std::make_unique<ProtocolClient>(app().tablePort());
+        MpJoinTableMessageRequest req;
+        req.setRoomId(0);
+        req.setGameId(0);
+        req.setTableId(table);
+        req.setGameLevel(0);
+        req.setTokenId(token);
+        net::MsgPtr first = c->exchange(req.getMsg());
+        EXPECT_TRUE(first);
+        if (first) {
+            EXPECT_EQ(first->msgType, 195);  // nothing before the join reply
+            EXPECT_EQ(binaryError(first.get()), 0u);
+        }
+        return c;
+    }
+};
+
+TEST_F(TableWiring, AShotIsRelayedToEverySeatAndChargedInTheLedger) {
+    const std::string ann = newPlayer("Shooter1");
+    const std::string bob = newPlayer("Watcher1");
+    const std::string eve = newPlayer("Lister2");
+    ProtocolClient list(gamePort());
+    MpLoadTablesMessageRequest tables;
+    tables.setGameLevel(0);
+    tables.setGameId(0);
+    tables.setRoomId(0);
+    tables.setTokenId(eve);
+    net::MsgPtr shown = list.exchange(tables.getMsg());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(MpLoadTablesMessageResponse(shown.get()).getPort(), app().tablePort());
+
+    auto a = join(ann, 2);
+    net::MsgPtr push = receiveType(list, 245);
+    ASSERT_TRUE(push);
+    const auto changed = MpLoadTablesMessageResponse(push.get()).getTableList();
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0].tableNumber, 2);
+    EXPECT_EQ(changed[0].seatedCount, 1);
+
+    auto b = join(bob, 2);
+    ASSERT_TRUE(receiveType(*a, 225));
+
+    MpFireBulletMessageRequest fire;
+    fire.setBulletPosition({400, 240});
+    fire.setGunLevel(1);
+    fire.addTableDefaults(0, 0, 2, 0, ann);
+    ASSERT_TRUE(a->send(fire.getMsg()));
+    for (ProtocolClient* seat : {a.get(), b.get()}) {
+        net::MsgPtr relay = receiveType(*seat, 228);
+        ASSERT_TRUE(relay);
+        MpFireBulletMessageNotify n(relay.get());
+        EXPECT_EQ(n.getUsername(), "Shooter1");
+        EXPECT_LT(n.getFireMoney(), kStartBalance);
+    }
+    const server::AccountId id = accountOf("Shooter1");
+    const auto rows = onLoop([&] { return store().ledger(id); });
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].reason, "shot");
+    EXPECT_LT(rows[0].delta, 0);
+}
+
+TEST_F(TableWiring, ANewLoginKicksTheOldTableConnectionWith226) {
+    const std::string token = newPlayer("Kicked01");
+    auto seat = join(token, 0);
+    login("Kicked01", "secret-Kicked01");
+    net::MsgPtr kick = receiveType(*seat, 226);
+    ASSERT_TRUE(kick);
+    MpLeftTableMessageNotify n(kick.get());
+    EXPECT_EQ(n.getUsername(), "Kicked01");
+    EXPECT_EQ(n.getErrorCode(), 0u);
+    EXPECT_TRUE(seat->closedByServer());
+    // The revoked token no longer joins.
+    auto again = std::make_unique<ProtocolClient>(app().tablePort());
+    MpJoinTableMessageRequest req;
+    req.setRoomId(0);
+    req.setGameId(0);
+    req.setTableId(0);
+    req.setGameLevel(0);
+    req.setTokenId(token);
+    net::MsgPtr refused = again->exchange(req.getMsg());
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->msgType, 195);
+    EXPECT_NE(binaryError(refused.get()), 0u);
+}
+
+}  // namespace
+}  // namespace servertest
