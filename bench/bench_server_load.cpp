@@ -1,5 +1,5 @@
 // The table server under load on loopback: 1000 guests at 250 normal-room
-// tables, each firing ten shots a second and claiming a catch per answered
+// tables (and two smaller loads), each firing ten shots a second and claiming a catch per answered
 // shot. Reported: the p50 and p99 time from a 212 to its 228, and the server
 // thread's CPU time per 1000 messages (received and sent) while shooting,
 // against a bare Asio echo server measured in the same run with the same
@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kPlayers = 1000;
-constexpr int kTables = 250;
 constexpr double kSeconds = 3.0;
 constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
 
@@ -101,7 +99,10 @@ Measured measure(server::load::LoadOptions options, pthread_t serverThread) {
     return m;
 }
 
+// Arguments: players, tables (four seats each).
 void BM_RelayAgainstEcho(benchmark::State& state) {
+    const int players = static_cast<int>(state.range(0));
+    const int tables = static_cast<int>(state.range(1));
     char folder[] = "/tmp/bench_server_XXXXXX";
     const char* made = mkdtemp(folder);
     if (!made) {
@@ -113,7 +114,7 @@ void BM_RelayAgainstEcho(benchmark::State& state) {
     options.gamePort = options.registrationPort = options.tablePort = 0;
     options.clientKey = kKey;
     options.assetsDir = FISHSERVER_ASSETS_DIR;  // the shipped fish paths
-    options.limits.maxPerAddress = 2 * kPlayers + 100;
+    options.limits.maxPerAddress = 2 * players + 100;
     server::ServerApp app(options);
     std::string error;
     if (!app.start(error) || app.tablePort() <= 0) {
@@ -124,8 +125,8 @@ void BM_RelayAgainstEcho(benchmark::State& state) {
 
     server::load::LoadOptions load;
     load.gamePort = app.gamePort();
-    load.players = kPlayers;
-    load.tables = kTables;
+    load.players = players;
+    load.tables = tables;
     load.seconds = kSeconds;
     load.threads = 4;
     load.clientKey = kKey;
@@ -156,7 +157,8 @@ void BM_RelayAgainstEcho(benchmark::State& state) {
     state.counters["server_msgs"] = static_cast<double>(relay.load.messages());
     state.counters["echo_msgs"] = static_cast<double>(echo.load.messages());
 }
-BENCHMARK(BM_RelayAgainstEcho)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The goal's size first, then smaller ones that show where the server keeps up.
+BENCHMARK(BM_RelayAgainstEcho)->Args({1000, 250})->Args({500, 125})->Args({250, 63})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -29,8 +29,10 @@ constexpr size_t kMaxMessage = 20480;
 // ones have most likely swum off, and the server would refuse them anyway.
 constexpr auto kFishMemory = std::chrono::seconds(8);
 constexpr size_t kFishKept = 64;
-// Relays still on their way when the shooting stops are read this long.
-constexpr auto kDrain = std::chrono::seconds(1);
+// After the last shot, replies are read until none has come for kQuiet (a
+// server that fell behind is still answering its backlog), at most kDrain.
+constexpr auto kQuiet = std::chrono::milliseconds(300);
+constexpr auto kDrain = std::chrono::seconds(10);
 
 // Encodes through a buffer the caller keeps, so a shot costs no 20 KiB allocation.
 std::string encode(const MsgHeader* msg, std::vector<char>& scratch) {
@@ -333,6 +335,19 @@ struct Worker {
     std::thread thread;
 };
 
+// Ends the worker's players once no relay or catch has come for kQuiet after the end, or at the drain limit.
+void finishWhenQuiet(Worker* w, std::shared_ptr<asio::steady_timer> timer, Clock::time_point end, uint64_t seen) {
+    timer->async_wait([w, timer, end, seen](asio::error_code) {
+        const uint64_t progress = w->tally.relays + w->tally.catches;
+        if (progress != seen && Clock::now() < end + kDrain) {
+            timer->expires_after(kQuiet);
+            return finishWhenQuiet(w, timer, end, progress);
+        }
+        for (auto& p : w->players) p->stop();
+        w->guard.reset();
+    });
+}
+
 }  // namespace
 
 double percentile(std::vector<double> samples, double p) {
@@ -390,11 +405,7 @@ LoadResult runLoad(const LoadOptions& options) {
             std::mt19937 random(static_cast<uint32_t>(w->players.size()));
             // Each player's first shot falls somewhere in the first period, as unsynchronised clients' would.
             for (auto& p : w->players) p->shoot(start + period * (random() % 1000) / 1000, end);
-            auto finish = std::make_shared<asio::steady_timer>(w->io, end + kDrain);
-            finish->async_wait([w, finish](asio::error_code) {
-                for (auto& p : w->players) p->stop();
-                w->guard.reset();
-            });
+            finishWhenQuiet(w, std::make_shared<asio::steady_timer>(w->io, end + kQuiet), end, ~uint64_t{0});
         });
     }
     for (auto& w : workers) w->thread.join();

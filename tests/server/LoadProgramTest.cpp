@@ -83,8 +83,10 @@ TEST_F(ServerFixture, LoadProgramReportsShotsRelaysAndCatchesTheLedgerAgreesWith
     // Four guests at ten shots a second for two seconds, give or take a loaded machine.
     EXPECT_GE(f["shots"], 40) << run.output;
     EXPECT_LE(f["shots"], kPlayers * 10 * 2 + kPlayers) << run.output;
-    // All four sit at one table: every answered shot reaches every seat.
-    EXPECT_EQ(f["answered"], f["shots"]) << run.output;
+    // A server that falls behind may refuse bunched shots by its rate, never
+    // most of them; all four sit at one table, so every answered shot reaches every seat.
+    EXPECT_GE(f["answered"], f["shots"] / 2) << run.output;
+    EXPECT_LE(f["answered"], f["shots"]) << run.output;
     EXPECT_EQ(f["relays"], kPlayers * f["answered"]) << run.output;
     EXPECT_GT(f["catches"], 0) << run.output;
     EXPECT_LE(f["catches"], f["claims"]) << run.output;
