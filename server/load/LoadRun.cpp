@@ -129,7 +129,7 @@ bool signIn(asio::io_context& io, const LoadOptions& o, int index, const Seat& s
     list.setTokenId(out.token);
     net::MsgPtr tables = exchange(io, o.host, o.gamePort, list.getMsg(), scratch);
     if (!tables || tables->msgType != 205 || MpLoadTablesMessageResponse(tables.get()).getErrorCode() != 0) return false;
-    out.tablePort = MpLoadTablesMessageResponse(tables.get()).getPort();
+    out.tablePort = o.tablePort > 0 ? o.tablePort : MpLoadTablesMessageResponse(tables.get()).getPort();
     return out.tablePort > 0 && !out.token.empty();
 }
 

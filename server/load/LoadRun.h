@@ -17,6 +17,7 @@ namespace server::load {
 struct LoadOptions {
     std::string host = "127.0.0.1";
     int gamePort = 1235;
+    int tablePort = 0;  // 0: the port the table list names
     int players = 10;
     int tables = 3;
     double seconds = 5.0;

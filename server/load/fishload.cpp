@@ -1,12 +1,13 @@
 // fishload: protocol-level players against a running fishserver.
 //   fishload --players N --tables M --seconds S [--host 127.0.0.1]
-//            [--game-port 1235] [--threads T] [--device-prefix TEXT]
+//            [--game-port 1235] [--table-port P] [--threads T] [--device-prefix TEXT]
 //            [--client-key KEY] [--assets DIR]
-// Each player logs in as a guest, sits at one of M normal-room tables, fires
-// ten shots a second and reports a catch claim for each of its own shots
-// the table relays. At the end it prints the shots, relays, catches and the
-// p50 and p99 time from a 212 to its 228. A server meant to carry many
-// players from one address needs a raised --max-per-address.
+// Each player logs in as a guest, sits at one of M normal-room tables (on the
+// table port the table list names, unless --table-port says otherwise),
+// fires ten shots a second and reports a catch claim for each of its own
+// shots the table relays. At the end it prints the shots, relays, catches
+// and the p50 and p99 time from a 212 to its 228. A server meant to carry
+// many players from one address needs a raised --max-per-address.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
         else if (arg == "--seconds") o.seconds = std::atof(v);
         else if (arg == "--host") o.host = v;
         else if (arg == "--game-port") o.gamePort = std::atoi(v);
+        else if (arg == "--table-port") o.tablePort = std::atoi(v);
         else if (arg == "--threads") o.threads = std::atoi(v);
         else if (arg == "--device-prefix") o.devicePrefix = v;
         else if (arg == "--client-key") key = v;
@@ -76,7 +78,7 @@ int main(int argc, char** argv) {
         }
     }
     if (o.players < 1 || o.players > 100000 || o.tables < 1 || o.tables > 1000 || !(o.seconds > 0 && o.seconds <= 3600) ||
-        o.threads < 1 || o.threads > 64 || o.gamePort < 1 || o.gamePort > 65535 || o.devicePrefix.empty() ||
+        o.threads < 1 || o.threads > 64 || o.gamePort < 1 || o.gamePort > 65535 || o.tablePort < 0 || o.tablePort > 65535 || o.devicePrefix.empty() ||
         o.devicePrefix.size() > 64) {
         std::printf("fishload: --players 1-100000, --tables 1-1000, --seconds up to 3600, --threads 1-64, "
                     "--device-prefix of 1-64 characters\n");
