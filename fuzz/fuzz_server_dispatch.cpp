@@ -71,25 +71,31 @@ void expectLedgerExplainsBalances(SqliteStore& store) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    SqliteOptions options;
-    options.passwordIterations = 1000;
-    std::string error;
-    std::unique_ptr<SqliteStore> store = SqliteStore::open(":memory:", options, error);
+    // One world built once (development data, two players with live
+    // sessions, one revoked token); each input starts from a copy of it.
+    static std::vector<std::string> tokens;
+    static std::unique_ptr<SqliteStore> world = [] {
+        SqliteOptions options;
+        options.passwordIterations = 1000;
+        std::string error;
+        std::unique_ptr<SqliteStore> built = SqliteStore::open(":memory:", options, error);
+        check(built != nullptr);
+        seedDevData(*built);
+        for (const char* name : {"Fuzzer01", "Fuzzer02"}) {
+            NewAccount a;
+            a.name = name;
+            a.passwordDigest = std::string(32, 'a');
+            a.startBalance = 50000;
+            AccountId id = 0;
+            check(built->createAccount(a, &id) == Refusal::None);
+            tokens.push_back(built->openSession(id));
+            if (tokens.size() == 1) tokens.push_back(built->openSession(id));  // revokes the first
+        }
+        tokens.push_back(std::string(32, '0'));
+        return built;
+    }();
+    std::unique_ptr<SqliteStore> store = SqliteStore::inMemoryCopyOf(*world);
     check(store != nullptr);
-    seedDevData(*store);
-    // Two players with live sessions and one revoked token.
-    std::vector<std::string> tokens;
-    for (const char* name : {"Fuzzer01", "Fuzzer02"}) {
-        NewAccount a;
-        a.name = name;
-        a.passwordDigest = std::string(32, 'a');
-        a.startBalance = 50000;
-        AccountId id = 0;
-        check(store->createAccount(a, &id) == Refusal::None);
-        tokens.push_back(store->openSession(id));
-        if (tokens.size() == 1) tokens.push_back(store->openSession(id));  // revokes the first
-    }
-    tokens.push_back(std::string(32, '0'));
 
     CheckingOutbox outbox;
     ServiceConfig config;

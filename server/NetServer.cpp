@@ -22,7 +22,8 @@ public:
     net::FrameDecoder decoder;
     std::array<uint8_t, 4096> readBuffer{};
     std::deque<std::string> writes;
-    size_t queuedBytes = 0;
+    std::string inFlight;  // the bytes of the write under way
+    size_t queuedBytes = 0;  // queued and in flight
     bool writing = false;
     bool closing = false;  // no more reads; closed once the queue is empty
     bool closed = false;
@@ -156,13 +157,14 @@ void NetServer::send(ConnId id, const MsgHeader& msg) {
     auto it = connections_.find(id);
     if (it == connections_.end() || it->second->closed) return;
     const std::shared_ptr<Connection> conn = it->second;
-    std::string bytes(net::kMaxEncodedSize, '\0');
-    const long size = net::encodeDer(&msg, bytes.data(), bytes.size());
+    // Encoded into one scratch buffer; the queue keeps only the bytes.
+    scratch_.resize(net::kMaxEncodedSize);
+    const long size = net::encodeDer(&msg, scratch_.data(), scratch_.size());
     if (size <= 0) {
         std::printf("server: a message of type %ld does not encode, not sent\n", msg.msgType);
         return;
     }
-    bytes.resize(static_cast<size_t>(size));
+    std::string bytes(reinterpret_cast<const char*>(scratch_.data()), static_cast<size_t>(size));
     if (conn->queuedBytes + bytes.size() > limits_.maxQueuedBytes) {
         std::printf("server: connection %llu from %s does not read its replies, closing\n",
                     static_cast<unsigned long long>(id), conn->address.c_str());
@@ -180,16 +182,21 @@ void NetServer::flush(std::shared_ptr<Connection> conn) {
         if (conn->closing) drop(conn, nullptr);
         return;
     }
+    // Everything queued goes out in one write: a busy table sends several
+    // messages to a seat per turn of the loop, and one system call per
+    // message would cost more than the messages.
+    conn->inFlight.clear();
+    for (const std::string& bytes : conn->writes) conn->inFlight += bytes;
+    conn->writes.clear();
     conn->writing = true;
-    asio::async_write(conn->socket, asio::buffer(conn->writes.front()), [this, conn](asio::error_code ec, size_t) {
+    asio::async_write(conn->socket, asio::buffer(conn->inFlight), [this, conn](asio::error_code ec, size_t) {
         conn->writing = false;
         if (conn->closed) return;
         if (ec) {
             drop(conn, nullptr);
             return;
         }
-        conn->queuedBytes -= conn->writes.front().size();
-        conn->writes.pop_front();
+        conn->queuedBytes -= conn->inFlight.size();
         flush(conn);
     });
 }

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "server/Outbox.h"
 
@@ -77,6 +78,7 @@ private:
     std::vector<std::unique_ptr<Listener>> listeners_;
     std::map<ConnId, std::shared_ptr<Connection>> connections_;
     std::map<std::string, int> perAddress_;
+    std::vector<uint8_t> scratch_;
     ConnId nextId_ = 1;
     bool stopped_ = false;
 };

@@ -284,20 +284,24 @@ private:
         std::string bytes = encode(shot.getMsg(), scratch_);
         sent_.emplace_back(at, Clock::now());
         ++tally_.shots;
-        write(std::move(bytes));
+        write(bytes);
     }
 
-    void write(std::string bytes) {
+    // Messages queued while a write is out leave together in the next one.
+    void write(const std::string& bytes) {
         if (bytes.empty() || done_) return;
-        writes_.push_back(std::move(bytes));
-        if (writes_.size() == 1) flush();
+        pending_ += bytes;
+        if (!writing_) flush();
     }
     void flush() {
+        if (pending_.empty()) return;
+        inFlight_.swap(pending_);
+        pending_.clear();
+        writing_ = true;
         auto self = shared_from_this();
-        asio::async_write(socket_, asio::buffer(writes_.front()), [self](asio::error_code ec, size_t) {
-            if (ec) return;
-            self->writes_.pop_front();
-            if (!self->writes_.empty()) self->flush();
+        asio::async_write(socket_, asio::buffer(inFlight_), [self](asio::error_code ec, size_t) {
+            self->writing_ = false;
+            if (!ec) self->flush();
         });
     }
 
@@ -318,7 +322,8 @@ private:
     net::FrameDecoder decoder_{kMaxMessage, net::FrameDecoder::Garbage::Fail};
     uint8_t buffer_[8192];
     std::vector<char> scratch_;
-    std::deque<std::string> writes_;
+    std::string pending_, inFlight_;
+    bool writing_ = false;
     std::deque<std::pair<MpPoint_s, Clock::time_point>> sent_;
     std::vector<Fish> living_;
     uint32_t sequence_ = 0;

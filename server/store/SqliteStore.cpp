@@ -92,18 +92,19 @@ private:
 // BEGIN IMMEDIATE ... COMMIT; rolled back unless commit() was called.
 class SqliteStore::Transaction {
 public:
-    explicit Transaction(sqlite3* db) : db_(db) { ok_ = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK; }
+    // The three statements come from the store's cache like every other.
+    explicit Transaction(SqliteStore& store) : store_(store) { ok_ = store.prepare("BEGIN IMMEDIATE").run(); }
     ~Transaction() {
-        if (ok_ && !done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (ok_ && !done_) store_.prepare("ROLLBACK").run();
     }
     bool commit() {
         if (!ok_) return false;
         done_ = true;
-        return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        return store_.prepare("COMMIT").run();
     }
 
 private:
-    sqlite3* db_;
+    SqliteStore& store_;
     bool ok_ = false;
     bool done_ = false;
 };
@@ -191,6 +192,11 @@ ALTER TABLE room ADD COLUMN background INTEGER NOT NULL DEFAULT 1;
 ALTER TABLE room ADD COLUMN fire_money INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE room ADD COLUMN win_fee_percent INTEGER NOT NULL DEFAULT 0;
 )sql",
+    // Sessions end after a time without use.
+    R"sql(
+ALTER TABLE session ADD COLUMN last_used INTEGER NOT NULL DEFAULT 0;
+UPDATE session SET last_used = strftime('%s','now');
+)sql",
 };
 
 constexpr int kMigrationCount = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));
@@ -242,6 +248,21 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, const Sq
     return store;
 }
 
+std::unique_ptr<SqliteStore> SqliteStore::inMemoryCopyOf(SqliteStore& source) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_backup* backup = sqlite3_backup_init(db, "main", source.db_, "main");
+    const bool copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+    sqlite3_backup_finish(backup);
+    std::unique_ptr<SqliteStore> store(new SqliteStore(db, source.options_));
+    if (!copied || !store->exec("PRAGMA foreign_keys=ON")) return nullptr;
+    return store;
+}
+
 SqliteStore::SqliteStore(sqlite3* db, const SqliteOptions& options) : db_(db), options_(options) {}
 
 SqliteStore::~SqliteStore() {
@@ -282,7 +303,7 @@ bool SqliteStore::migrate(std::string& error) {
         return false;
     }
     for (int v = version; v < kSchemaVersion; ++v) {
-        Transaction tx(db_);
+        Transaction tx(*this);
         const std::string bump = "PRAGMA user_version = " + std::to_string(v + 1);
         if (!exec(kMigrations[v]) || !exec(bump.c_str()) || !tx.commit()) {
             error = sqlite3_errmsg(db_);
@@ -295,7 +316,7 @@ bool SqliteStore::migrate(std::string& error) {
 // ---- Accounts ----------------------------------------------------------------
 
 Refusal SqliteStore::createAccount(const NewAccount& account, AccountId* created) {
-    Transaction tx(db_);
+    Transaction tx(*this);
     Statement s = prepare(
         "INSERT INTO account (name, pw_hash, is_guest, device_id, cpid, email, balance, start_balance) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
@@ -336,7 +357,7 @@ bool SqliteStore::checkPassword(AccountId id, const std::string& passwordDigest)
 }
 
 Refusal SqliteStore::renameAccount(AccountId id, const std::string& name, const std::string& passwordDigest) {
-    Transaction tx(db_);
+    Transaction tx(*this);
     Statement s = prepare("UPDATE account SET name = ?, pw_hash = ?, is_guest = 0 WHERE id = ?");
     s.bind(name).bind(hashPassword(passwordDigest, options_.passwordIterations)).bind(id);
     if (!s.run()) return Refusal::NameTaken;
@@ -348,17 +369,29 @@ Refusal SqliteStore::renameAccount(AccountId id, const std::string& name, const 
 
 std::string SqliteStore::openSession(AccountId id) {
     const std::string token = newToken();
-    Statement s = prepare("INSERT OR REPLACE INTO session (token_hash, account_id) VALUES (?, ?)");
-    s.bind(sha256Hex(token)).bind(id);
+    Statement s = prepare("INSERT OR REPLACE INTO session (token_hash, account_id, last_used) VALUES (?, ?, ?)");
+    s.bind(sha256Hex(token)).bind(id).bind(static_cast<int64_t>(std::time(nullptr)));
     return s.run() ? token : std::string();
 }
 
 std::optional<AccountId> SqliteStore::sessionAccount(const std::string& token) {
     if (token.empty() || token.size() > 128) return std::nullopt;
-    Statement s = prepare("SELECT account_id FROM session WHERE token_hash = ?");
-    s.bind(sha256Hex(token));
+    const std::string hash = sha256Hex(token);
+    Statement s = prepare("SELECT account_id, last_used FROM session WHERE token_hash = ?");
+    s.bind(hash);
     if (!s.row()) return std::nullopt;
-    return s.integer(0);
+    const AccountId account = s.integer(0);
+    const int64_t idle = static_cast<int64_t>(std::time(nullptr)) - s.integer(1);
+    if (options_.sessionIdleSeconds > 0 && idle > options_.sessionIdleSeconds) {
+        prepare("DELETE FROM session WHERE token_hash = ?").bind(hash).run();
+        return std::nullopt;
+    }
+    // Written at most once a minute, so that a request costs no write.
+    if (idle >= 60) {
+        prepare("UPDATE session SET last_used = ? WHERE token_hash = ?")
+            .bind(static_cast<int64_t>(std::time(nullptr))).bind(hash).run();
+    }
+    return account;
 }
 
 void SqliteStore::addEvent(AccountId id, uint8_t event) {
@@ -370,7 +403,7 @@ void SqliteStore::addEvent(AccountId id, uint8_t event) {
 
 std::vector<uint8_t> SqliteStore::takeEvents(AccountId id) {
     std::vector<uint8_t> events;
-    Transaction tx(db_);
+    Transaction tx(*this);
     Statement s = prepare("SELECT event FROM account_event WHERE account_id = ? ORDER BY rowid");
     s.bind(id);
     while (s.row()) events.push_back(static_cast<uint8_t>(s.integer(0)));
@@ -396,7 +429,7 @@ bool SqliteStore::applyMoney(AccountId id, int64_t delta, MoneyReason reason, co
 
 MoneyOutcome SqliteStore::changeBalance(AccountId id, int64_t delta, MoneyReason reason, const std::string& ref) {
     MoneyOutcome out;
-    Transaction tx(db_);
+    Transaction tx(*this);
     if (!applyMoney(id, delta, reason, ref, out.balance)) {
         out.refusal = accountById(id) ? Refusal::NotEnoughMoney : Refusal::NotFound;
         if (auto a = accountById(id)) out.balance = a->balance;
@@ -427,7 +460,7 @@ std::vector<AccountId> SqliteStore::accountIds() {
 MoneyOutcome SqliteStore::buyItem(AccountId id, const InventoryItem& item, int64_t durationSeconds, int64_t price,
                                   int64_t now) {
     MoneyOutcome out;
-    Transaction tx(db_);
+    Transaction tx(*this);
     const std::string ref = std::to_string(item.type) + ":" + std::to_string(item.itemId);
     if (!applyMoney(id, -price, MoneyReason::Buy, ref, out.balance)) {
         out.refusal = Refusal::NotEnoughMoney;
@@ -457,7 +490,7 @@ MoneyOutcome SqliteStore::buyItem(AccountId id, const InventoryItem& item, int64
 
 MoneyOutcome SqliteStore::sellItem(AccountId id, int itemId, int type, int count, int64_t price, int64_t now) {
     MoneyOutcome out;
-    Transaction tx(db_);
+    Transaction tx(*this);
     Statement have = prepare(
         "SELECT count FROM inventory WHERE account_id = ? AND item_id = ? AND type = ? AND (expires_at = 0 OR expires_at > ?)");
     have.bind(id).bind(itemId).bind(type).bind(now);
@@ -482,7 +515,7 @@ MoneyOutcome SqliteStore::sellItem(AccountId id, int itemId, int type, int count
 }
 
 bool SqliteStore::equipItem(AccountId id, int itemId, int type, int64_t now) {
-    Transaction tx(db_);
+    Transaction tx(*this);
     Statement have = prepare(
         "SELECT 1 FROM inventory WHERE account_id = ? AND item_id = ? AND type = ? AND (expires_at = 0 OR expires_at > ?)");
     have.bind(id).bind(itemId).bind(type).bind(now);
@@ -510,7 +543,7 @@ std::vector<InventoryItem> SqliteStore::inventory(AccountId id, int type, int64_
 
 Refusal SqliteStore::requestFriend(AccountId from, AccountId to) {
     if (from == to) return Refusal::Invalid;
-    Transaction tx(db_);
+    Transaction tx(*this);
     Statement exists = prepare("SELECT 1 FROM friendship WHERE (from_id = ?1 AND to_id = ?2) OR (from_id = ?2 AND to_id = ?1)");
     exists.bind(from).bind(to);
     if (exists.row()) return Refusal::AlreadyUsed;
@@ -519,7 +552,7 @@ Refusal SqliteStore::requestFriend(AccountId from, AccountId to) {
 }
 
 Refusal SqliteStore::answerFriend(AccountId answerer, AccountId asker, bool accept) {
-    Transaction tx(db_);
+    Transaction tx(*this);
     Statement s = accept ? prepare("UPDATE friendship SET accepted = 1 WHERE from_id = ? AND to_id = ? AND accepted = 0")
                          : prepare("DELETE FROM friendship WHERE from_id = ? AND to_id = ? AND accepted = 0");
     s.bind(asker).bind(answerer);
@@ -555,7 +588,7 @@ bool SqliteStore::areFriends(AccountId a, AccountId b) {
 
 MoneyOutcome SqliteStore::redeemGiftCode(AccountId id, const std::string& code) {
     MoneyOutcome out;
-    Transaction tx(db_);
+    Transaction tx(*this);
     Statement s = prepare("SELECT amount, max_uses, uses FROM gift_code WHERE code = ?");
     s.bind(code);
     if (!s.row()) {
@@ -583,7 +616,7 @@ MoneyOutcome SqliteStore::redeemGiftCode(AccountId id, const std::string& code) 
 
 MoneyOutcome SqliteStore::luckyDraw(AccountId id, const std::string& deviceId, int64_t day, int prize, int value) {
     MoneyOutcome out;
-    Transaction tx(db_);
+    Transaction tx(*this);
     Statement used = prepare("SELECT 1 FROM lucky_draw WHERE day = ?1 AND (account_id = ?2 OR device_id = ?3)");
     used.bind(day).bind(id).bind(deviceId);
     if (used.row()) {
@@ -612,7 +645,7 @@ MoneyOutcome SqliteStore::useCard(AccountId payer, AccountId target, const std::
             return out;
         }
     }
-    Transaction tx(db_);
+    Transaction tx(*this);
     Statement s = prepare("SELECT telco, code_hash, amount, used_by IS NOT NULL FROM card WHERE serial = ?");
     s.bind(serial);
     const bool known = s.row() && s.text(0) == telco && s.text(1) == sha256Hex(serial + ":" + code);
@@ -741,7 +774,7 @@ void SqliteStore::addCard(const Card& card) {
 }
 
 bool SqliteStore::inTransaction(const std::function<void()>& body) {
-    Transaction tx(db_);
+    Transaction tx(*this);
     body();
     return tx.commit();
 }
@@ -839,7 +872,7 @@ std::optional<uint32_t> SqliteStore::balance(AccountId account) {
 
 std::optional<uint32_t> SqliteStore::changeMoney(AccountId account, int64_t delta, table::MoneyReason reason,
                                                  const std::string& ref) {
-    Transaction tx(db_);
+    Transaction tx(*this);
     int64_t after = 0;
     const std::optional<uint32_t> before = balance(account);
     if (!before || int64_t{*before} + delta > int64_t{UINT32_MAX}) return std::nullopt;

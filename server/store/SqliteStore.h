@@ -28,6 +28,9 @@ struct SqliteOptions {
     int passwordIterations = 100000;  // PBKDF2 rounds for new password hashes
     int cardAttemptsPerDay = 5;       // failed card attempts before refusal
     bool fullSync = false;            // sync every commit (see above)
+    // A token unused this long is revoked (0: never). A day: the table
+    // connection does not use it, so a long table session must not end it.
+    int64_t sessionIdleSeconds = 24 * 3600;
 };
 
 class SqliteStore final : public Store {
@@ -35,9 +38,12 @@ public:
     // Opens (and creates or migrates) the file; false with `error` set when it cannot.
     static std::unique_ptr<SqliteStore> open(const std::string& path, const SqliteOptions& options,
                                              std::string& error);
+    // A private in-memory copy of the store's whole content (a fuzz input's
+    // fresh world without building it again); null when it cannot be made.
+    static std::unique_ptr<SqliteStore> inMemoryCopyOf(SqliteStore& source);
     ~SqliteStore() override;
 
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
     int schemaVersion();
     // PRAGMA integrity_check says "ok".
     bool integrityOk();

@@ -115,5 +115,35 @@ TEST_F(TableWiring, ANewLoginKicksTheOldTableConnectionWith226) {
     EXPECT_NE(binaryError(refused.get()), 0u);
 }
 
+TEST_F(TableWiring, ShotsStampedForAnotherTableOrFloodedPastTheRateAreNotRelayed) {
+    const std::string token = newPlayer("Flooder1");
+    auto seat = join(token, 4);
+    auto shot = [&](uint8_t table, uint16_t x) {
+        MpFireBulletMessageRequest fire;
+        fire.setBulletPosition({x, 240});
+        fire.setGunLevel(1);
+        fire.addTableDefaults(0, 0, table, 0, token);
+        return seat->send(fire.getMsg());
+    };
+    ASSERT_TRUE(shot(5, 100));  // stamped for a table this connection did not join
+    ASSERT_TRUE(shot(4, 200));
+    net::MsgPtr relay = receiveType(*seat, 228);
+    ASSERT_TRUE(relay);
+    EXPECT_EQ(MpFireBulletMessageNotify(relay.get()).getBulletPosition().x, 200);
+
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(shot(4, static_cast<uint16_t>(300 + i)));
+    ASSERT_TRUE(shot(4, 777));
+    int relayed = 0;
+    while (net::MsgPtr m = seat->receive(std::chrono::milliseconds(500))) {
+        if (m->msgType == 228) ++relayed;
+    }
+    EXPECT_LT(relayed, 50);  // about ten a second get through
+    // Every relayed shot, and nothing else, was charged.
+    const server::AccountId id = accountOf("Flooder1");
+    const auto rows = onLoop([&] { return store().ledger(id); });
+    EXPECT_EQ(static_cast<int>(rows.size()), 1 + relayed);
+    EXPECT_FALSE(login("Flooder1", "secret-Flooder1").empty());
+}
+
 }  // namespace
 }  // namespace servertest
