@@ -159,10 +159,11 @@ public:
     }
 
     // Fires from `first` at the cadence until `end`, a fixed schedule so a late loop does not thin the rate.
-    void shoot(Clock::time_point first, Clock::time_point end) {
+    void shoot(Clock::time_point first, Clock::duration period, Clock::time_point end) {
         if (!seated_) return;
         firing_ = true;
         next_ = first;
+        period_ = period;
         end_ = end;
         schedule();
     }
@@ -268,7 +269,7 @@ private:
         timer_.async_wait([self](asio::error_code ec) {
             if (ec || self->done_) return;
             self->fire();
-            self->next_ += std::chrono::microseconds(static_cast<int64_t>(1e6 / self->options_.shotsPerSecond));
+            self->next_ += self->period_;
             self->schedule();
         });
     }
@@ -328,6 +329,7 @@ private:
     std::vector<Fish> living_;
     uint32_t sequence_ = 0;
     Clock::time_point next_, end_;
+    Clock::duration period_{};
     bool settled_ = false, seated_ = false, firing_ = false, done_ = false;
 };
 
@@ -409,7 +411,7 @@ LoadResult runLoad(const LoadOptions& options) {
         asio::post(w->io, [w, start, end, period] {
             std::mt19937 random(static_cast<uint32_t>(w->players.size()));
             // Each player's first shot falls somewhere in the first period, as unsynchronised clients' would.
-            for (auto& p : w->players) p->shoot(start + period * (random() % 1000) / 1000, end);
+            for (auto& p : w->players) p->shoot(start + period * (random() % 1000) / 1000, period, end);
             finishWhenQuiet(w, std::make_shared<asio::steady_timer>(w->io, end + kQuiet), end, ~uint64_t{0});
         });
     }
