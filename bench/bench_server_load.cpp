@@ -128,7 +128,7 @@ void BM_RelayAgainstEcho(benchmark::State& state) {
     load.players = players;
     load.tables = tables;
     load.seconds = kSeconds;
-    load.threads = 4;
+    load.threads = 4;  // enough: the echo run keeps the full rate with a p99 near 1 ms
     load.clientKey = kKey;
 
     Measured relay, echo;
@@ -156,6 +156,8 @@ void BM_RelayAgainstEcho(benchmark::State& state) {
     state.counters["catches"] = static_cast<double>(relay.load.catches);
     state.counters["server_msgs"] = static_cast<double>(relay.load.messages());
     state.counters["echo_msgs"] = static_cast<double>(echo.load.messages());
+    // Fewer shots than players x rate x seconds would mean the players themselves fell behind.
+    state.counters["echo_shots"] = static_cast<double>(echo.load.shots);
 }
 // The goal's size first, then smaller ones that show where the server keeps up.
 BENCHMARK(BM_RelayAgainstEcho)->Args({1000, 250})->Args({500, 125})->Args({250, 63})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
