@@ -31,7 +31,7 @@ constexpr auto kFishMemory = std::chrono::seconds(8);
 constexpr size_t kFishKept = 64;
 // After the last shot, replies are read until none has come for kQuiet (a
 // server that fell behind is still answering its backlog), at most kDrain.
-constexpr auto kQuiet = std::chrono::milliseconds(300);
+constexpr auto kQuiet = std::chrono::seconds(2);
 constexpr auto kDrain = std::chrono::seconds(10);
 
 // Encodes through a buffer the caller keeps, so a shot costs no 20 KiB allocation.
