@@ -412,7 +412,7 @@ LoadResult runLoad(const LoadOptions& options) {
             std::mt19937 random(static_cast<uint32_t>(w->players.size()));
             // Each player's first shot falls somewhere in the first period, as unsynchronised clients' would.
             for (auto& p : w->players) p->shoot(start + period * (random() % 1000) / 1000, period, end);
-            finishWhenQuiet(w, std::make_shared<asio::steady_timer>(w->io, end + kQuiet), end, ~uint64_t{0});
+            finishWhenQuiet(w, std::make_shared<asio::steady_timer>(w->io, end), end, ~uint64_t{0});
         });
     }
     for (auto& w : workers) w->thread.join();
