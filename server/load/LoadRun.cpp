@@ -5,13 +5,16 @@
 
 #include <algorithm>
 #include <asio.hpp>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <thread>
 
 #include "net/FrameDecoder.h"
-#include "net/LoginDigest.h"
 #include "net/messages/LegacyMessages.h"
 #include "net/messages/MpMessages.h"
 
@@ -21,23 +24,38 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using asio::ip::tcp;
 
-std::string encode(const MsgHeader* msg) {
-    thread_local std::vector<uint8_t> scratch(net::kMaxEncodedSize);
+constexpr size_t kMaxMessage = 20480;
+// A fish id from a batch is claimed only this long after it arrived: older
+// ones have most likely swum off, and the server would refuse them anyway.
+constexpr auto kFishMemory = std::chrono::seconds(8);
+constexpr size_t kFishKept = 64;
+// After the last shot, replies are read until none has come for kQuiet (a
+// server that fell behind is still answering its backlog), at most kDrain.
+constexpr auto kQuiet = std::chrono::seconds(2);
+constexpr auto kDrain = std::chrono::seconds(10);
+
+// Encodes through a buffer the caller keeps, so a shot costs no 20 KiB allocation.
+std::string encode(const MsgHeader* msg, std::vector<char>& scratch) {
+    scratch.resize(net::kMaxEncodedSize);
     const long size = net::encodeDer(msg, scratch.data(), scratch.size());
-    return std::string(reinterpret_cast<const char*>(scratch.data()), size > 0 ? static_cast<size_t>(size) : 0);
+    return size > 0 ? std::string(scratch.data(), static_cast<size_t>(size)) : std::string();
 }
 
-// One request and its reply over a blocking socket with a 10 s receive limit.
-net::MsgPtr exchange(asio::io_context& io, const std::string& host, int port, const MsgHeader* msg) {
+// One request and its reply on a fresh blocking connection, each way limited to 10 s.
+net::MsgPtr exchange(asio::io_context& io, const std::string& host, int port, const MsgHeader* msg,
+                     std::vector<char>& scratch) {
     asio::error_code ec;
+    const asio::ip::address address = asio::ip::make_address(host, ec);
+    if (ec) return nullptr;
     tcp::socket socket(io);
-    socket.connect(tcp::endpoint(asio::ip::make_address(host, ec), static_cast<uint16_t>(port)), ec);
+    socket.connect(tcp::endpoint(address, static_cast<uint16_t>(port)), ec);
     if (ec) return nullptr;
     timeval limit{10, 0};
     ::setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    asio::write(socket, asio::buffer(encode(msg)), ec);
+    ::setsockopt(socket.native_handle(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    asio::write(socket, asio::buffer(encode(msg, scratch)), ec);
     if (ec) return nullptr;
-    net::FrameDecoder decoder(20480, net::FrameDecoder::Garbage::Fail);
+    net::FrameDecoder decoder(kMaxMessage, net::FrameDecoder::Garbage::Fail);
     uint8_t buffer[4096];
     while (true) {
         const size_t n = socket.read_some(asio::buffer(buffer), ec);
@@ -48,11 +66,12 @@ net::MsgPtr exchange(asio::io_context& io, const std::string& host, int port, co
 }
 
 struct Seat {
-    uint16_t gameId = 0;
+    uint16_t gameId = 0;  // the normal game: rank rooms would wait for a ready round first
     uint8_t level = 0, roomId = 0, tableId = 0;
 };
 
-// Normal rooms of the development data: 50 tables per room, five rooms per level.
+// Table n of the load: the development data's normal rooms hold 50 tables,
+// five rooms a level, so tables fill room by room and then level by level.
 Seat seatFor(int table) {
     Seat s;
     s.level = static_cast<uint8_t>(table / 250);
@@ -62,83 +81,136 @@ Seat seatFor(int table) {
 }
 
 struct Tally {
-    uint64_t shots = 0, relays = 0, catches = 0, messages = 0;
-    int seated = 0;
+    uint64_t shots = 0, relays = 0, answered = 0, claims = 0, catches = 0, received = 0;
     std::vector<double> latencies;
 };
 
-class Player : public std::enable_shared_from_this<Player> {
+// Seating across the threads: the shooting starts when every player is seated or has failed.
+class Seating {
 public:
-    Player(asio::io_context& io, const LoadOptions& o, std::string name, std::string token, Seat seat, Tally& tally,
-           uint32_t seed)
-        : options_(o), socket_(io), timer_(io), name_(std::move(name)), token_(std::move(token)), seat_(seat),
-          tally_(tally), random_(seed) {}
-
-    void start(int tablePort, Clock::time_point end) {
-        end_ = end;
-        echo_ = options_.echoPort > 0;
-        asio::error_code ec;
-        socket_.connect(tcp::endpoint(asio::ip::make_address(options_.host, ec), static_cast<uint16_t>(tablePort)), ec);
-        if (ec) return;
-        socket_.set_option(tcp::no_delay(true), ec);
-        MpJoinTableMessageRequest join;
-        join.setRoomId(seat_.roomId);
-        join.setGameId(seat_.gameId);
-        join.setTableId(seat_.tableId);
-        join.setGameLevel(seat_.level);
-        join.setTokenId(token_);
-        if (echo_) {
-            ++tally_.seated;
-            fireAfterPhase();
-        } else {
-            write(encode(join.getMsg()));
+    void settle(bool seated) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            (seated ? seated_ : failed_) += 1;
         }
-        read();
+        changed_.notify_all();
+    }
+    // The number seated once all have settled or the time is up.
+    int wait(int players, Clock::duration limit) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait_for(lock, limit, [&] { return seated_ + failed_ >= players; });
+        return seated_;
     }
 
 private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int seated_ = 0, failed_ = 0;
+};
+
+struct Account {
+    std::string name, token;
+    int tablePort = 0;
+};
+
+// A guest login (type 24, keyed by the device) and the table list of its room for the table port.
+bool signIn(asio::io_context& io, const LoadOptions& o, int index, const Seat& seat, Account& out,
+            std::vector<char>& scratch) {
+    LoginMessageRequest login;
+    login.initLogin("", "", o.devicePrefix + "-" + std::to_string(index), "load", o.clientKey);
+    net::MsgPtr reply = exchange(io, o.host, o.gamePort, login.getMsg(), scratch);
+    if (!reply || reply->msgType != 3 || BaseMessage::getLongMsgByTag(reply.get(), 417) != 0) return false;
+    out.token = BaseMessage::getStringMsgByTag(reply.get(), 256);
+    out.name = BaseMessage::getStringMsgByTag(reply.get(), 264);
+    MpLoadTablesMessageRequest list;
+    list.setGameLevel(seat.level);
+    list.setGameId(seat.gameId);
+    list.setRoomId(seat.roomId);
+    list.setTokenId(out.token);
+    net::MsgPtr tables = exchange(io, o.host, o.gamePort, list.getMsg(), scratch);
+    if (!tables || tables->msgType != 205 || MpLoadTablesMessageResponse(tables.get()).getErrorCode() != 0) return false;
+    out.tablePort = o.tablePort > 0 ? o.tablePort : MpLoadTablesMessageResponse(tables.get()).getPort();
+    return out.tablePort > 0 && !out.token.empty();
+}
+
+class Player : public std::enable_shared_from_this<Player> {
+public:
+    Player(asio::io_context& io, const LoadOptions& o, Account account, Seat seat, Tally& tally, Seating& seating,
+           uint32_t seed)
+        : options_(o), socket_(io), timer_(io), account_(std::move(account)), seat_(seat), tally_(tally),
+          seating_(seating), random_(seed), echo_(o.echoPort > 0) {}
+
+    // Connects to the table port and asks for the seat; the answer settles it.
+    void join() {
+        asio::error_code ec;
+        const int port = echo_ ? options_.echoPort : account_.tablePort;
+        socket_.connect(tcp::endpoint(asio::ip::make_address(options_.host, ec), static_cast<uint16_t>(port)), ec);
+        if (!ec) socket_.set_option(tcp::no_delay(true), ec);
+        if (ec) return settle(false);
+        read();
+        if (echo_) return settle(true);
+        MpJoinTableMessageRequest request;
+        request.setRoomId(seat_.roomId);
+        request.setGameId(seat_.gameId);
+        request.setTableId(seat_.tableId);
+        request.setGameLevel(seat_.level);
+        request.setTokenId(account_.token);
+        write(encode(request.getMsg(), scratch_));
+    }
+
+    // Fires from `first` at the cadence until `end`, a fixed schedule so a late loop does not thin the rate.
+    void shoot(Clock::time_point first, Clock::duration period, Clock::time_point end) {
+        if (!seated_) return;
+        firing_ = true;
+        next_ = first;
+        period_ = period;
+        end_ = end;
+        schedule();
+    }
+
+    void stop() {
+        done_ = true;
+        asio::error_code ignored;
+        timer_.cancel();
+        socket_.shutdown(tcp::socket::shutdown_both, ignored);
+        socket_.close(ignored);
+    }
+
+private:
+    void settle(bool seated) {
+        if (settled_) return;
+        settled_ = true;
+        seated_ = seated;
+        seating_.settle(seated);
+    }
+
     void read() {
         auto self = shared_from_this();
         socket_.async_read_some(asio::buffer(buffer_), [self](asio::error_code ec, size_t n) {
-            if (ec) return;
-            if (self->decoder_.feed(self->buffer_, n) != net::FrameDecoder::Status::Ok) return;
+            if (ec || self->done_) return self->settle(false);
+            if (self->decoder_.feed(self->buffer_, n) != net::FrameDecoder::Status::Ok) return self->settle(false);
             while (net::MsgPtr m = self->decoder_.next()) self->handle(*m);
-            if (!self->done_) self->read();
+            self->read();
         });
     }
 
     void handle(const MsgHeader& msg) {
-        ++tally_.messages;
+        if (firing_) ++tally_.received;
         switch (msg.msgType) {
             case 195:
-                if (MpJoinTableMessageResponse(&msg).getErrorCode() == 0) {
-                    ++tally_.seated;
-                    fireAfterPhase();
-                }
+                settle(MpJoinTableMessageResponse(&msg).getErrorCode() == 0);
                 break;
             case 231:
-                for (const ClientFishInfo_s& f : MpListFishesNotify(&msg).getFishList()) living_.push_back(f.fishId);
-                if (living_.size() > 64) living_.erase(living_.begin(), living_.end() - 64);
+                remember(MpListFishesNotify(&msg).getFishList());
                 break;
             case 212:  // the baseline's echo of our own shot
-            case 228: {
-                ++tally_.relays;
-                MpFireBulletMessageNotify relay(&msg);
-                if (!echo_ && relay.getUsername() != name_) break;
-                // Matched by target point: a shot the server refused has no relay.
-                const MpPoint_s at = relay.getBulletPosition();
-                while (!sent_.empty() && !(sent_.front().first == at)) sent_.pop_front();
-                if (sent_.empty()) break;
-                tally_.latencies.push_back(
-                    std::chrono::duration<double, std::milli>(Clock::now() - sent_.front().second).count());
-                sent_.pop_front();
-                claim();
+            case 228:
+                relayed(msg);
                 break;
-            }
             case 235: {
-                MpDeadFishMessageNotify dead(&msg);
-                if (dead.getUsername() == name_) ++tally_.catches;
-                for (uint8_t id : dead.getFishList()) living_.erase(std::remove(living_.begin(), living_.end(), id), living_.end());
+                const MpDeadFishMessageNotify dead(&msg);
+                if (firing_ && dead.getUsername() == account_.name) ++tally_.catches;
+                for (uint8_t id : dead.getFishList()) forget(id);
                 break;
             }
             default:
@@ -146,50 +218,79 @@ private:
         }
     }
 
-    // Players start at a random phase of the shot period, as real players
-    // would, rather than all firing in the same instant.
-    void fireAfterPhase() {
+    void relayed(const MsgHeader& msg) {
+        if (!firing_) return;
+        ++tally_.relays;
+        const MpFireBulletMessageNotify relay(&msg);
+        if (!echo_ && relay.getUsername() != account_.name) return;
+        // Matched by the target point, unique among a player's open shots: a
+        // refused shot gets no relay, so the shots before the match are dropped.
+        const MpPoint_s at = relay.getBulletPosition();
+        while (!sent_.empty() && !(sent_.front().first == at)) sent_.pop_front();
+        if (sent_.empty()) return;
+        ++tally_.answered;
+        tally_.latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent_.front().second).count());
+        sent_.pop_front();
+        claim();
+    }
+
+    void remember(const std::vector<ClientFishInfo_s>& batch) {
+        const Clock::time_point now = Clock::now();
+        for (const ClientFishInfo_s& f : batch) {
+            forget(f.fishId);
+            living_.push_back({f.fishId, now});
+        }
+        if (living_.size() > kFishKept) living_.erase(living_.begin(), living_.end() - kFishKept);
+    }
+    void forget(uint8_t id) {
+        living_.erase(std::remove_if(living_.begin(), living_.end(), [id](const Fish& f) { return f.id == id; }),
+                      living_.end());
+    }
+
+    // One claim per answered shot, naming a fish the table sent lately, as a client whose bullet hit would.
+    void claim() {
+        if (echo_) return;
+        const Clock::time_point now = Clock::now();
+        living_.erase(std::remove_if(living_.begin(), living_.end(),
+                                     [now](const Fish& f) { return now - f.seen > kFishMemory; }),
+                      living_.end());
+        if (living_.empty()) return;
+        MpDeadFishMessageRequest report;
+        report.setFishList({living_[random_() % living_.size()].id});
+        report.addTableDefaults(seat_.gameId, seat_.level, seat_.tableId, seat_.roomId, account_.token);
+        ++tally_.claims;
+        write(encode(report.getMsg(), scratch_));
+    }
+
+    void schedule() {
+        if (done_ || next_ >= end_) return;
+        timer_.expires_at(next_);
         auto self = shared_from_this();
-        const int64_t period = static_cast<int64_t>(1e6 / options_.shotsPerSecond);
-        timer_.expires_after(std::chrono::microseconds(random_() % std::max<int64_t>(1, period)));
         timer_.async_wait([self](asio::error_code ec) {
-            if (!ec) self->fire();
+            if (ec || self->done_) return;
+            self->fire();
+            self->next_ += self->period_;
+            self->schedule();
         });
     }
 
     void fire() {
-        if (Clock::now() >= end_) {
-            done_ = true;
-            asio::error_code ignored;
-            socket_.shutdown(tcp::socket::shutdown_both, ignored);
-            socket_.close(ignored);
-            return;
-        }
+        // Points walk the screen so that no two open shots of a player share one.
+        const MpPoint_s at{static_cast<uint16_t>(100 + sequence_ % 600), static_cast<uint16_t>(80 + (sequence_ / 600) % 320)};
+        ++sequence_;
         MpFireBulletMessageRequest shot;
-        const MpPoint_s at{static_cast<uint16_t>(100 + random_() % 600), static_cast<uint16_t>(80 + random_() % 320)};
         shot.setBulletPosition(at);
         shot.setGunLevel(1);
-        shot.addTableDefaults(seat_.gameId, seat_.level, seat_.tableId, seat_.roomId, token_);
+        shot.addTableDefaults(seat_.gameId, seat_.level, seat_.tableId, seat_.roomId, account_.token);
+        std::string bytes = encode(shot.getMsg(), scratch_);
         sent_.emplace_back(at, Clock::now());
         ++tally_.shots;
-        write(encode(shot.getMsg()));
-        auto self = shared_from_this();
-        timer_.expires_after(std::chrono::microseconds(static_cast<int64_t>(1e6 / options_.shotsPerSecond)));
-        timer_.async_wait([self](asio::error_code ec) {
-            if (!ec) self->fire();
-        });
+        write(bytes);
     }
 
-    // One claim per relayed shot: a fish the table sent, as the client's net would report it.
-    void claim() {
-        if (living_.empty() || echo_) return;
-        MpDeadFishMessageRequest report;
-        report.setFishList({living_[random_() % living_.size()]});
-        report.addTableDefaults(seat_.gameId, seat_.level, seat_.tableId, seat_.roomId, token_);
-        write(encode(report.getMsg()));
-    }
-
-    void write(std::string bytes) {
+    // Messages queued while a write is out leave together in the next one.
+    void write(const std::string& bytes) {
+        if (bytes.empty() || done_) return;
         pending_ += bytes;
         if (!writing_) flush();
     }
@@ -205,59 +306,53 @@ private:
         });
     }
 
+    struct Fish {
+        uint8_t id;
+        Clock::time_point seen;
+    };
+
     const LoadOptions& options_;
     tcp::socket socket_;
     asio::steady_timer timer_;
-    std::string name_, token_;
+    Account account_;
     Seat seat_;
     Tally& tally_;
+    Seating& seating_;
     std::mt19937 random_;
-    net::FrameDecoder decoder_{20480, net::FrameDecoder::Garbage::Fail};
+    const bool echo_;
+    net::FrameDecoder decoder_{kMaxMessage, net::FrameDecoder::Garbage::Fail};
     uint8_t buffer_[8192];
+    std::vector<char> scratch_;
     std::string pending_, inFlight_;
     bool writing_ = false;
     std::deque<std::pair<MpPoint_s, Clock::time_point>> sent_;
-    std::vector<uint8_t> living_;
-    Clock::time_point end_;
-    bool done_ = false;
-    bool echo_ = false;
+    std::vector<Fish> living_;
+    uint32_t sequence_ = 0;
+    Clock::time_point next_, end_;
+    Clock::duration period_{};
+    bool settled_ = false, seated_ = false, firing_ = false, done_ = false;
 };
 
-struct Account {
-    std::string name, token;
-    int tablePort = 0;
+// One event-loop thread and the players it carries.
+struct Worker {
+    asio::io_context io;
+    asio::executor_work_guard<asio::io_context::executor_type> guard = asio::make_work_guard(io);
+    std::vector<std::shared_ptr<Player>> players;
+    Tally tally;
+    std::thread thread;
 };
 
-// Registers (or finds) the player and logs in; the table port comes from the table list.
-bool signIn(asio::io_context& io, const LoadOptions& o, int index, Account& out, std::string& error) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%s%05d", o.namePrefix.c_str(), index);
-    out.name = name;
-    RegisterMessageRequest reg;
-    reg.init(nullptr, nullptr, out.name, net::passwordDigest("loadpass"), "load-" + out.name, "load", "load@example.com");
-    exchange(io, o.host, o.registrationPort, reg.getMsg());  // refused when it exists: fine
-    LoginMessageRequest login;
-    login.initLogin(out.name, "loadpass", "load-" + out.name, "load", o.clientKey);
-    net::MsgPtr reply = exchange(io, o.host, o.gamePort, login.getMsg());
-    if (!reply || BaseMessage::getLongMsgByTag(reply.get(), 417) != 0) {
-        error = "login of " + out.name + " failed";
-        return false;
-    }
-    out.token = BaseMessage::getStringMsgByTag(reply.get(), 256);
-    out.name = BaseMessage::getStringMsgByTag(reply.get(), 264);
-    const Seat seat = seatFor(index % std::max(1, o.tables));
-    MpLoadTablesMessageRequest list;
-    list.setGameLevel(seat.level);
-    list.setGameId(seat.gameId);
-    list.setRoomId(seat.roomId);
-    list.setTokenId(out.token);
-    net::MsgPtr tables = exchange(io, o.host, o.gamePort, list.getMsg());
-    if (!tables || tables->msgType != 205) {
-        error = "no table list for " + out.name;
-        return false;
-    }
-    out.tablePort = MpLoadTablesMessageResponse(tables.get()).getPort();
-    return out.tablePort > 0;
+// Ends the worker's players once no relay or catch has come for kQuiet after the end, or at the drain limit.
+void finishWhenQuiet(Worker* w, std::shared_ptr<asio::steady_timer> timer, Clock::time_point end, uint64_t seen) {
+    timer->async_wait([w, timer, end, seen](asio::error_code) {
+        const uint64_t progress = w->tally.relays + w->tally.catches;
+        if (progress != seen && Clock::now() < end + kDrain) {
+            timer->expires_after(kQuiet);
+            return finishWhenQuiet(w, timer, end, progress);
+        }
+        for (auto& p : w->players) p->stop();
+        w->guard.reset();
+    });
 }
 
 }  // namespace
@@ -271,48 +366,74 @@ double percentile(std::vector<double> samples, double p) {
 
 LoadResult runLoad(const LoadOptions& options) {
     LoadResult result;
-    asio::io_context setup;
-    std::vector<Account> accounts(static_cast<size_t>(std::max(0, options.players)));
-    for (int i = 0; i < options.players; ++i) {
-        Account& a = accounts[static_cast<size_t>(i)];
-        if (options.echoPort > 0) {
-            a.name = "echo" + std::to_string(i);
-            a.tablePort = options.echoPort;
-        } else if (!signIn(setup, options, i, a, result.error)) {
-            return result;
-        }
+    const int players = std::max(0, options.players);
+    const int tables = std::max(1, options.tables);
+    const auto seatingLimit = std::chrono::milliseconds(static_cast<int64_t>(options.seatingSeconds * 1000));
+    const auto span = std::chrono::milliseconds(static_cast<int64_t>(options.seconds * 1000));
+    Seating seating;
+    std::atomic<int> signInFailures{0};
+    std::vector<std::unique_ptr<Worker>> workers;
+    for (int t = 0; t < std::max(1, options.threads); ++t) workers.push_back(std::make_unique<Worker>());
+    const int count = static_cast<int>(workers.size());
+    for (int t = 0; t < count; ++t) {
+        Worker& w = *workers[static_cast<size_t>(t)];
+        // Each thread signs its own players in, so set-up runs in parallel too.
+        w.thread = std::thread([&options, &w, &seating, &signInFailures, t, count, players, tables, seatingLimit,
+                                span] {
+            std::vector<char> scratch;
+            for (int i = t; i < players; i += count) {
+                const Seat seat = seatFor(i % tables);
+                Account account;
+                if (options.echoPort > 0) {
+                    account.name = "echo" + std::to_string(i);
+                } else if (!signIn(w.io, options, i, seat, account, scratch)) {
+                    ++signInFailures;
+                    seating.settle(false);
+                    continue;
+                }
+                auto player = std::make_shared<Player>(w.io, options, std::move(account), seat, w.tally, seating,
+                                                       static_cast<uint32_t>(i + 1));
+                w.players.push_back(player);
+                player->join();
+                w.io.poll();  // answer joins while the rest sign in
+            }
+            w.io.run_for(seatingLimit + span + kDrain + std::chrono::seconds(5));
+        });
     }
-    if (options.beforeSeating) options.beforeSeating();
-    const int threads = std::max(1, options.threads);
-    std::vector<Tally> tallies(static_cast<size_t>(threads));
-    std::vector<std::unique_ptr<asio::io_context>> loops;
-    for (int t = 0; t < threads; ++t) loops.push_back(std::make_unique<asio::io_context>());
-    const auto end = Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(options.seconds * 1000));
-    for (int i = 0; i < options.players; ++i) {
-        const size_t t = static_cast<size_t>(i % threads);
-        const Account& a = accounts[static_cast<size_t>(i)];
-        auto player = std::make_shared<Player>(*loops[t], options, a.name, a.token, seatFor(i % std::max(1, options.tables)),
-                                               tallies[t], static_cast<uint32_t>(i + 1));
-        player->start(a.tablePort, end);
+    result.seated = seating.wait(players, seatingLimit + std::chrono::milliseconds(100));
+
+    if (options.onFiringStarts) options.onFiringStarts();
+    const Clock::time_point start = Clock::now() + std::chrono::milliseconds(20);
+    const Clock::time_point end = start + span;
+    const auto period = std::chrono::microseconds(static_cast<int64_t>(1e6 / std::max(0.1, options.shotsPerSecond)));
+    for (auto& worker : workers) {
+        Worker* w = worker.get();
+        asio::post(w->io, [w, start, end, period] {
+            std::mt19937 random(static_cast<uint32_t>(w->players.size()));
+            // Each player's first shot falls somewhere in the first period, as unsynchronised clients' would.
+            for (auto& p : w->players) p->shoot(start + period * (random() % 1000) / 1000, period, end);
+            finishWhenQuiet(w, std::make_shared<asio::steady_timer>(w->io, end), end, ~uint64_t{0});
+        });
     }
-    std::vector<std::thread> running;
-    for (auto& loop : loops) {
-        running.emplace_back([&loop, end] { loop->run_until(end + std::chrono::seconds(2)); });
-    }
-    for (auto& t : running) t.join();
+    for (auto& w : workers) w->thread.join();
+    if (options.onFiringEnded) options.onFiringEnded();
+
     std::vector<double> latencies;
-    for (const Tally& t : tallies) {
-        result.seated += t.seated;
+    for (const auto& w : workers) {
+        const Tally& t = w->tally;
         result.shots += t.shots;
         result.relays += t.relays;
+        result.answered += t.answered;
+        result.claims += t.claims;
         result.catches += t.catches;
-        result.messages += t.messages;
+        result.received += t.received;
         latencies.insert(latencies.end(), t.latencies.begin(), t.latencies.end());
     }
     result.p50Ms = percentile(latencies, 50);
     result.p99Ms = percentile(latencies, 99);
-    result.ok = result.seated == options.players;
-    if (!result.ok) result.error = std::to_string(result.seated) + " of " + std::to_string(options.players) + " seated";
+    result.ok = result.seated == players && players > 0;
+    if (signInFailures > 0) result.error = std::to_string(signInFailures.load()) + " guest logins failed; ";
+    if (!result.ok) result.error += std::to_string(result.seated) + " of " + std::to_string(players) + " seated";
     return result;
 }
 

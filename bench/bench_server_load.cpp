@@ -1,15 +1,16 @@
-// The table server under load on loopback: 1000 protocol players at 250
-// normal-room tables, each firing ten shots a second. Reported: the p99 time
-// from a 212 to its 228, and the server thread's CPU time per 1000 messages
-// (received and sent), against a bare Asio echo server measured in the same
-// run with the same players and shots (ratio = server / echo per message).
+// The table server under load on loopback: 1000 guests at 250 normal-room
+// tables (and two smaller loads), each firing ten shots a second and claiming a catch per answered
+// shot. Reported: the p50 and p99 time from a 212 to its 228, and the server
+// thread's CPU time per 1000 messages (received and sent) while shooting,
+// against a bare Asio echo server measured in the same run with the same
+// players and shots (cost_ratio = server / echo per message).
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 
 #include <asio.hpp>
 #include <ctime>
 #include <deque>
-#include <fstream>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr int kPlayers = 1000;
-constexpr int kTables = 250;
 constexpr double kSeconds = 3.0;
 constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
 
@@ -84,50 +83,52 @@ private:
 
 struct Measured {
     server::load::LoadResult load;
-    double cpuPer1000 = 0;
+    double cpuPer1000 = 0;  // microseconds of the server thread per 1000 messages
 };
 
+// The server thread's CPU over the shooting alone: the guest logins and the
+// joins are not the relay's cost.
 Measured measure(server::load::LoadOptions options, pthread_t serverThread) {
-    double before = 0;
-    // Signing in (password hashing, table lists) is not part of the relay cost.
-    options.beforeSeating = [&] { before = threadCpuSeconds(serverThread); };
+    double before = 0, after = 0;
+    options.onFiringStarts = [&] { before = threadCpuSeconds(serverThread); };
+    options.onFiringEnded = [&] { after = threadCpuSeconds(serverThread); };
     Measured m;
     m.load = server::load::runLoad(options);
-    const double cpu = threadCpuSeconds(serverThread) - before;
-    const double messages = static_cast<double>(m.load.messages + m.load.shots);
-    m.cpuPer1000 = messages > 0 ? cpu / messages * 1000.0 * 1e6 : 0;  // microseconds
+    const double messages = static_cast<double>(m.load.messages());
+    m.cpuPer1000 = messages > 0 ? (after - before) / messages * 1000.0 * 1e6 : 0;
     return m;
 }
 
+// Arguments: players, tables (four seats each).
 void BM_RelayAgainstEcho(benchmark::State& state) {
+    const int players = static_cast<int>(state.range(0));
+    const int tables = static_cast<int>(state.range(1));
     char folder[] = "/tmp/bench_server_XXXXXX";
-    const std::string dir = mkdtemp(folder) ? folder : "/tmp";
-    std::ofstream(dir + "/map-fish") << R"({"rigidBodies":[
-      {"name":"map1","shapes":[{"vertices":[{"x":-0.1,"y":0.3},{"x":0.5,"y":0.3},{"x":1.1,"y":0.3}]}]},
-      {"name":"map52","shapes":[{"vertices":[{"x":0.5,"y":-0.1},{"x":0.5,"y":0.7}]}]}]})";
+    const char* made = mkdtemp(folder);
+    if (!made) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
     server::ServerOptions options;
-    options.dataDir = dir + "/data";
+    options.dataDir = std::string(made) + "/data";
     options.gamePort = options.registrationPort = options.tablePort = 0;
     options.clientKey = kKey;
-    options.passwordIterations = 1000;
-    options.mapFishPath = dir + "/map-fish";
-    options.assetsDir = FISHSERVER_ASSETS_DIR;
-    options.limits.maxPerAddress = 5000;
+    options.assetsDir = FISHSERVER_ASSETS_DIR;  // the shipped fish paths
+    options.limits.maxPerAddress = 2 * players + 100;
     server::ServerApp app(options);
     std::string error;
-    if (!app.start(error)) {
-        state.SkipWithError(error.c_str());
+    if (!app.start(error) || app.tablePort() <= 0) {
+        state.SkipWithError(error.empty() ? "the table port is not served" : error.c_str());
         return;
     }
     std::thread loop([&app] { app.run(); });
 
     server::load::LoadOptions load;
     load.gamePort = app.gamePort();
-    load.registrationPort = app.registrationPort();
-    load.players = kPlayers;
-    load.tables = kTables;
+    load.players = players;
+    load.tables = tables;
     load.seconds = kSeconds;
-    load.threads = 8;
+    load.threads = 4;  // enough: the echo run keeps the full rate with a p99 near 1 ms
     load.clientKey = kKey;
 
     Measured relay, echo;
@@ -140,19 +141,26 @@ void BM_RelayAgainstEcho(benchmark::State& state) {
     }
     app.stop();
     loop.join();
+    std::filesystem::remove_all(made);
     if (!relay.load.ok) state.SkipWithError(relay.load.error.c_str());
     state.counters["relay_p50_ms"] = relay.load.p50Ms;
     state.counters["relay_p99_ms"] = relay.load.p99Ms;
+    state.counters["echo_p50_ms"] = echo.load.p50Ms;
     state.counters["echo_p99_ms"] = echo.load.p99Ms;
     state.counters["server_us_per_1000_msgs"] = relay.cpuPer1000;
     state.counters["echo_us_per_1000_msgs"] = echo.cpuPer1000;
     state.counters["cost_ratio"] = echo.cpuPer1000 > 0 ? relay.cpuPer1000 / echo.cpuPer1000 : 0;
     state.counters["shots"] = static_cast<double>(relay.load.shots);
+    state.counters["answered"] = static_cast<double>(relay.load.answered);
     state.counters["relays"] = static_cast<double>(relay.load.relays);
-    // Fewer shots than players x rate x seconds: the players themselves fell behind.
+    state.counters["catches"] = static_cast<double>(relay.load.catches);
+    state.counters["server_msgs"] = static_cast<double>(relay.load.messages());
+    state.counters["echo_msgs"] = static_cast<double>(echo.load.messages());
+    // Fewer shots than players x rate x seconds would mean the players themselves fell behind.
     state.counters["echo_shots"] = static_cast<double>(echo.load.shots);
 }
-BENCHMARK(BM_RelayAgainstEcho)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The goal's size first, then smaller ones that show where the server keeps up.
+BENCHMARK(BM_RelayAgainstEcho)->Args({1000, 250})->Args({500, 125})->Args({250, 63})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
