@@ -89,15 +89,7 @@ protected:
         driver.step();
     }
     // Steps frames while a worker runs, until `done` holds or five seconds pass.
-    bool stepUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            driver.step();
-            std::this_thread::yield();
-        }
-        return true;
-    }
+    bool stepUntil(const std::function<bool()>& done) { return driver.stepUntilWithin(done); }
     // Steps through a scene change's fade.
     void settle() { driver.stepSeconds(1.0); }
     engine::Scene* running() const { return engine::Director::instance().getRunningScene(); }

@@ -99,15 +99,7 @@ void LobbyTest::backKey() {
     driver.step();
 }
 
-bool LobbyTest::stepUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        driver.step();
-        std::this_thread::yield();
-    }
-    return true;
-}
+bool LobbyTest::stepUntil(const std::function<bool()>& done) { return driver.stepUntilWithin(done); }
 
 bool LobbyTest::settle() {
     const bool done = workersDone();

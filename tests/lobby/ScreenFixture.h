@@ -81,15 +81,7 @@ protected:
     }
     // Frames until `done` holds, with the other threads let run in between;
     // false when five seconds passed first.
-    bool stepUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            driver.step();
-            std::this_thread::yield();
-        }
-        return true;
-    }
+    bool stepUntil(const std::function<bool()>& done) { return driver.stepUntilWithin(done); }
 
     testsupport::FrameDriver driver;
     std::string opened;

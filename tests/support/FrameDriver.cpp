@@ -1,5 +1,7 @@
 #include "tests/support/FrameDriver.h"
 
+#include <thread>
+
 #include "engine/AssetCatalogue.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -17,6 +19,16 @@ void FrameDriver::step(int frames) {
         engine::Director::instance().step(dt_);
         ++frames_;
     }
+}
+
+bool FrameDriver::stepUntilWithin(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        step();
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 void FrameDriver::stepSeconds(double seconds) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 #include "engine/Scene.h"
@@ -24,6 +25,11 @@ public:
     // Steps until `done` holds, checking before each frame; false when it
     // still does not hold after `maxFrames`.
     bool stepUntil(const std::function<bool()>& done, int maxFrames);
+    // Steps until `done` holds while other threads (workers, servers) do
+    // their part, letting them run between frames; false when it still does
+    // not hold after `limit` of real time.
+    bool stepUntilWithin(const std::function<bool()>& done,
+                         std::chrono::milliseconds limit = std::chrono::seconds(5));
 
     int frames() const { return frames_; }
     double elapsed() const { return frames_ * static_cast<double>(dt_); }
