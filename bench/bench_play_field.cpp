@@ -6,11 +6,11 @@
 // the heap allocations per step or frame ("allocs_per_step").
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
-#include "bench/CountingAllocator.h"
+#include "bench/FishPictures.h"
+#include "bench/SecondsPerStep.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Scene.h"
@@ -30,30 +30,6 @@ constexpr int kFish = 256;
 constexpr int kBullets = 40;
 
 double emptyStepSeconds = 0.0;
-
-// Pictures with pixels, one per fish type shared by its frames, so that the
-// renderer draws textured quads as it does with the generated art.
-void installFishPictures() {
-    for (int type = 1; type <= 20; ++type) {
-        const FishTypeInfo* info = play::FishData::shared().type(type);
-        if (!info) continue;
-        engine::SpriteFrame* first =
-            engine::SpriteFrameCache::instance().getSpriteFrameByName(play::numberedName("fish%d (%d).png", {type, 1}));
-        const engine::Size size = first ? first->getOriginalSize() : engine::Size(64, 32);
-        const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
-        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h * 4));
-        for (std::size_t i = 0; i < rgba.size(); i += 4) {
-            rgba[i] = static_cast<std::uint8_t>(type * 12);
-            rgba[i + 1] = static_cast<std::uint8_t>(i / 7);
-            rgba[i + 2] = 200;
-            rgba[i + 3] = (i / 4) % 5 == 0 ? 0 : 255;  // some transparent pixels to blend
-        }
-        engine::Texture* texture = engine::Texture::createWithPixels("bench-fish", w, h, std::move(rgba));
-        for (int frame = 1; frame <= info->swimFrames + info->deathFrames; ++frame)
-            engine::SpriteFrameCache::instance().addSpriteFrame(engine::SpriteFrame::createWithTexture(texture),
-                                                                play::numberedName("fish%d (%d).png", {type, frame}));
-    }
-}
 
 // A zig-zag across the screen, different for every fish.
 std::vector<Point> pathFor(int i) {
@@ -88,7 +64,7 @@ Field& buildField(bool withFish) {
     engine::Scene* scene = engine::Scene::create();
     engine::Director::instance().runWithScene(scene);
     if (withFish) {
-        installFishPictures();
+        benchsupport::installFishPictures();
         for (int i = 0; i < kFish; ++i) {
             Fish* f = Fish::createFish("fish%d (%d).png");
             scene->addChild(f, 3);
@@ -131,21 +107,7 @@ int stepField(Field& field) {
     return hits;
 }
 
-template <class Step>
-double secondsPer(benchmark::State& state, Step step) {
-    const auto start = std::chrono::steady_clock::now();
-    const std::int64_t before = benchsupport::allocations.load();
-    std::int64_t steps = 0;
-    for (auto _ : state) {
-        step();
-        ++steps;
-    }
-    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-    if (steps == 0) return 0.0;
-    state.counters["allocs_per_step"] =
-        static_cast<double>(benchsupport::allocations.load() - before) / static_cast<double>(steps);
-    return spent.count() / static_cast<double>(steps);
-}
+using benchsupport::secondsPer;
 
 void BM_EmptyStep(benchmark::State& state) {
     buildField(false);
