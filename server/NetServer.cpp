@@ -21,17 +21,21 @@ public:
     std::string address;
     net::FrameDecoder decoder;
     std::array<uint8_t, 4096> readBuffer{};
-    std::deque<std::string> writes;
-    std::string inFlight;  // the bytes of the write under way
+    // A message sent to several seats is one buffer shared by their queues.
+    std::deque<std::shared_ptr<const std::string>> writes;
+    std::vector<std::shared_ptr<const std::string>> inFlight;  // the messages of the write under way
+    std::vector<asio::const_buffer> inFlightBuffers;
+    size_t inFlightBytes = 0;
     size_t queuedBytes = 0;  // queued and in flight
     bool writing = false;
+    bool flushPosted = false;  // a flush is due at the end of this turn of the loop
     bool closing = false;  // no more reads; closed once the queue is empty
     bool closed = false;
     int idleSeconds;
 };
 
 NetServer::NetServer(asio::io_context& io, const NetLimits& limits, MessageSink& sink)
-    : io_(io), limits_(limits), sink_(sink) {}
+    : io_(io), limits_(limits), sink_(sink), scratch_(net::kMaxEncodedSize) {}
 
 NetServer::~NetServer() {
     for (auto& [id, conn] : connections_) {
@@ -153,27 +157,44 @@ void NetServer::read(std::shared_ptr<Connection> conn) {
     });
 }
 
-void NetServer::send(ConnId id, const MsgHeader& msg) {
-    auto it = connections_.find(id);
-    if (it == connections_.end() || it->second->closed) return;
-    const std::shared_ptr<Connection> conn = it->second;
-    // Encoded into one scratch buffer; the queue keeps only the bytes.
-    scratch_.resize(net::kMaxEncodedSize);
-    const long size = net::encodeDer(&msg, scratch_.data(), scratch_.size());
-    if (size <= 0) {
-        std::printf("server: a message of type %ld does not encode, not sent\n", msg.msgType);
-        return;
+void NetServer::send(ConnId id, const MsgHeader& msg) { sendToMany(&id, 1, msg); }
+
+void NetServer::sendToMany(const ConnId* ids, size_t count, const MsgHeader& msg) {
+    std::shared_ptr<const std::string> bytes;
+    for (size_t i = 0; i < count; ++i) {
+        auto it = connections_.find(ids[i]);
+        if (it == connections_.end() || it->second->closed) continue;
+        const std::shared_ptr<Connection> conn = it->second;
+        if (!bytes) {
+            const long size = net::encodeDer(&msg, scratch_.data(), scratch_.size());
+            if (size <= 0) {
+                std::printf("server: a message of type %ld does not encode, not sent\n", msg.msgType);
+                return;
+            }
+            bytes = std::make_shared<const std::string>(reinterpret_cast<const char*>(scratch_.data()),
+                                                        static_cast<size_t>(size));
+        }
+        queue(conn, bytes);
     }
-    std::string bytes(reinterpret_cast<const char*>(scratch_.data()), static_cast<size_t>(size));
-    if (conn->queuedBytes + bytes.size() > limits_.maxQueuedBytes) {
+}
+
+void NetServer::queue(const std::shared_ptr<Connection>& conn, const std::shared_ptr<const std::string>& bytes) {
+    if (conn->queuedBytes + bytes->size() > limits_.maxQueuedBytes) {
         std::printf("server: connection %llu from %s does not read its replies, closing\n",
-                    static_cast<unsigned long long>(id), conn->address.c_str());
+                    static_cast<unsigned long long>(conn->id), conn->address.c_str());
         drop(conn, nullptr);
         return;
     }
-    conn->queuedBytes += bytes.size();
-    conn->writes.push_back(std::move(bytes));
-    flush(conn);
+    conn->queuedBytes += bytes->size();
+    conn->writes.push_back(bytes);
+    // What a turn of the loop sends to a connection leaves in one write at
+    // its end: a relay to a seat often comes with other messages for it.
+    if (conn->writing || conn->flushPosted) return;
+    conn->flushPosted = true;
+    asio::post(io_, [this, conn] {
+        conn->flushPosted = false;
+        flush(conn);
+    });
 }
 
 void NetServer::flush(std::shared_ptr<Connection> conn) {
@@ -182,21 +203,27 @@ void NetServer::flush(std::shared_ptr<Connection> conn) {
         if (conn->closing) drop(conn, nullptr);
         return;
     }
-    // Everything queued goes out in one write: a busy table sends several
-    // messages to a seat per turn of the loop, and one system call per
-    // message would cost more than the messages.
-    conn->inFlight.clear();
-    for (const std::string& bytes : conn->writes) conn->inFlight += bytes;
+    // Everything queued goes out in one gathered write: a busy table sends
+    // several messages to a seat per turn of the loop, and one system call
+    // per message would cost more than the messages.
+    conn->inFlight.assign(conn->writes.begin(), conn->writes.end());
     conn->writes.clear();
+    conn->inFlightBuffers.clear();
+    conn->inFlightBytes = 0;
+    for (const auto& bytes : conn->inFlight) {
+        conn->inFlightBuffers.emplace_back(bytes->data(), bytes->size());
+        conn->inFlightBytes += bytes->size();
+    }
     conn->writing = true;
-    asio::async_write(conn->socket, asio::buffer(conn->inFlight), [this, conn](asio::error_code ec, size_t) {
+    asio::async_write(conn->socket, conn->inFlightBuffers, [this, conn](asio::error_code ec, size_t) {
         conn->writing = false;
         if (conn->closed) return;
         if (ec) {
             drop(conn, nullptr);
             return;
         }
-        conn->queuedBytes -= conn->inFlight.size();
+        conn->queuedBytes -= conn->inFlightBytes;
+        conn->inFlight.clear();
         flush(conn);
     });
 }
@@ -210,7 +237,8 @@ void NetServer::close(ConnId id, const char* why) {
                     conn->address.c_str(), why);
     }
     conn->closing = true;
-    flush(conn);
+    // A posted flush sends what is queued and then ends the connection.
+    if (!conn->flushPosted) flush(conn);
 }
 
 void NetServer::setIdleLimit(ConnId id, int seconds) {

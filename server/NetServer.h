@@ -52,6 +52,8 @@ public:
     void stop();
 
     void send(ConnId conn, const MsgHeader& msg) override;
+    // Encodes once and queues the same bytes on every connection listed.
+    void sendToMany(const ConnId* conns, size_t count, const MsgHeader& msg);
     void close(ConnId conn, const char* why) override;
     void setIdleLimit(ConnId conn, int seconds) override;
 
@@ -63,6 +65,7 @@ private:
     void accept(size_t listener);
     void start(std::shared_ptr<Connection> conn);
     void read(std::shared_ptr<Connection> conn);
+    void queue(const std::shared_ptr<Connection>& conn, const std::shared_ptr<const std::string>& bytes);
     void flush(std::shared_ptr<Connection> conn);
     void armIdle(const std::shared_ptr<Connection>& conn);
     void drop(std::shared_ptr<Connection> conn, const char* why);
@@ -78,7 +81,7 @@ private:
     std::vector<std::unique_ptr<Listener>> listeners_;
     std::map<ConnId, std::shared_ptr<Connection>> connections_;
     std::map<std::string, int> perAddress_;
-    std::vector<uint8_t> scratch_;
+    std::vector<uint8_t> scratch_;  // sized once: encoding never clears it
     ConnId nextId_ = 1;
     bool stopped_ = false;
 };

@@ -79,6 +79,9 @@ public:
     void setService(table::TableService* service) { service_ = service; }
 
     void send(ConnId conn, const MsgHeader& msg) override { net_.send(conn, msg); }
+    void sendToMany(const ConnId* conns, size_t count, const MsgHeader& msg) override {
+        net_.sendToMany(conns, count, msg);
+    }
     void close(ConnId conn) override { net_.close(conn, nullptr); }
 
     std::optional<TablePlace> seatOf(AccountId account) override {

@@ -253,9 +253,15 @@ struct TableService::State {
         if (msg.getMsg()) outbox.send(conn, *msg.getMsg());
     }
     void broadcast(Table& t, const MpMessage& msg, std::optional<ConnId> except = std::nullopt) {
+        if (!msg.getMsg()) return;
+        // Local: a send may close a connection, and its leave notice is a
+        // broadcast of its own.
+        std::vector<ConnId> targets;
+        targets.reserve(t.players.size());
         for (const Player& p : t.players) {
-            if (p.conn != except) send(p.conn, msg);
+            if (p.conn != except) targets.push_back(p.conn);
         }
+        if (!targets.empty()) outbox.sendToMany(targets.data(), targets.size(), *msg.getMsg());
     }
 
     // ---- join ------------------------------------------------------------

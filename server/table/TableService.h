@@ -30,6 +30,11 @@ class Outbox {
 public:
     virtual ~Outbox() = default;
     virtual void send(ConnId conn, const MsgHeader& msg) = 0;
+    // The same message to several connections, in the given order; a
+    // transport may encode it once for all of them.
+    virtual void sendToMany(const ConnId* conns, std::size_t count, const MsgHeader& msg) {
+        for (std::size_t i = 0; i < count; ++i) send(conns[i], msg);
+    }
     virtual void close(ConnId conn) = 0;
 };
 
