@@ -37,6 +37,7 @@
 #include "shell/LogoScene.h"
 #include "shell/Runtime.h"
 #include "shell/WXmlReader.h"
+#include "table/TableScenes.h"
 
 namespace {
 
@@ -176,6 +177,9 @@ int main(int argc, char** argv) {
     kit::SceneRegistry::add(kit::scenes::kLoading, [](const std::any&) -> VornScene* { return FirstScene::create(); });
     kit::SceneRegistry::add(kit::scenes::kOfflineHome,
                             [](const std::any&) -> VornScene* { return app::OfflineStandInScene::create(); });
+
+    // The offline menu and the table; registered last, so they replace any stand-in.
+    table::registerScenes();
 
     engine::sdl::installBackends(!o.headless);
     DesktopView view;

@@ -94,6 +94,8 @@ public:
     void setIdText(const std::string& id) { idText_ = id; }
     const std::string& getIdText() const { return idText_; }
     void setValue(int value) { typeInfo_.value = value; }
+    // A speed of its own instead of the type's (the bonus wave's fish).
+    void setSpeed(float speed) { typeInfo_.speed = speed; }
     const FishTypeInfo& getTypeInfo() const { return typeInfo_; }
     void setBurst(float interval) { burstInterval_ = burstCountdown_ = interval; }
     float getHitValue() const { return hitValue_; }

@@ -1,0 +1,428 @@
+// The game table: the one screen on which the fish swim and the players
+// shoot, in its three modes (normal room, rank room, offline), chosen by the
+// room record it opens with. Offline it is a single-seat game that makes up
+// its own fish and keeps the player's progress in the settings store.
+//
+// Where things are (one file per concern):
+//   GameScene.cpp           set-up, layout, the per-frame update, seats, leaving
+//   GameSceneFishField.cpp  fish creation, the fish pool, the kill tally
+//   GameSceneFiring.cpp     touches, bullets, the net and the catch, coins, money
+//   GameSceneItems.cpp      bomb, stun, trap, laser, shark chests, sea-maiden wheel
+//   GameSceneOffline.cpp    the offline screen, spawner, map change, saving
+//   GameSceneQuests.cpp     quests, the quest box, the shop box, top-up entries
+//
+// Online seams: every shot goes through one fire path (shoot) and every catch
+// through one catch path (catchFish). What differs online is the mode's
+// rules (TableMode) and the TableLink through which a later online session
+// sends shots, catches and item uses; offline there is no link and the rules
+// run locally. Randomness comes from engine::Random::shared() in a fixed draw
+// order, time from the steps, so a test can script a whole game.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Label.h"
+#include "engine/ProgressTimer.h"
+#include "engine/Random.h"
+#include "engine/RefVector.h"
+#include "engine/Sprite.h"
+#include "kit/BoxNotice.h"
+#include "kit/BoxResize.h"
+#include "kit/VornButtonSprite.h"
+#include "kit/VornNumberSprite.h"
+#include "kit/VornScene.h"
+#include "kit/VornSprite.h"
+#include "net/messages/Records.h"
+#include "overlays/BoxChat.h"
+#include "overlays/BoxInfoGame.h"
+#include "play/Fish.h"
+#include "play/GunPlayer.h"
+#include "shell/RoomStruct.h"
+#include "table/TaskGame.h"
+
+namespace table {
+
+// What differs between the modes, as data.
+struct TableMode {
+    int gameId;
+    const char* bulletPicture;  // with the gun type
+    bool localRules;            // money and catches decided on this client
+    bool hasItemPanel;
+};
+const TableMode& tableModeFor(int gameId);
+
+// The exchange with a table server. The online session implements it; the
+// offline table has none.
+class TableLink {
+public:
+    virtual ~TableLink() = default;
+    virtual void shootLocation(const engine::Point& target, int gunLevel) = 0;
+    virtual void reportDeadFish(const std::vector<int>& fishIds) = 0;
+    virtual void useItem(int itemId, const std::vector<int>& fishIds, const engine::Point& point) = 0;
+    virtual void requestOnlineGift() = 0;
+    virtual void sendChat(const std::string& text) = 0;
+    virtual void sendEmotion(const std::string& type, int id) = 0;
+};
+
+// What a bullet carries: its gun level and its shooter.
+struct BulletInfo {
+    int level = 0;
+    std::string shooter;
+    bool hitTest = false;
+};
+
+// The offline gun table: damage and speed levels of guns 1 to 10.
+struct GunStat {
+    int gun = 0;
+    int damage = 0;
+    int speed = 0;
+};
+
+class GameScene : public VornScene {
+public:
+    enum Mode { kNormalRoom = 0, kRankRoom = 1, kOffline = 2 };
+    static constexpr int kSeats = 4;
+    static constexpr std::size_t kMaxFish = 256;
+    static constexpr std::size_t kMaxBullets = 128;
+    static constexpr float kShotCooldown = 0.1f;
+    static constexpr int kLaserPower = 5000;
+    static constexpr float kMapSeconds = 300.f;
+    static constexpr int kMapChangesPerBonus = 6;
+    static constexpr float kSaveSeconds = 10.f;
+    static constexpr float kFreeMoneySeconds = 10.f;
+    static constexpr int kFreeMoneyStep = 2;
+    static constexpr int kItemBubbleTag = 200;
+    static constexpr int kMaxFishId = 250;
+    static constexpr int kTouchPriority = 1;
+    static constexpr int kArmTag = 7;  // the laser's arming delay on the electric sprite
+
+    // The offline menu's three ways in: play, the shop, the fish diary.
+    static GameScene* createScene(const roomStruct& info);
+    static GameScene* createSceneWithShop(const roomStruct& info);
+    static GameScene* createSceneWithDiary(const roomStruct& info);
+    bool initScene(const roomStruct& info);
+    ~GameScene() override;
+
+    // --- set-up, seats, per frame (GameScene.cpp) ------------------------
+    void playSound(const std::string& name) override;
+    using VornScene::playSound;
+    void onBackPressed() override;
+    void pauseGame() override;
+    void updateGame(float dt);
+    // The scheduled update: updateGame, and offline the spawner.
+    void update(float dt) override;
+    void refresh();
+    void startGame();
+    void leftGame();
+    ClientPlayerInfoEX_s* getInfoMyselft();
+    void setLink(std::unique_ptr<TableLink> link) { link_ = std::move(link); }
+
+    // --- fish field (GameSceneFishField.cpp) -----------------------------
+    // A batch from the server: fish of one type arrive together.
+    void onFishList(const std::vector<ClientFishInfo_s>& records, int playerCount);
+    void createFish(const ClientFishInfo_s& info);
+    Fish* obtainFish(int type);
+    bool checkExistFish(int type) const;
+    void addFishDead(int type);
+    std::size_t liveFishCount() const;
+
+    // --- firing and money (GameSceneFiring.cpp) --------------------------
+    bool ccTouchBegans(const engine::Touch& touch);
+    void ccTouchMove(const engine::Touch& touch);
+    void ccTouchUp(const engine::Touch& touch);
+    void fireBullet(const std::string& name, int gunType, int level, const engine::Point& target, bool local);
+    engine::Sprite* createBullet(int gunType, int level, const engine::Point& from, const engine::Point& to,
+                                 const std::string& name, bool hitTest);
+    engine::Sprite* obtainBullet(int gunType, int level, bool own);
+    void checkBullet(engine::Sprite* bullet);
+    void gift(const engine::Point& from, const engine::Point& to, std::int64_t amount, bool hideLabel);
+    void growMoney(std::int64_t amount);
+
+    // --- items and events (GameSceneItems.cpp) ---------------------------
+    void chooseItem(int index);
+    void doItemRequest(int index, const std::vector<int>& fishIds, const engine::Point& point);
+    void doItem(const std::string& name, int index, const std::vector<int>& fishIds, const engine::Point& point);
+    void detachTrap();
+    void laser(float angle);
+    void checkLaser();
+    void detachLaser();
+    void showBoxShark();
+    void startEventShark();
+    void mixTreasure();
+    void startChooseTreasure();
+    void chooseTreasure(VornSprite* chest);
+    void closeBoxShark();
+    void showBoxMaiDen();
+    void startEventMaiden();
+    void checkResult(int r);
+    void showResultMaiden(int sector);
+    void closeBoxMaiDen();
+    void pauseAllGame();
+    void resumeAllGame();
+    void gift10minutesRequest();
+    void gift10minutes(int seconds, int money);
+
+    // --- offline rules (GameSceneOffline.cpp) ----------------------------
+    void updateForOffLineGame(float dt);
+    void updateMoneyOff(float dt);
+    void checkChangeMap();
+    void changeMap();
+    void bonusMap(int n);
+    void pauseGameOff();
+    void resumeGameOff();
+    void refreshItemSp();
+    void giftOff(VornSprite* box);
+    void showQuaMan();
+
+    // --- quests and boxes (GameSceneQuests.cpp) --------------------------
+    void checkTaskGame(int object, int kind, std::int64_t amount);
+    void completeQuest();
+    void showBoxQuest();
+    void closeBoxQuest();
+    void updateTaskBox();
+    void showBoxShop();
+    void closeBoxShop();
+    void chooseTabShop(int tab);
+    void chooseItemShop(int entry);
+    void upgradeGun(int which);
+    void updateMoneyShop();
+    void showBoxTopUp();
+    void showTopUpSo();
+    void onSMSResultCallback(int kind, int amount) override;
+
+    // --- state, for the boxes and for tests ------------------------------
+    int mode() const { return tableInfo_.gameId; }
+    const roomStruct& tableInfo() const { return tableInfo_; }
+    std::uint32_t money() const;
+    int shells() const { return shells_; }
+    int level() const { return level_; }
+    std::int64_t experience() const { return experience_; }
+    std::int64_t levelThreshold() const { return levelThreshold_; }
+    std::int64_t power() const { return power_; }
+    int currentTaskIndex() const { return currentTaskIndex_; }
+    const TaskGame& currentTask() const { return currentTask_; }
+    const std::vector<std::pair<int, int>>& killTally() const { return killTally_; }
+    const std::vector<GunStat>& gunStats() const { return gunStats_; }
+    int mapChanges() const { return mapChanges_; }
+    bool spawnerRunning() const { return spawnerRunning_; }
+    bool laserArmed() const;
+    float shotCooldown() const { return cooldown_; }
+    int freeMoneyAmount() const { return freeMoneyAmount_; }
+    const std::vector<engine::RefPtr<Fish>>& fishes() const { return fishes_; }
+    const std::vector<engine::RefPtr<engine::Sprite>>& bullets() const { return bullets_; }
+    const std::vector<engine::RefPtr<GunPlayer>>& guns() const { return guns_; }
+    engine::Layer* gameLayer() const { return gameLayer_; }
+    engine::Sprite* itemCursor() const { return itemCursor_; }
+    engine::Label* moneyLabel() const { return moneyLabel_; }
+    engine::Label* shellLabel() const { return shellLabel_; }
+    engine::Label* freeMoneyLabel() const { return freeMoneyLabel_; }
+    engine::Sprite* clockSprite() const { return clockSprite_; }
+    engine::Label* clockLabel() const { return clockLabel_; }
+    BoxResize* itemPanel() const { return itemPanel_; }
+    VornSprite* itemBubble(int index) const;
+    VornSprite* freeMoneyBox() const { return freeMoneyBox_; }
+    engine::Node* laserNode() const { return laserNode_; }
+    engine::Node* sharkLayer() const { return sharkLayer_; }
+    engine::Node* maidenLayer() const { return maidenLayer_; }
+    engine::Node* sharkBox() const { return sharkBox_; }
+    engine::Sprite* maidenWheel() const { return maidenWheel_; }
+    VornButtonSprite* maidenSpinButton() const { return maidenSpin_; }
+    engine::Node* questLayer() const { return questLayer_; }
+    engine::Node* questBox() const { return questBox_; }
+    engine::Node* shopLayer() const { return shopLayer_; }
+    engine::Node* shopPage(int tab) const;
+    VornButtonSprite* shopTab(int tab) const;
+    VornButtonSprite* shopGunButton(int entry) const;
+    VornButtonSprite* shopItemButton(int entry) const;
+    VornButtonSprite* shopBuyButton(int which) const;
+    engine::Label* diaryLabel(int type) const;
+    int shopTabChosen() const { return shopTab_; }
+    int shopEntryChosen() const { return shopEntry_; }
+    VornButtonSprite* shopButton() const { return shopButton_; }
+    VornButtonSprite* questButton() const { return questButton_; }
+    VornButtonSprite* backButton() const { return offBackButton_; }
+    VornSprite* topUpButton() const { return topUpButton_; }
+    BoxNotice* noticeBox() const { return noticeBox_; }
+    bool trapActive() const { return trapActive_; }
+    VornSprite* giftButton() const { return giftButton_; }
+    BoxChat* chatBox() const { return chatBox_; }
+    BoxInfoGame* playerInfoBox() const { return playerInfoBox_; }
+    engine::Label* giftLabel() const { return giftLabel_; }
+
+private:
+    // set-up
+    void buildSeats();
+    void buildItemPanel();
+    void buildButtons();
+    void buildClock();
+    void registerTouches();
+    void askToLeave(const std::string& messageKey);
+    ClientPlayerInfoEX_s* getPlayerByName(const std::string& name);
+    static bool isSeated(const ClientPlayerInfoEX_s& player) { return player.position < kSeats; }
+    GunPlayer* gunOf(const ClientPlayerInfoEX_s& player) const;
+    void addOwnMoney(std::int64_t amount);
+
+    // fish field
+    void moveFish(float dt);
+
+    // firing
+    void shoot(const engine::Point& touch);
+    int speedLevelOf(int gunLevel) const;
+    int damageLevelOf(int gunLevel) const;
+    // The one catch path: the net's, the bomb's and the laser's catches.
+    void catchFish(const std::vector<Fish*>& caught, const std::string& shooter);
+    void flyCoins(const engine::Point& from, const engine::Point& to, std::int64_t amount, bool hideLabel,
+                  bool paysOnArrival);
+    void payCatch(Fish* fish);
+
+    // items and events
+    void updateTrap();
+    void buildGift();
+    void updateGift(float dt);
+    void placeChests(float seconds);
+    void buildEventBoxes();
+    bool itemBubbleAt(const engine::Point& p) const;
+
+    // offline
+    void buildOfflineScreen();
+    void dailyFreeMoney();
+    void makeShoal();
+    void makeBigFish();
+    int nextFishId();
+    void saveProgress();
+    void drawBars();
+
+    // quests and boxes
+    void buildQuestBox();
+    void buildShopBox();
+    void showShopEntry();
+    void shopRow(engine::Node* box, float y, const std::string& text, engine::Node* icon, const std::string& value);
+
+    roomStruct tableInfo_;
+    std::string ownName_;
+    std::unique_ptr<TableLink> link_;
+    engine::Random& random_ = engine::Random::shared();
+
+    engine::Layer* gameLayer_ = nullptr;  // nodes below are held by the tree
+    engine::ProgressTimer* background_ = nullptr;
+    std::vector<engine::RefPtr<GunPlayer>> guns_;
+    std::vector<engine::RefPtr<engine::Sprite>> bullets_;
+    std::vector<engine::RefPtr<Fish>> fishes_;
+    BoxResize* itemPanel_ = nullptr;
+    VornButtonSprite* optionButton_ = nullptr;
+    VornButtonSprite* backButtonOnline_ = nullptr;
+    VornButtonSprite* inviteButton_ = nullptr;
+    VornButtonSprite* startButton_ = nullptr;
+    engine::Sprite* clockSprite_ = nullptr;
+    engine::Label* clockLabel_ = nullptr;
+    float clockSeconds_ = 0.f;
+    engine::Sprite* loadingAnimation_ = nullptr;
+    VornSprite* topUpButton_ = nullptr;
+    BoxNotice* noticeBox_ = nullptr;
+    BoxChat* chatBox_ = nullptr;
+    BoxInfoGame* playerInfoBox_ = nullptr;
+    engine::ListenerId touchListener_ = 0;
+
+    bool isPlaying_ = false;
+    float cooldown_ = 0.f;
+    bool skipNextTouch_ = false;
+    bool gunTouched_ = false;
+    bool firstTopUpPending_ = true;
+    engine::Sprite* itemCursor_ = nullptr;
+    int cursorItem_ = -1;
+    bool trapActive_ = false;
+    engine::Point trapPoint_;
+    engine::Node* laserNode_ = nullptr;
+    float laserLength_ = 0.f;
+    float laserAngle_ = 0.f;
+    engine::Sprite* electricSprite_ = nullptr;
+    bool laserReady_ = false;
+
+    VornSprite* giftButton_ = nullptr;
+    engine::Label* giftLabel_ = nullptr;
+    float giftCountdown_ = 600.f;
+    bool giftCounting_ = false;
+
+    // offline progress
+    int shells_ = 0;
+    int level_ = 1;
+    std::int64_t experience_ = 0;
+    std::int64_t levelThreshold_ = 200;
+    std::int64_t power_ = 0;
+    int currentTaskIndex_ = 0;
+    TaskGame currentTask_;
+    std::vector<GunStat> gunStats_;
+    std::vector<std::pair<int, int>> killTally_;
+    int fishId_ = 1;
+    float mapTimer_ = kMapSeconds;
+    float shoalTimer_ = 0.1f;
+    float bigFishTimer_ = 0.f;
+    int mapChanges_ = 0;
+    float saveTimer_ = 0.f;
+    float freeMoneyTimer_ = kFreeMoneySeconds;
+    bool spawnerRunning_ = true;
+    bool changeMapTrigger_ = false;
+    bool resumeTrigger_ = false;
+    int freeMoneyAmount_ = 0;
+    int fourthItem_ = 0;  // raises the free-money floor
+    // What the labels show, so that they are set only when a value changes.
+    std::int64_t shownMoney_ = -1;
+    int shownShells_ = -1;
+    int shownFreeSeconds_ = -1;
+
+    // offline screen
+    engine::Label* moneyLabel_ = nullptr;
+    engine::Label* shellLabel_ = nullptr;
+    engine::Label* freeMoneyLabel_ = nullptr;
+    engine::ProgressTimer* powerBar_ = nullptr;
+    engine::ProgressTimer* stageBar_ = nullptr;
+    VornNumberSprite* levelNumber_ = nullptr;
+    std::vector<VornSprite*> itemBubbles_;
+    VornButtonSprite* shopButton_ = nullptr;
+    VornButtonSprite* questButton_ = nullptr;
+    VornButtonSprite* offBackButton_ = nullptr;
+    VornSprite* freeMoneyBox_ = nullptr;
+
+    // events
+    engine::Node* sharkLayer_ = nullptr;
+    engine::Sprite* sharkBox_ = nullptr;
+    std::vector<VornSprite*> chests_;
+    bool sharkPending_ = false;
+    bool chestsOpen_ = false;
+    int mixesLeft_ = 0;
+    engine::Node* maidenLayer_ = nullptr;
+    engine::Sprite* maidenBox_ = nullptr;
+    engine::Sprite* maidenWheel_ = nullptr;
+    VornButtonSprite* maidenSpin_ = nullptr;
+    bool maidenPending_ = false;
+    bool wheelTurning_ = false;
+
+    // quests and shop
+    engine::Node* questLayer_ = nullptr;
+    engine::Sprite* questBox_ = nullptr;
+    engine::Label* questNumber_ = nullptr;
+    engine::Node* questRows_ = nullptr;
+    engine::Node* shopLayer_ = nullptr;
+    engine::Sprite* shopBox_ = nullptr;
+    std::vector<engine::Node*> shopPages_;
+    std::vector<VornButtonSprite*> shopTabs_;
+    std::vector<VornButtonSprite*> shopGuns_;
+    std::vector<VornButtonSprite*> shopItems_;
+    std::vector<VornButtonSprite*> shopBuy_;
+    std::vector<engine::Label*> diaryLabels_;
+    engine::Sprite* shopGunPicture_ = nullptr;
+    engine::Label* shopDamageLabel_ = nullptr;
+    engine::Label* shopSpeedLabel_ = nullptr;
+    engine::Label* shopMoneyLabel_ = nullptr;
+    engine::Sprite* shopItemPicture_ = nullptr;
+    engine::Label* shopItemText_ = nullptr;
+    engine::Label* shopShellLabel_ = nullptr;
+    int shopTab_ = 0;
+    int shopEntry_ = 0;
+};
+
+}  // namespace table

@@ -1,0 +1,29 @@
+// Small builders the table's files share: bar-type progress nodes around a
+// picture, sprites that play numbered frames, frame-animation actions, and
+// dimming layers that swallow touches.
+#pragma once
+
+#include <string>
+
+#include "engine/Action.h"
+#include "engine/Layer.h"
+#include "engine/ProgressTimer.h"
+#include "engine/Sprite.h"
+
+namespace table {
+
+engine::ProgressTimer* progressOf(engine::Sprite* picture, const engine::Point& midpoint,
+                                  const engine::Point& changeRate, float percent);
+
+// Frames pattern(first) .. pattern(last), or counting down when last < first.
+engine::TimedAction* playFrames(const std::string& pattern, int first, int last, float seconds);
+// A sprite showing pattern(first) and playing the frames for ever.
+engine::Sprite* animatedSprite(const std::string& pattern, int first, int last, float seconds);
+
+// A colour layer of the given opacity over the whole screen; hidden.
+engine::ColorLayer* dimLayer(std::uint8_t opacity);
+
+// Swallows every touch on the node while it is visible (a box's back).
+void swallowTouches(engine::Node* node);
+
+}  // namespace table
