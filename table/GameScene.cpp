@@ -139,7 +139,11 @@ bool GameScene::initScene(const roomStruct& info) {
     }
 
     buildGift();
-    if (!offline) gift10minutesRequest();
+    if (!offline) {
+        gift10minutesRequest();
+        // The opening ask is no touch on the gift button: the first shot fires.
+        skipNextTouch_ = false;
+    }
 
     // The wait for the first fish, the notice box, the blinking top-up button.
     loadingAnimation_ = animatedSprite("load-game%d.png", 1, 4, 0.2f);

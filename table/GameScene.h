@@ -225,6 +225,7 @@ public:
     void outGame();
     void readyStartGame();
     void setUpGame(const std::string& betText, int gameType);
+    // The table's end was announced (a lost connection, a forced leave, a double login).
     bool connectionLostShown() const { return lostShown_; }
     bool resultShowing() const { return resultLayer_ != nullptr; }
     float outGameCountdown() const { return outGameCountdown_; }

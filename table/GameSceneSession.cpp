@@ -313,6 +313,8 @@ void GameScene::onLeft(const MsgHeader& msg) {
     const ClientPlayerInfoEX_s* me = getInfoMyselft();
     if (me && getPlayerByName(name) == me) {
         stopAllActions();
+        // This notice is the table's end: the close that follows adds none.
+        lostShown_ = true;
         if (left.getErrorCode() == 0) {
             BoxNoticeManager::getBoxNotice(noticeBox_, kit::tr("notice"), kit::tr("error_double_login"),
                                            [this] { outGame(); });
