@@ -260,6 +260,8 @@ public:
     engine::Label* moneyLabel() const { return moneyLabel_; }
     engine::Label* shellLabel() const { return shellLabel_; }
     engine::Label* freeMoneyLabel() const { return freeMoneyLabel_; }
+    engine::ProgressTimer* powerBar() const { return powerBar_; }
+    engine::ProgressTimer* stageBar() const { return stageBar_; }
     engine::Sprite* clockSprite() const { return clockSprite_; }
     engine::Label* clockLabel() const { return clockLabel_; }
     BoxResize* itemPanel() const { return itemPanel_; }

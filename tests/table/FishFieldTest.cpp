@@ -114,12 +114,17 @@ TEST_F(FishField, ABulletOfALevelNoGunHasCatchesNothing) {
 
 TEST_F(FishField, ALevelUpGivesThreeShellsAndRaisesTheThreshold) {
     GameScene* scene = openQuietTable();
-    scene->growMoney(199);
+    scene->growMoney(100);
+    EXPECT_FLOAT_EQ(scene->stageBar()->getPercentage(), 50.f);
+    EXPECT_FLOAT_EQ(scene->powerBar()->getPercentage(), 2.f);
+    scene->growMoney(99);
+    EXPECT_FLOAT_EQ(scene->stageBar()->getPercentage(), 99.f);
     EXPECT_EQ(scene->level(), 1);
     scene->growMoney(1);
     EXPECT_EQ(scene->level(), 2);
     EXPECT_EQ(scene->experience(), 0);
     EXPECT_EQ(scene->levelThreshold(), 600);
+    EXPECT_FLOAT_EQ(scene->stageBar()->getPercentage(), 0.f);
     EXPECT_EQ(scene->shells(), 3);
     EXPECT_EQ(engine::Settings::shared().getInt(keys::kLevel, 0), 2);
     EXPECT_EQ(engine::Settings::shared().getInt(keys::kShells, 0), 3);
