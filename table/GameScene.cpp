@@ -169,6 +169,7 @@ bool GameScene::initScene(const roomStruct& info) {
     getLayer()->addChild(playerInfoBox_, 10);
     playerInfoBox_->closeBox();
 
+    if (!offline) wireOnlineControls();
     scheduleUpdate();
     if (offline) refreshItemSp();
     refresh();

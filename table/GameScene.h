@@ -298,6 +298,7 @@ public:
 private:
     // online session
     void startSession();
+    void wireOnlineControls();
     void onConnectionLost();
     void handleTableMessage(const MsgHeader& msg, bool& stopFrame);
     void onBalance(const MsgHeader& msg);

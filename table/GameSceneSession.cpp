@@ -49,6 +49,11 @@ void GameScene::startSession() {
     tableInfo_.client.reset();
 }
 
+void GameScene::wireOnlineControls() {
+    startButton_->setOnTouch([this] { readyStartGame(); });
+    for (int seat = 0; seat < kSeats; ++seat) guns_[static_cast<std::size_t>(seat)]->setOnTouch([this, seat] { touchGun(seat); });
+}
+
 void GameScene::onConnectionLost() {
     if (lostShown_) return;
     lostShown_ = true;

@@ -39,6 +39,27 @@ std::int64_t RunningServer::balanceOf(const std::string& name) {
     return onLoop([&] { return store().balance(id).value_or(-1); });
 }
 
+void RunningServer::shortenRankGames(int seconds) {
+    onLoop([&] {
+        std::optional<server::Room> room = store().room(1, 0, 0);
+        if (!room) return false;
+        room->duration = seconds;
+        // The store's room read leaves these out; they are the development data's.
+        room->fireMoney = 10000;
+        room->winFeePercent = 10;
+        room->background = 1;
+        store().addRoom(*room);
+        return true;
+    });
+}
+
+void Peer::ready(const roomStruct& table) {
+    MpPlayerReadyMessageRequest ready;
+    ready.addTableDefaults(static_cast<std::uint16_t>(table.gameId), 0, static_cast<std::uint8_t>(table.tableId),
+                           static_cast<std::uint8_t>(table.roomId), token);
+    client->send(ready.getMsg());
+}
+
 net::MsgPtr Peer::receiveType(long type, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {

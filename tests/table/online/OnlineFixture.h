@@ -27,6 +27,8 @@ public:
     std::string relogin(const std::string& name) { return login(name, "secret-" + name); }
     int tablePort() { return app().tablePort(); }
     std::int64_t balanceOf(const std::string& name);
+    // Rank games of the room (game 1, level 0, room 0) last this long.
+    void shortenRankGames(int seconds);
 };
 
 // A protocol player seated by its own join.
@@ -37,6 +39,7 @@ struct Peer {
     // The first message of the type, skipping others; null when none comes.
     net::MsgPtr receiveType(long type, std::chrono::milliseconds limit = std::chrono::seconds(5));
     void fire(int level, MpPoint_s at, const roomStruct& table);
+    void ready(const roomStruct& table);
 };
 
 class OnlineTable : public TableTest {

@@ -1,0 +1,72 @@
+// A rank room through its whole cycle on the reference server, our table
+// scene as the host: set-up, ready (one player missing the countdown), the
+// host's start, the timed game, the end with its result panels, and waiting
+// again; a spectator who came during the game appears after its end.
+#include <gtest/gtest.h>
+
+#include "net/messages/MpMessages.h"
+#include "shell/GameInfo.h"
+#include "tests/table/online/OnlineFixture.h"
+
+namespace tabletest {
+namespace {
+
+using table::GameScene;
+
+const ClientPlayerInfoEX_s* named(const GameScene* table, const std::string& name) {
+    for (const auto& p : table->tableInfo().players)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+TEST_F(OnlineTable, ARankRoomRunsSetUpReadyStartGameResultsAndWaitsAgain) {
+    server.shortenRankGames(4);
+    GameScene* table = openOnline("Hosty01", GameScene::kRankRoom);
+    ASSERT_NE(table, nullptr);
+    Peer quick = peer("Quick01", GameScene::kRankRoom);
+    Peer slow = peer("Slowy01", GameScene::kRankRoom);
+    ASSERT_TRUE(pumpUntil([&] { return table->tableInfo().players.size() == 3; }));
+    ASSERT_TRUE(named(table, "Hosty01") && named(table, "Hosty01")->isHost);
+    EXPECT_FALSE(table->isPlaying());
+
+    // The host's set-up reaches every seat (the first set-up each peer
+    // sees is the one that followed its join), the room's chips with it.
+    table->setUpGame(std::to_string(joined.minBetMoney), 0);
+    ASSERT_TRUE(quick.receiveType(241));
+    ASSERT_TRUE(quick.receiveType(241));
+    ASSERT_TRUE(pumpUntil([&] { return table->fireMoney() > 0; }));
+
+    // One ready; the other lets the ready countdown run out. The host's
+    // start stays dimmed until both are ready.
+    quick.ready(joined);
+    ASSERT_TRUE(pumpUntil([&] { return named(table, "Quick01")->ready; }));
+    EXPECT_EQ(table->startButton()->getOpacity(), 155);
+    stepSeconds(joined.readyTime + 1.0);
+    EXPECT_LE(named(table, "Slowy01")->countdown, 0.f);
+    EXPECT_FALSE(named(table, "Slowy01")->ready);
+    slow.ready(joined);
+    ASSERT_TRUE(pumpUntil([&] { return table->startButton()->getOpacity() == 255; }));
+
+    // The host's touch starts the game on every seat.
+    tapNode(table->startButton());
+    ASSERT_TRUE(pumpUntil([&] { return table->isPlaying(); }));
+    EXPECT_GT(table->clockSeconds(), 0.f);
+
+    // A spectator who comes during the game is not at the table yet.
+    Peer late = peer("Laters1", GameScene::kRankRoom);
+    pump(0.5);
+    EXPECT_EQ(named(table, "Laters1"), nullptr);
+
+    // The timed game ends; the panels show, then leave, and the table waits again.
+    ASSERT_TRUE(pumpUntil([&] { return !table->isPlaying(); }, 8.0));
+    EXPECT_TRUE(table->resultShowing());
+    ASSERT_TRUE(pumpUntil([&] { return !table->resultShowing(); }, 16.0));
+    ASSERT_TRUE(pumpUntil([&] { return named(table, "Laters1") != nullptr; }, 3.0));
+    EXPECT_FALSE(table->isPlaying());
+    for (const auto& p : table->tableInfo().players) EXPECT_FALSE(p.ready) << p.name;
+    EXPECT_TRUE(table->startButton()->isVisible());
+    EXPECT_EQ(table->startButton()->getOpacity(), 155);
+}
+
+}  // namespace
+}  // namespace tabletest
