@@ -40,6 +40,11 @@ struct Peer {
     net::MsgPtr receiveType(long type, std::chrono::milliseconds limit = std::chrono::seconds(5));
     void fire(int level, MpPoint_s at, const roomStruct& table);
     void ready(const roomStruct& table);
+    template <class Request>
+    void sendToken(Request& request) {
+        request.setTokenId(token);
+        client->send(request.getMsg());
+    }
 };
 
 class OnlineTable : public TableTest {
