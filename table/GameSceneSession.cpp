@@ -196,9 +196,7 @@ void GameScene::choosePosition(int seat) {
     std::string occupant;
     for (const ClientPlayerInfoEX_s& p : tableInfo_.players)
         if (p.position == seat) occupant = p.name;
-    std::transform(occupant.begin(), occupant.end(), occupant.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (connection_) connection_->swapTo(occupant, seat);
+    if (connection_) connection_->swapTo(lowerCase(occupant), seat);
     else onConnectionLost();
     playerInfoBox_->closeBox();
 }
@@ -334,12 +332,9 @@ void GameScene::onLeft(const MsgHeader& msg) {
     }
     bool hostLeft = false;
     auto& players = tableInfo_.players;
-    std::string wanted = name;
-    std::transform(wanted.begin(), wanted.end(), wanted.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string wanted = lowerCase(name);
     for (std::size_t i = players.size(); i-- > 0;) {
-        std::string n = players[i].name;
-        std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const std::string n = lowerCase(players[i].name);
         if (n != wanted || n == ownName_) continue;
         hostLeft = hostLeft || players[i].isHost != 0;
         players.erase(players.begin() + static_cast<std::ptrdiff_t>(i));

@@ -1,6 +1,7 @@
 #include "table/TableConnection.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "net/TcpClient.h"
@@ -17,6 +18,11 @@ MpPoint_s wirePoint(const engine::Point& p) {
     return {clampTo(p.x, 800.f), clampTo(p.y, 480.f)};
 }
 }  // namespace
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
 
 std::vector<std::uint8_t> fishIdBytes(const std::vector<int>& fishIds) {
     std::vector<std::uint8_t> bytes;

@@ -61,6 +61,9 @@ private:
     std::function<void()> onLost_;
 };
 
+// Names compare without case at the table.
+std::string lowerCase(std::string text);
+
 // Fish ids on the wire are one byte each; ids outside 0-255 cannot be meant.
 std::vector<std::uint8_t> fishIdBytes(const std::vector<int>& fishIds);
 

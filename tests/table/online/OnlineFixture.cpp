@@ -28,6 +28,12 @@ MpJoinTableMessageRequest joinRequest(const std::string& token, int gameId, int 
 }
 }  // namespace
 
+const ClientPlayerInfoEX_s* playerNamed(const table::GameScene* table, const std::string& name) {
+    for (const auto& p : table->tableInfo().players)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
 void RunningServer::start() {
     dir_.write("map-fish", kPaths);
     options_.mapFishPath = dir_.file("map-fish");

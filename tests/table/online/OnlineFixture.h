@@ -47,6 +47,9 @@ struct Peer {
     }
 };
 
+// The table's entry for the name as the server spells it; null when absent.
+const ClientPlayerInfoEX_s* playerNamed(const table::GameScene* table, const std::string& name);
+
 class OnlineTable : public TableTest {
 protected:
     void SetUp() override;

@@ -13,12 +13,6 @@ namespace {
 
 using table::GameScene;
 
-const ClientPlayerInfoEX_s* named(const GameScene* table, const std::string& name) {
-    for (const auto& p : table->tableInfo().players)
-        if (p.name == name) return &p;
-    return nullptr;
-}
-
 TEST_F(OnlineTable, ARankRoomRunsSetUpReadyStartGameResultsAndWaitsAgain) {
     server.shortenRankGames(4);
     GameScene* table = openOnline("Hosty01", GameScene::kRankRoom);
@@ -26,7 +20,7 @@ TEST_F(OnlineTable, ARankRoomRunsSetUpReadyStartGameResultsAndWaitsAgain) {
     Peer quick = peer("Quick01", GameScene::kRankRoom);
     Peer slow = peer("Slowy01", GameScene::kRankRoom);
     ASSERT_TRUE(pumpUntil([&] { return table->tableInfo().players.size() == 3; }));
-    ASSERT_TRUE(named(table, "Hosty01") && named(table, "Hosty01")->isHost);
+    ASSERT_TRUE(playerNamed(table, "Hosty01") && playerNamed(table, "Hosty01")->isHost);
     EXPECT_FALSE(table->isPlaying());
 
     // The host's set-up reaches every seat (the first set-up each peer
@@ -39,11 +33,11 @@ TEST_F(OnlineTable, ARankRoomRunsSetUpReadyStartGameResultsAndWaitsAgain) {
     // One ready; the other lets the ready countdown run out. The host's
     // start stays dimmed until both are ready.
     quick.ready(joined);
-    ASSERT_TRUE(pumpUntil([&] { return named(table, "Quick01")->ready; }));
+    ASSERT_TRUE(pumpUntil([&] { return playerNamed(table, "Quick01")->ready; }));
     EXPECT_EQ(table->startButton()->getOpacity(), 155);
     stepSeconds(joined.readyTime + 1.0);
-    EXPECT_LE(named(table, "Slowy01")->countdown, 0.f);
-    EXPECT_FALSE(named(table, "Slowy01")->ready);
+    EXPECT_LE(playerNamed(table, "Slowy01")->countdown, 0.f);
+    EXPECT_FALSE(playerNamed(table, "Slowy01")->ready);
     slow.ready(joined);
     ASSERT_TRUE(pumpUntil([&] { return table->startButton()->getOpacity() == 255; }));
 
@@ -55,13 +49,13 @@ TEST_F(OnlineTable, ARankRoomRunsSetUpReadyStartGameResultsAndWaitsAgain) {
     // A spectator who comes during the game is not at the table yet.
     Peer late = peer("Laters1", GameScene::kRankRoom);
     pump(0.5);
-    EXPECT_EQ(named(table, "Laters1"), nullptr);
+    EXPECT_EQ(playerNamed(table, "Laters1"), nullptr);
 
     // The timed game ends; the panels show, then leave, and the table waits again.
     ASSERT_TRUE(pumpUntil([&] { return !table->isPlaying(); }, 8.0));
     EXPECT_TRUE(table->resultShowing());
     ASSERT_TRUE(pumpUntil([&] { return !table->resultShowing(); }, 16.0));
-    ASSERT_TRUE(pumpUntil([&] { return named(table, "Laters1") != nullptr; }, 3.0));
+    ASSERT_TRUE(pumpUntil([&] { return playerNamed(table, "Laters1") != nullptr; }, 3.0));
     EXPECT_FALSE(table->isPlaying());
     for (const auto& p : table->tableInfo().players) EXPECT_FALSE(p.ready) << p.name;
     EXPECT_TRUE(table->startButton()->isVisible());

@@ -14,12 +14,6 @@ namespace {
 
 using table::GameScene;
 
-const ClientPlayerInfoEX_s* named(const GameScene* table, const std::string& name) {
-    for (const auto& p : table->tableInfo().players)
-        if (p.name == name) return &p;
-    return nullptr;
-}
-
 class SocialTable : public OnlineTable {
 protected:
     void SetUp() override {
@@ -69,13 +63,13 @@ TEST_F(SocialTable, SeatsChangeByAFreeSeatByAnAcceptedAskAndNotInANormalRoom) {
     GameScene* table = openOnline("Annie31", GameScene::kRankRoom);
     ASSERT_NE(table, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return table->tableInfo().players.size() == 2; }));
-    const int hostSeat = named(table, "Hosty31")->position;
+    const int hostSeat = playerNamed(table, "Hosty31")->position;
     int free = 0;
-    while (free == hostSeat || free == named(table, "Annie31")->position) ++free;
+    while (free == hostSeat || free == playerNamed(table, "Annie31")->position) ++free;
 
     // A touch on a free seat moves us there.
     table->touchGun(free);
-    ASSERT_TRUE(pumpUntil([&] { return named(table, "Annie31")->position == free; }));
+    ASSERT_TRUE(pumpUntil([&] { return playerNamed(table, "Annie31")->position == free; }));
 
     // The host asks for our seat; we accept, and both seats change.
     MpSwapPositionRequest ask;
@@ -83,8 +77,8 @@ TEST_F(SocialTable, SeatsChangeByAFreeSeatByAnAcceptedAskAndNotInANormalRoom) {
     host.sendToken(ask);
     ASSERT_TRUE(pumpUntil([&] { return table->noticeBox()->isVisible(); }));
     tapNode(table->noticeBox()->leftButton);
-    ASSERT_TRUE(pumpUntil([&] { return named(table, "Hosty31")->position == free; }));
-    EXPECT_EQ(named(table, "Annie31")->position, hostSeat);
+    ASSERT_TRUE(pumpUntil([&] { return playerNamed(table, "Hosty31")->position == free; }));
+    EXPECT_EQ(playerNamed(table, "Annie31")->position, hostSeat);
     EXPECT_FALSE(table->noticeBox()->isVisible());
 }
 
@@ -93,12 +87,12 @@ TEST_F(SocialTable, AskingForAnOccupiedSeatInANormalRoomIsRefusedWithANotice) {
     ASSERT_NE(table, nullptr);
     Peer other = peer("Bobby41");
     ASSERT_TRUE(pumpUntil([&] { return table->tableInfo().players.size() == 2; }));
-    const int mine = named(table, "Annie41")->position;
+    const int mine = playerNamed(table, "Annie41")->position;
     // Normal rooms always play, and a running game asks no one.
-    table->choosePosition(named(table, "Bobby41")->position);
+    table->choosePosition(playerNamed(table, "Bobby41")->position);
     ASSERT_TRUE(pumpUntil([&] { return table->noticeBox()->isVisible(); }));
     EXPECT_EQ(table->noticeBox()->messageLabel->getString(), kit::tr("response_swap_position"));
-    EXPECT_EQ(named(table, "Annie41")->position, mine);
+    EXPECT_EQ(playerNamed(table, "Annie41")->position, mine);
 }
 
 TEST_F(SocialTable, ChatAndEmotionsTravelBothWaysUnderTheSendersTableName) {
