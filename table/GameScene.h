@@ -222,6 +222,7 @@ public:
     void touchGun(int seat);
     void choosePosition(int seat);
     void kickPlayer(const std::string& name);
+    void addFriend(const std::string& name);
     void outGame();
     void readyStartGame();
     void setUpGame(const std::string& betText, int gameType);
@@ -320,6 +321,8 @@ private:
     void onSetUp(const MsgHeader& msg);
     void onEndGame(const MsgHeader& msg);
     void updateReadyTimers(float dt);
+    void updatePlayerBox();
+    void forgetRequests();
     void updateSessionTimers(float dt);
     void leaveOnline();
     void createBoxResult(const std::vector<GamePlayerResult_s>& results);
@@ -391,6 +394,8 @@ private:
     std::uint32_t sideMoney_[2] = {0, 0};
     std::uint32_t sideScore_[2] = {0, 0};
     bool firstSetupPending_ = true;
+    std::string shownPlayer_;  // whose details the player box waits for
+    bool friendAskPending_ = false;
     engine::Node* resultLayer_ = nullptr;
     engine::Node* waitingToast_ = nullptr;
     std::unique_ptr<TableLink> link_;

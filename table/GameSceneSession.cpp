@@ -14,6 +14,9 @@
 #include "net/TcpClient.h"
 #include "net/messages/MpMessages.h"
 #include "shell/GameInfo.h"
+#include "shell/OutcomeSlot.h"
+#include "shell/RequestWorkers.h"
+#include "shell/WorkerCaches.h"
 #include "shell/TextEncoding.h"
 #include "table/GameScene.h"
 #include "table/TableConnection.h"
@@ -106,6 +109,7 @@ void GameScene::handleTableMessage(const MsgHeader& msg, bool& stopFrame) {
 
 void GameScene::updateSessionTimers(float dt) {
     if (mode() == kOffline) return;
+    updatePlayerBox();
     if (outGameCountdown_ > 0.f && outGameCountdown_ < 11.f) outGameCountdown_ = std::max(0.f, outGameCountdown_ - dt);
     balanceTimer_ += dt;
     if (balanceTimer_ > kBalanceSeconds) {
@@ -186,9 +190,54 @@ void GameScene::setSideTotals(int side, std::uint32_t money, std::uint32_t score
 void GameScene::touchGun(int seat) {
     if (resultLayer_ || seat < 0 || seat >= std::min(tableInfo_.seatCount, kSeats)) return;
     const ClientPlayerInfoEX_s* me = getInfoMyselft();
-    const bool occupied = std::any_of(tableInfo_.players.begin(), tableInfo_.players.end(),
-                                      [seat](const ClientPlayerInfoEX_s& p) { return p.position == seat; });
-    if (!occupied && me && isSeated(*me)) choosePosition(seat);
+    const ClientPlayerInfoEX_s* occupant = nullptr;
+    for (const ClientPlayerInfoEX_s& p : tableInfo_.players)
+        if (p.position == seat) occupant = &p;
+    if (!occupant) {
+        if (me && isSeated(*me)) choosePosition(seat);
+        return;
+    }
+    if (isPlaying_ && !(me && !isSeated(*me))) return;
+    playerInfoBox_->showBox(nullptr, me);
+    playerInfoBox_->setOnTouchChangePosition([this, seat] { choosePosition(seat); });
+    shownPlayer_ = occupant->name;
+    // The worker owns what it reads until its outcome is taken here.
+    shell::WorkerArgs args;
+    args.player = lowerCase(occupant->name);
+    shell::startWorker(shell::WorkerId::GetInfo, args);
+}
+
+void GameScene::addFriend(const std::string& name) {
+    playerInfoBox_->closeBox();
+    shell::WorkerArgs args;
+    args.player = lowerCase(name);
+    shell::startWorker(shell::WorkerId::AddFriend, args);
+    friendAskPending_ = true;
+}
+
+void GameScene::updatePlayerBox() {
+    if (!shell::mErrorCode_Game.empty()) {
+        const std::string code = shell::takeOutcome(shell::mErrorCode_Game);
+        if (code == "text_getinfo_success" && mPlayerShow) {
+            const std::unique_ptr<ClientPlayerInfoEX_s> shownInfo = std::move(mPlayerShow);
+            const std::string name = shownPlayer_;
+            playerInfoBox_->setOnTouchAddFriend([this, name] { addFriend(name); });
+            playerInfoBox_->setOnTouchKickPlayer([this, name] { kickPlayer(name); });
+            playerInfoBox_->showBox(shownInfo.get(), getInfoMyselft());
+        }
+    }
+    // The friend request's answer is the server's, not a guess.
+    if (friendAskPending_ && !shell::mErrorCode_FriendScene.empty()) {
+        friendAskPending_ = false;
+        showToast(kit::tr(shell::takeOutcome(shell::mErrorCode_FriendScene)), kBoxedToastWidth, kBoxedToastAt);
+    }
+}
+
+void GameScene::forgetRequests() {
+    // Answers for a table that has gone are dropped.
+    shell::mErrorCode_Game.abandon();
+    if (friendAskPending_) shell::mErrorCode_FriendScene.abandon();
+    friendAskPending_ = false;
 }
 
 void GameScene::choosePosition(int seat) {
@@ -358,6 +407,7 @@ void GameScene::onLeft(const MsgHeader& msg) {
 void GameScene::leaveOnline() {
     if (mode() == kNormalRoom) GameInfo::mUserInfo.setBalance(money());
     stopAllActions();
+    forgetRequests();
     if (connection_) connection_->leave(true);
     link_.reset();
     connection_ = nullptr;
@@ -371,6 +421,7 @@ void GameScene::outGame() {
     if (touchListener_ != 0) engine::EventDispatcher::instance().removeListener(touchListener_);
     touchListener_ = 0;
     if (mode() == kNormalRoom) GameInfo::mUserInfo.setBalance(money());
+    forgetRequests();
     if (connection_) connection_->leave(false);
     link_.reset();
     connection_ = nullptr;

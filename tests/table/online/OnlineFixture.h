@@ -26,6 +26,7 @@ public:
     std::string player(const std::string& name) { return newPlayer(name); }
     std::string relogin(const std::string& name) { return login(name, "secret-" + name); }
     int tablePort() { return app().tablePort(); }
+    int gamePortForTests() { return gamePort(); }
     std::int64_t balanceOf(const std::string& name);
     // Rank games of the room (game 1, level 0, room 0) last this long.
     void shortenRankGames(int seconds);

@@ -6,6 +6,7 @@
 #include "kit/SceneRegistry.h"
 #include "kit/Texts.h"
 #include "net/TcpClient.h"
+#include "shell/RuntimeHooks.h"
 #include "net/messages/MpMessages.h"
 #include "tests/table/online/OnlineFixture.h"
 
@@ -129,6 +130,42 @@ TEST_F(SocialTable, TheOnlineGiftCountsDownAndItsMoneyIsTheServers) {
     // The next balance refresh brings the server's books.
     stepSeconds(GameScene::kBalanceSeconds + 0.1);
     ASSERT_TRUE(pumpUntil([&] { return static_cast<std::int64_t>(table->money()) == server.balanceOf("Annie61"); }));
+}
+
+}  // namespace
+}  // namespace tabletest
+
+namespace tabletest {
+namespace {
+
+int countLabels(const engine::Node* node, const std::string& text) {
+    int n = 0;
+    if (const auto* label = dynamic_cast<const engine::Label*>(node); label && label->getString() == text) ++n;
+    for (const engine::Node* child : node->getChildren()) n += countLabels(child, text);
+    return n;
+}
+
+TEST_F(SocialTable, ASeatTouchShowsThePlayersDetailsAndAddFriendReportsTheServersAnswer) {
+    shell::ServerEndpoints at;
+    at.host = "127.0.0.1";
+    at.gamePort = server.gamePortForTests();
+    at.clientKey = servertest::kClientKey;
+    shell::setServerEndpoints(at);
+    Peer other = peer("Bobby71", GameScene::kRankRoom);
+    GameScene* table = openOnline("Annie71", GameScene::kRankRoom);
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return table->tableInfo().players.size() == 2; }));
+    table->touchGun(playerNamed(table, "Bobby71")->position);
+    ASSERT_TRUE(pumpUntil([&] { return table->playerInfoBox()->getNameLabel()->getString() == "Bobby71"; }));
+    EXPECT_TRUE(table->playerInfoBox()->isVisible());
+    // The add-friend answer is the server's, shown when it comes: the
+    // first ask succeeds, a second one for the same friend does not.
+    tapNode(table->playerInfoBox()->getAddFriendButton());
+    EXPECT_FALSE(table->playerInfoBox()->isVisible());
+    ASSERT_TRUE(pumpUntil([&] { return countLabels(table, kit::tr("success_addfriend")) == 1; }));
+    table->addFriend("Bobby71");
+    pump(1.0);
+    EXPECT_EQ(countLabels(table, kit::tr("success_addfriend")), 1);
 }
 
 }  // namespace
