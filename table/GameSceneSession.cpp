@@ -58,7 +58,9 @@ void GameScene::wireOnlineControls() {
 }
 
 void GameScene::onConnectionLost() {
-    if (lostShown_) return;
+    // A request due while the table is still being built (the opening gift
+    // ask) finds no notice box yet: the next frame's poll tells it.
+    if (lostShown_ || !noticeBox_) return;
     lostShown_ = true;
     BoxNoticeManager::getBoxNotice(noticeBox_, kit::tr("notice"), kit::tr("content_lostconnect"), [this] { outGame(); });
     noticeBox_->setVisible(true);
@@ -261,8 +263,10 @@ void GameScene::kickPlayer(const std::string& name) {
 void GameScene::onBalance(const MsgHeader& msg) {
     ClientPlayerInfoEX_s* me = getInfoMyselft();
     if (!me) return;
+    const std::uint32_t before = me->money;
     if (mode() != kRankRoom || isPlaying_) me->money = MpGetBalanceMessageResponse(&msg).getBalance();
-    refresh();
+    // A seat refresh rebuilds its labels: an unchanged balance leaves them.
+    if (me->money != before) refresh();
     topUpButton_->setVisible(false);
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/Director.h"
 #include "kit/SceneRegistry.h"
+#include "kit/Texts.h"
 #include "net/TcpClient.h"
 #include "net/messages/MpMessages.h"
 #include "shell/GameInfo.h"
@@ -175,6 +176,21 @@ TEST_F(ScriptedTable, ALossLargerThanTheBalanceLeavesItAtZero) {
         stepSeconds(5.0);
         EXPECT_FALSE(table->resultShowing());
     }
+}
+
+TEST_F(ScriptedTable, ATableWhoseConnectionIsAlreadyGoneOpensAndSaysSo) {
+    GameScene* table = open(GameScene::kNormalRoom, {});
+    ASSERT_NE(table, nullptr);
+    closeTable();
+    // The hand-over came too late: the opening gift ask already finds no connection.
+    roomStruct room = table->tableInfo();
+    room.client = std::make_shared<TcpClient>();
+    auto* late = dynamic_cast<GameScene*>(kit::SceneRegistry::create(kit::scenes::kTable, room));
+    ASSERT_NE(late, nullptr);
+    engine::Director::instance().runWithScene(late);
+    step(2);
+    EXPECT_TRUE(late->connectionLostShown());
+    EXPECT_EQ(late->noticeBox()->messageLabel->getString(), kit::tr("content_lostconnect"));
 }
 
 TEST(BetText, TypedBetsAreReadWithoutWrapping) {
