@@ -397,7 +397,6 @@ private:
     std::string shownPlayer_;  // whose details the player box waits for
     bool friendAskPending_ = false;
     engine::Node* resultLayer_ = nullptr;
-    engine::Node* waitingToast_ = nullptr;
     std::unique_ptr<TableLink> link_;
     engine::Random& random_ = engine::Random::shared();
 

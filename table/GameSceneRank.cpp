@@ -95,10 +95,8 @@ void GameScene::onSetUp(const MsgHeader& msg) {
     if (running && !getInfoMyselft()) {
         isPlaying_ = false;
         startButton_->setVisible(false);
-        if (!waitingToast_) {
-            showToastReal(kit::tr("waiting_play"), kBoxedToastWidth, kBoxedToastAt);
-            waitingToast_ = getChildByTag(kLastingNoticeTag);
-        }
+        // The lasting kind: it stays until the game's end takes it away.
+        if (!getChildByTag(kLastingNoticeTag)) showToastReal(kit::tr("waiting_play"), kBoxedToastWidth, kBoxedToastAt, 0);
     } else {
         if (running) {
             isPlaying_ = true;

@@ -30,10 +30,6 @@ float seatX(int seat) {
 }  // namespace
 
 void GameScene::onEndGame(const MsgHeader& msg) {
-    if (waitingToast_) {
-        waitingToast_->removeFromParent();
-        waitingToast_ = nullptr;
-    }
     if (engine::Node* lasting = getChildByTag(VornScene::kLastingNoticeTag)) lasting->removeFromParent();
     clockSeconds_ = static_cast<float>(tableInfo_.gameTime);
     for (ClientPlayerInfoEX_s& p : tableInfo_.players) p.ready = false;

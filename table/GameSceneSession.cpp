@@ -331,10 +331,8 @@ void GameScene::onJoin(const MsgHeader& msg) {
     info.ready = false;
     info.countdown = static_cast<float>(tableInfo_.readyTime);
     addPLayer(info);
-    if (waitingToast_ && getInfoMyselft()) {
-        waitingToast_->removeFromParent();
-        waitingToast_ = nullptr;
-    }
+    // The waiting notice of a spectator ends with the player's own entry.
+    if (engine::Node* waiting = getChildByTag(kLastingNoticeTag); waiting && getInfoMyselft()) waiting->removeFromParent();
     reStart();
     refresh();
 }

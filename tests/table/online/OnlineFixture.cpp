@@ -7,6 +7,7 @@
 #include "net/TcpClient.h"
 #include "net/messages/MpMessages.h"
 #include "shell/GameInfo.h"
+#include "shell/WorkerThreads.h"
 
 namespace tabletest {
 
@@ -91,6 +92,9 @@ void OnlineTable::SetUp() {
 }
 
 void OnlineTable::TearDown() {
+    // Workers the table started (player details, friend asks) end before the server.
+    shell::WorkerThreads::shared().closeAll(GameInfo::mUserInfo.clients, "kill_by_client");
+    EXPECT_TRUE(shell::WorkerThreads::shared().waitIdle(std::chrono::seconds(5)));
     if (connection) {
         connection->close();
     }
