@@ -322,6 +322,7 @@ private:
     void onEndGame(const MsgHeader& msg);
     void updateReadyTimers(float dt);
     void updatePlayerBox();
+    void showStart();
     void forgetRequests();
     void updateSessionTimers(float dt);
     void leaveOnline();

@@ -4,6 +4,9 @@
 #include <cctype>
 #include <limits>
 
+#include "engine/CompositeActions.h"
+#include "engine/InstantActions.h"
+#include "engine/Tween.h"
 #include "kit/Texts.h"
 #include "kit/VornSupport.h"
 #include "net/messages/MpMessages.h"
@@ -78,10 +81,23 @@ void GameScene::onReady(const MsgHeader& msg) {
             player->ready = true;
         } else {
             startGame();
-            if (mode() == kRankRoom) clockSeconds_ = static_cast<float>(tableInfo_.gameTime);
+            if (mode() == kRankRoom) showStart();
         }
     }
     reStart();
+}
+
+// The host's start in a rank room: the clock from the game time, and the
+// start picture, which grows and goes after its moment.
+void GameScene::showStart() {
+    clockSeconds_ = static_cast<float>(tableInfo_.gameTime);
+    inviteButton_->setVisible(false);
+    auto* start = engine::Sprite::createWithSpriteFrameName("text-start-game.png");
+    start->setPosition({400, 240});
+    start->setAnchorPoint({0.5f, 0.4f});
+    addChild(start, 10);
+    start->runAction(engine::Sequence::create({engine::Delay::create(2.8f), engine::ScaleTo::create(0.2f, 2.f),
+                                               engine::RemoveNode::create()}));
 }
 
 void GameScene::onSetUp(const MsgHeader& msg) {

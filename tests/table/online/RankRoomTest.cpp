@@ -64,3 +64,31 @@ TEST_F(OnlineTable, ARankRoomRunsSetUpReadyStartGameResultsAndWaitsAgain) {
 
 }  // namespace
 }  // namespace tabletest
+
+namespace tabletest {
+namespace {
+
+TEST_F(OnlineTable, WhenTheHostLeavesEveryReadyMarkClearsAndTheNewHostsCountdownRestarts) {
+    Peer host = peer("Hosty91", GameScene::kRankRoom);
+    GameScene* table = openOnline("Annie91", GameScene::kRankRoom);
+    ASSERT_NE(table, nullptr);
+    Peer other = peer("Other91", GameScene::kRankRoom);
+    ASSERT_TRUE(pumpUntil([&] { return table->tableInfo().players.size() == 3; }));
+    other.ready(joined);
+    ASSERT_TRUE(pumpUntil([&] { return playerNamed(table, "Other91")->ready; }));
+
+    MpLeftTableMessageRequest leave;
+    host.sendToken(leave);
+    ASSERT_TRUE(pumpUntil([&] { return playerNamed(table, "Hosty91") == nullptr; }));
+    for (const auto& p : table->tableInfo().players) EXPECT_FALSE(p.ready) << p.name;
+    int hosts = 0;
+    for (const auto& p : table->tableInfo().players)
+        if (p.isHost) {
+            ++hosts;
+            EXPECT_FLOAT_EQ(p.countdown, static_cast<float>(joined.hostTime)) << p.name;
+        }
+    EXPECT_EQ(hosts, 1);
+}
+
+}  // namespace
+}  // namespace tabletest
