@@ -193,6 +193,27 @@ TEST_F(ScriptedTable, ATableWhoseConnectionIsAlreadyGoneOpensAndSaysSo) {
     EXPECT_EQ(late->noticeBox()->messageLabel->getString(), kit::tr("content_lostconnect"));
 }
 
+TEST_F(ScriptedTable, InATeamGameACatchGivesTheServersTotalsToTheWholeSide) {
+    MpSetupGameMessageNotify setup;
+    setup.setGameType(1);
+    setup.setBetMoney(1000);
+    setup.setFireMoney(5000);
+    setup.setRemainingTime(100);  // below the game time: a game runs
+    MpDeadFishMessageNotify dead;
+    dead.setUsername("Annie01");
+    dead.setFishList({});
+    dead.setFishMoney(77);
+    dead.setFireMoney(555);
+    GameScene* table = open(GameScene::kRankRoom, {wire(setup), wire(dead)});
+    ASSERT_NE(table, nullptr);
+    settle();
+    ASSERT_TRUE(table->isPlaying());
+    for (const auto& p : table->tableInfo().players) {
+        EXPECT_EQ(p.money, 555u) << p.name;
+        EXPECT_EQ(p.score, 77u) << p.name;
+    }
+}
+
 TEST(BetText, TypedBetsAreReadWithoutWrapping) {
     struct Case {
         const char* text;
