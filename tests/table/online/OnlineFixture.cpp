@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "kit/SceneRegistry.h"
 #include "net/TcpClient.h"
 #include "net/messages/MpMessages.h"
@@ -33,6 +34,13 @@ const ClientPlayerInfoEX_s* playerNamed(const table::GameScene* table, const std
     for (const auto& p : table->tableInfo().players)
         if (p.name == name) return &p;
     return nullptr;
+}
+
+int countLabels(const engine::Node* node, const std::string& text) {
+    int n = 0;
+    if (const auto* label = dynamic_cast<const engine::Label*>(node); label && label->getString() == text) ++n;
+    for (const engine::Node* child : node->getChildren()) n += countLabels(child, text);
+    return n;
 }
 
 void RunningServer::start() {

@@ -51,6 +51,9 @@ struct Peer {
 // The table's entry for the name as the server spells it; null when absent.
 const ClientPlayerInfoEX_s* playerNamed(const table::GameScene* table, const std::string& name);
 
+// How many labels under the node show exactly this text (toasts, notices).
+int countLabels(const engine::Node* node, const std::string& text);
+
 class OnlineTable : public TableTest {
 protected:
     void SetUp() override;

@@ -12,8 +12,9 @@
 #include "net/TcpClient.h"
 #include "net/messages/MpMessages.h"
 #include "shell/GameInfo.h"
+#include "shell/TextEncoding.h"
 #include "tests/support/ScriptedServer.h"
-#include "tests/table/TableFixture.h"
+#include "tests/table/online/OnlineFixture.h"
 
 namespace tabletest {
 namespace {
@@ -211,6 +212,45 @@ TEST_F(ScriptedTable, InATeamGameACatchGivesTheServersTotalsToTheWholeSide) {
     for (const auto& p : table->tableInfo().players) {
         EXPECT_EQ(p.money, 555u) << p.name;
         EXPECT_EQ(p.score, 77u) << p.name;
+    }
+}
+
+TEST_F(ScriptedTable, ServerTextsReachTheTableAsValidText) {
+    MpKickPlayerNotify refused;
+    refused.setUsername("Bobby01");
+    refused.setErrorCode(275);
+    MpServerNoticeMessageNotify notice;
+    notice.setContent(std::string("sale \xff\xfe now"));
+    MpLeftTableMessageNotify forced;
+    forced.setUsername("annie01");
+    forced.setErrorCode(305);
+    struct Case {
+        const char* what;
+        Bytes message;
+        std::function<void(GameScene*)> check;
+    } cases[] = {
+        {"a refused kick asked by a player who is not the host", wire(refused),
+         [](GameScene* t) { EXPECT_EQ(countLabels(t, kit::tr("protected_kick_request")), 1); }},
+        {"a notice with bytes that are no text", wire(notice),
+         [](GameScene* t) {
+             ASSERT_FALSE(t->getToastQueue().empty());
+             EXPECT_EQ(shell::toValidUtf8(t->getToastQueue().front()), t->getToastQueue().front());
+             EXPECT_NE(t->getToastQueue().front().find("now"), std::string::npos);
+         }},
+        {"a forced leave with its reason", wire(forced),
+         [](GameScene* t) {
+             EXPECT_TRUE(t->noticeBox()->isVisible());
+             EXPECT_EQ(t->noticeBox()->messageLabel->getString(), kit::tr("305"));
+             EXPECT_GT(t->outGameCountdown(), 9.f);
+             EXPECT_LE(t->outGameCountdown(), 10.f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameScene* table = open(GameScene::kRankRoom, {c.message});
+        ASSERT_NE(table, nullptr);
+        settle();
+        c.check(table);
     }
 }
 

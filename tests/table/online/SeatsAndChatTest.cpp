@@ -138,13 +138,6 @@ TEST_F(SocialTable, TheOnlineGiftCountsDownAndItsMoneyIsTheServers) {
 namespace tabletest {
 namespace {
 
-int countLabels(const engine::Node* node, const std::string& text) {
-    int n = 0;
-    if (const auto* label = dynamic_cast<const engine::Label*>(node); label && label->getString() == text) ++n;
-    for (const engine::Node* child : node->getChildren()) n += countLabels(child, text);
-    return n;
-}
-
 TEST_F(SocialTable, ASeatTouchShowsThePlayersDetailsAndAddFriendReportsTheServersAnswer) {
     shell::ServerEndpoints at;
     at.host = "127.0.0.1";
