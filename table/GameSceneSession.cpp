@@ -19,6 +19,7 @@
 #include "shell/WorkerCaches.h"
 #include "shell/TextEncoding.h"
 #include "table/GameScene.h"
+#include "table/TableBoxes.h"
 #include "table/TableConnection.h"
 #include "table/TableText.h"
 
@@ -34,6 +35,21 @@ std::string shown(const std::string& text) {
     return shell::toValidUtf8(text);
 }
 }  // namespace
+
+namespace {
+TableBoxes& boxes() {
+    static TableBoxes hooks;
+    return hooks;
+}
+}  // namespace
+
+void setTableBoxes(TableBoxes hooks) {
+    boxes() = std::move(hooks);
+}
+
+const TableBoxes& tableBoxes() {
+    return boxes();
+}
 
 TableConnection* GameScene::connection() const {
     return connection_;
@@ -54,6 +70,9 @@ void GameScene::startSession() {
 
 void GameScene::wireOnlineControls() {
     startButton_->setOnTouch([this] { readyStartGame(); });
+    inviteButton_->setOnTouch([this] {
+        if (!isPlaying_ && tableBoxes().showInvite) tableBoxes().showInvite(*this);
+    });
     for (int seat = 0; seat < kSeats; ++seat) guns_[static_cast<std::size_t>(seat)]->setOnTouch([this, seat] { touchGun(seat); });
 }
 

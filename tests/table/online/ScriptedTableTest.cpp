@@ -13,6 +13,7 @@
 #include "net/messages/MpMessages.h"
 #include "shell/GameInfo.h"
 #include "shell/TextEncoding.h"
+#include "table/TableBoxes.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/table/online/OnlineFixture.h"
 
@@ -252,6 +253,22 @@ TEST_F(ScriptedTable, ServerTextsReachTheTableAsValidText) {
         settle();
         c.check(table);
     }
+}
+
+TEST_F(ScriptedTable, AShotWithoutTheMoneyOpensTheTopUpOnceThenShowsItsButton) {
+    int opened = 0;
+    table::setTableBoxes({[&opened](GameScene&) { ++opened; }, {}});
+    GameScene* table = open(GameScene::kNormalRoom, {});
+    ASSERT_NE(table, nullptr);
+    table->getInfoMyselft()->money = 0;
+    tap({300, 250});
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(table->topUpButton()->isVisible());
+    step(10);
+    tap({300, 250});
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(table->topUpButton()->isVisible());
+    table::setTableBoxes({});
 }
 
 TEST(BetText, TypedBetsAreReadWithoutWrapping) {
