@@ -62,6 +62,7 @@ public:
     VornButtonSprite* getSendButton() const { return send_; }
     engine::EditBox* getInput() const { return input_; }
     engine::TableView* getHistoryView() const { return history_; }
+    std::size_t historySize() const { return entries_.size(); }
     std::size_t getHistorySize() const { return entries_.size(); }
     engine::Node* getHistoryEntry(std::size_t i) const { return entries_[i].get(); }
     engine::Node* getWindowNode(int i) const { return windows_[static_cast<std::size_t>(i)]; }

@@ -87,6 +87,7 @@ bool GameScene::initScene(const roomStruct& info) {
     } else {
         GameInfo::mUserInfo.online = false;
         ownName_ = lower(GameInfo::mUserInfo.read().username);
+        startSession();
     }
     shells_ = OfflineProgress::shells();
 
@@ -138,7 +139,11 @@ bool GameScene::initScene(const roomStruct& info) {
     }
 
     buildGift();
-    if (!offline) gift10minutesRequest();
+    if (!offline) {
+        gift10minutesRequest();
+        // The opening ask is no touch on the gift button: the first shot fires.
+        skipNextTouch_ = false;
+    }
 
     // The wait for the first fish, the notice box, the blinking top-up button.
     loadingAnimation_ = animatedSprite("load-game%d.png", 1, 4, 0.2f);
@@ -165,6 +170,7 @@ bool GameScene::initScene(const roomStruct& info) {
     getLayer()->addChild(playerInfoBox_, 10);
     playerInfoBox_->closeBox();
 
+    if (!offline) wireOnlineControls();
     scheduleUpdate();
     if (offline) refreshItemSp();
     refresh();
@@ -333,7 +339,9 @@ void GameScene::updateGame(float dt) {
         updateMoneyOff(dt);
         if (changeMapTrigger_ || resumeTrigger_) checkChangeMap();
     }
+    if (mode() == kRankRoom) updateReadyTimers(dt);
     if (giftCounting_) updateGift(dt);
+    updateSessionTimers(dt);
     if (trapActive_) updateTrap();
     moveFish(dt);
     if (isPlaying_) {
@@ -343,6 +351,7 @@ void GameScene::updateGame(float dt) {
             clockLabel_->setString(clockText(clockSeconds_));
         }
     }
+    pollConnection();
 }
 
 void GameScene::update(float dt) {
@@ -362,9 +371,16 @@ void GameScene::onBackPressed() {
 
 void GameScene::pauseGame() {
     engine::AudioEngine::shared().pauseBackgroundMusic();
+    // An online table does not survive the background: the seat would be
+    // played by nobody. The player comes back at the login.
+    if (mode() != kOffline) outGame();
 }
 
 void GameScene::leftGame() {
+    if (mode() != kOffline && outGameCountdown_ <= 0.f) {
+        outGame();
+        return;
+    }
     unscheduleAllCallbacks();
     if (touchListener_ != 0) engine::EventDispatcher::instance().removeListener(touchListener_);
     touchListener_ = 0;
@@ -373,9 +389,7 @@ void GameScene::leftGame() {
         saveProgress();
         kit::SceneRegistry::replaceScene(kit::scenes::kOfflineHome, 0.5f);
     } else {
-        // The online leave (the left-table request, the room choice) belongs
-        // to the online session.
-        kit::SceneRegistry::replaceScene(kit::scenes::kChooseRoom, 0.5f);
+        leaveOnline();
     }
     for (auto& fish : fishes_) fish->stopAllActions();
     for (auto& bullet : bullets_) bullet->stopAllActions();

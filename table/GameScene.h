@@ -10,6 +10,10 @@
 //   GameSceneItems.cpp      bomb, stun, trap, laser, shark chests, sea-maiden wheel
 //   GameSceneOffline.cpp    the offline screen, spawner, map change, saving
 //   GameSceneQuests.cpp     quests, the quest box, the shop box, top-up entries
+//   GameSceneSession.cpp    online: the connection poll, players, seats, chat, leaving
+//   GameSceneOnlineFire.cpp online: shot echoes, catches, items and the gift from the server
+//   GameSceneRank.cpp       rank rooms: set-up, ready, start
+//   GameSceneResults.cpp    rank rooms: the end of a game and its results
 //
 // Online seams: every shot goes through one fire path (shoot) and every catch
 // through one catch path (catchFish). What differs online is the mode's
@@ -81,6 +85,18 @@ struct GunStat {
     int damage = 0;
     int speed = 0;
 };
+
+class TableConnection;
+
+// A typed bet as the set-up box reads it: thousands dots dropped, digits
+// only. Nothing when the text holds no digit, is not a number or does not
+// fit 32 bits (a bet that large can never be covered).
+struct BetText {
+    bool valid = false;
+    bool tooLarge = false;
+    std::uint32_t value = 0;
+};
+BetText parseBet(const std::string& text);
 
 class GameScene : public VornScene {
 public:
@@ -194,6 +210,31 @@ public:
     void showTopUpSo();
     void onSMSResultCallback(int kind, int amount) override;
 
+    // --- online session (GameSceneSession.cpp and the online files) -------
+    static constexpr std::size_t kMaxPlayers = 64;
+    static constexpr float kBalanceSeconds = 10.f;
+    static constexpr float kLowMoneySeconds = 10.f;
+    // Handles at most the messages queued when the frame began, so a
+    // flooding server cannot keep a frame from ending.
+    void pollConnection();
+    void addPLayer(const ClientPlayerInfoEX_s& info);
+    void reStart();
+    void touchGun(int seat);
+    void choosePosition(int seat);
+    void kickPlayer(const std::string& name);
+    void addFriend(const std::string& name);
+    void outGame();
+    void readyStartGame();
+    void setUpGame(const std::string& betText, int gameType);
+    // The table's end was announced (a lost connection, a forced leave, a double login).
+    bool connectionLostShown() const { return lostShown_; }
+    bool resultShowing() const { return resultLayer_ != nullptr; }
+    float outGameCountdown() const { return outGameCountdown_; }
+    std::uint32_t fireMoney() const { return fireMoney_; }
+    bool isPlaying() const { return isPlaying_; }
+    float clockSeconds() const { return clockSeconds_; }
+    VornButtonSprite* startButton() const { return startButton_; }
+
     // --- state, for the boxes and for tests ------------------------------
     int mode() const { return tableInfo_.gameId; }
     const roomStruct& tableInfo() const { return tableInfo_; }
@@ -256,6 +297,42 @@ public:
     engine::Label* giftLabel() const { return giftLabel_; }
 
 private:
+    // online session
+    void startSession();
+    void wireOnlineControls();
+    void onConnectionLost();
+    void handleTableMessage(const MsgHeader& msg, bool& stopFrame);
+    void onBalance(const MsgHeader& msg);
+    void onKick(const MsgHeader& msg);
+    void onSwapConfirm(const MsgHeader& msg);
+    void onSwapNotify(const MsgHeader& msg);
+    void onSwapAsk(const MsgHeader& msg);
+    void onReady(const MsgHeader& msg);
+    void onJoin(const MsgHeader& msg);
+    void onChat(const MsgHeader& msg);
+    void onEmotion(const MsgHeader& msg);
+    void onLeft(const MsgHeader& msg);
+    void onServerNotice(const MsgHeader& msg);
+    void onFireEcho(const MsgHeader& msg);
+    bool onDeadFish(const MsgHeader& msg);
+    void onItemUse(const MsgHeader& msg);
+    void onFishBatch(const MsgHeader& msg);
+    void onGift(const MsgHeader& msg);
+    void onSetUp(const MsgHeader& msg);
+    void onEndGame(const MsgHeader& msg);
+    void updateReadyTimers(float dt);
+    void updatePlayerBox();
+    void showStart();
+    void forgetRequests();
+    void updateSessionTimers(float dt);
+    void leaveOnline();
+    void createBoxResult(const std::vector<GamePlayerResult_s>& results);
+    void bonusResult(const std::vector<GamePlayerResult_s>& results);
+    void detachLayerResult(engine::Node* layer);
+    int sideOf(const ClientPlayerInfoEX_s& player) const { return player.position / 2; }
+    void setSideTotals(int side, std::uint32_t money, std::uint32_t score);
+    TableConnection* connection() const;
+
     // set-up
     void buildSeats();
     void buildItemPanel();
@@ -306,6 +383,21 @@ private:
 
     roomStruct tableInfo_;
     std::string ownName_;
+    // online session
+    TableConnection* connection_ = nullptr;  // the link_, when online
+    bool lostShown_ = false;
+    float balanceTimer_ = 0.f;
+    float lowMoneyTimer_ = 0.f;
+    // Above 10 until a forced leave starts its 10 s, in which leaving still
+    // goes to the room choice; at 0 leaving goes to the login.
+    float outGameCountdown_ = 11.f;
+    std::uint32_t fireMoney_ = 0;
+    std::uint32_t sideMoney_[2] = {0, 0};
+    std::uint32_t sideScore_[2] = {0, 0};
+    bool firstSetupPending_ = true;
+    std::string shownPlayer_;  // whose details the player box waits for
+    bool friendAskPending_ = false;
+    engine::Node* resultLayer_ = nullptr;
     std::unique_ptr<TableLink> link_;
     engine::Random& random_ = engine::Random::shared();
 

@@ -10,6 +10,7 @@
 #include "play/NumberedName.h"
 #include "shell/HostBridge.h"
 #include "table/GameScene.h"
+#include "table/TableBoxes.h"
 #include "table/OfflineProgress.h"
 #include "table/TableParts.h"
 #include "table/TableRules.h"
@@ -397,8 +398,10 @@ void GameScene::updateMoneyShop() {
 
 void GameScene::showBoxTopUp() {
     topUpButton_->setVisible(false);
-    // Online the top-up boxes come with the online session.
-    if (mode() == kOffline) HostBridge::showTopUp(0, 3);
+    if (mode() == kOffline)
+        HostBridge::showTopUp(0, 3);
+    else if (tableBoxes().showTopUp)
+        tableBoxes().showTopUp(*this);
 }
 
 void GameScene::showTopUpSo() {

@@ -1,0 +1,163 @@
+// One frame of an online table: four seats, a field of about 60 fish from a
+// server batch, bullets in flight from the echoed shots, and a burst of 200
+// queued messages drained by the frame (one shot echo, the rest balance
+// replies, each of which refreshes the seats). Reports the frame's cost as a
+// share of the 16.7 ms budget ("budget") and against an empty step of the
+// same run ("vs_empty"), and the software renderer's cost of drawing it.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/Files.h"
+#include "engine/Scene.h"
+#include "engine/Settings.h"
+#include "engine/SoftwareRenderer.h"
+#include "net/TcpClient.h"
+#include "net/messages/MpMessages.h"
+#include "shell/GameInfo.h"
+#include "table/GameScene.h"
+
+namespace {
+
+constexpr double kFrameBudgetSeconds = 1.0 / 60.0;
+constexpr float kStep = 1.f / 60.f;
+constexpr int kBurst = 200;
+constexpr int kFish = 60;
+
+double emptyStepSeconds = 0.0;
+
+std::vector<std::uint8_t> wire(const MpMessage& message) {
+    std::vector<std::uint8_t> out(net::kMaxEncodedSize);
+    const long n = net::encodeDer(message.getMsg(), out.data(), out.size());
+    out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return out;
+}
+
+ClientPlayerInfoEX_s seat(const std::string& name, int position) {
+    ClientPlayerInfoEX_s p;
+    p.name = name;
+    p.position = static_cast<std::uint8_t>(position);
+    p.money = p.startMoney = 1000000;
+    p.gunId = 101;
+    return p;
+}
+
+struct OnlineFrame {
+    std::shared_ptr<TcpClient> client = std::make_shared<TcpClient>();
+    std::vector<std::uint8_t> burst;
+    table::GameScene* scene = nullptr;
+};
+
+OnlineFrame& buildTable() {
+    static OnlineFrame frame;
+    frame = OnlineFrame();
+    engine::Director::instance().reset();
+    engine::Files::instance().setSearchPaths({PROJECT_ASSETS_DIR});
+    shell::AccountFields account;
+    account.username = "annie01";
+    account.fullname = "Annie01";
+    GameInfo::mUserInfo.setAccount(account);
+    frame.client->setDiagnostics(false);
+    frame.client->startListener();
+    roomStruct room;
+    room.gameId = table::GameScene::kNormalRoom;
+    room.seatCount = 4;
+    room.ratioLevel = 1;
+    room.level = "0";
+    room.backgroundId = 1;
+    room.players = {seat("Annie01", 0), seat("Bobby01", 1), seat("Cindy01", 2), seat("Derek01", 3)};
+    room.client = frame.client;
+    frame.scene = table::GameScene::createScene(room);
+    engine::Director::instance().runWithScene(frame.scene);
+
+    MpListFishesNotify batch;
+    std::vector<ClientFishInfo_s> fish;
+    for (int i = 0; i < kFish; ++i)
+        fish.push_back({static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(1 + i % 12), 40, 0,
+                        static_cast<std::uint8_t>(1 + i % 40), 0, 0, 0});
+    batch.setFishList(fish);
+    const std::vector<std::uint8_t> bytes = wire(batch);
+    frame.client->processData(bytes.data(), bytes.size());
+    for (int s = 0; s < 600; ++s) engine::Director::instance().step(kStep);
+
+    static const char* const kShooters[] = {"Bobby01", "Cindy01", "Derek01"};
+    for (int i = 0; i < kBurst; ++i) {
+        std::vector<std::uint8_t> one;
+        if (i == 0) {
+            MpFireBulletMessageNotify echo;
+            echo.setUsername(kShooters[i % 3]);
+            echo.setGunLevel(3);
+            echo.setBulletPosition({400, 300});
+            echo.setFireMoney(900000);
+            one = wire(echo);
+        } else {
+            MpGetBalanceMessageResponse balance;
+            balance.setBalance(1000000);
+            one = wire(balance);
+        }
+        frame.burst.insert(frame.burst.end(), one.begin(), one.end());
+    }
+    return frame;
+}
+
+void onlineStep(OnlineFrame& frame) {
+    frame.client->processData(frame.burst.data(), frame.burst.size());
+    engine::Director::instance().step(kStep);
+}
+
+template <class Step>
+double secondsPer(benchmark::State& state, Step step) {
+    const auto start = std::chrono::steady_clock::now();
+    std::int64_t steps = 0;
+    for (auto _ : state) {
+        step();
+        ++steps;
+    }
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    return steps == 0 ? 0.0 : spent.count() / static_cast<double>(steps);
+}
+
+void BM_EmptyStep(benchmark::State& state) {
+    engine::Director::instance().reset();
+    engine::Director::instance().runWithScene(engine::Scene::create());
+    emptyStepSeconds = secondsPer(state, [] { engine::Director::instance().step(kStep); });
+    state.counters["budget"] = emptyStepSeconds / kFrameBudgetSeconds;
+    engine::Director::instance().reset();
+}
+
+void BM_OnlineTableFrame(benchmark::State& state) {
+    OnlineFrame& frame = buildTable();
+    const double perStep = secondsPer(state, [&frame] { onlineStep(frame); });
+    state.counters["budget"] = perStep / kFrameBudgetSeconds;
+    if (emptyStepSeconds > 0.0) state.counters["vs_empty"] = perStep / emptyStepSeconds;
+    state.counters["fish"] = static_cast<double>(frame.scene->liveFishCount());
+    std::size_t flying = 0;
+    for (const auto& b : frame.scene->bullets()) flying += b->isVisible() ? 1 : 0;
+    state.counters["bullets"] = static_cast<double>(flying);
+    engine::Director::instance().reset();
+}
+
+void BM_DrawOnlineTable800x480(benchmark::State& state) {
+    OnlineFrame& frame = buildTable();
+    for (int s = 0; s < 120; ++s) onlineStep(frame);
+    engine::SoftwareRenderer renderer(800, 480);
+    const double perFrame = secondsPer(state, [&] {
+        renderer.beginFrame({800, 480});
+        frame.scene->visit(renderer, engine::Transform());
+        renderer.endFrame();
+        benchmark::DoNotOptimize(renderer.image().pixels.data());
+    });
+    state.counters["budget"] = perFrame / kFrameBudgetSeconds;
+    engine::Director::instance().reset();
+}
+
+}  // namespace
+
+BENCHMARK(BM_EmptyStep);
+BENCHMARK(BM_OnlineTableFrame);
+BENCHMARK(BM_DrawOnlineTable800x480)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,452 @@
+// The online table's session: the connection poll and its dispatch, the
+// player list and seats, swaps, kicks, chat, server notices, the balance
+// refresh and leaving. The shot, catch, item and gift reactions are in
+// GameSceneOnlineFire.cpp, the rank room's in GameSceneRank.cpp and
+// GameSceneResults.cpp.
+#include <algorithm>
+#include <cctype>
+
+#include "engine/Audio.h"
+#include "engine/EventDispatcher.h"
+#include "kit/BoxNoticeManager.h"
+#include "kit/SceneRegistry.h"
+#include "kit/Texts.h"
+#include "net/TcpClient.h"
+#include "net/messages/MpMessages.h"
+#include "shell/GameInfo.h"
+#include "shell/OutcomeSlot.h"
+#include "shell/RequestWorkers.h"
+#include "shell/WorkerCaches.h"
+#include "shell/TextEncoding.h"
+#include "table/GameScene.h"
+#include "table/TableBoxes.h"
+#include "table/TableConnection.h"
+#include "table/TableText.h"
+
+namespace table {
+
+namespace {
+constexpr float kBoxedToastWidth = 600.f;
+const engine::Point kBoxedToastAt{400, 160};
+constexpr std::uint32_t kKickRefused = 275;
+
+// Server text reaches labels as valid UTF-8.
+std::string shown(const std::string& text) {
+    return shell::toValidUtf8(text);
+}
+}  // namespace
+
+namespace {
+TableBoxes& boxes() {
+    static TableBoxes hooks;
+    return hooks;
+}
+}  // namespace
+
+void setTableBoxes(TableBoxes hooks) {
+    boxes() = std::move(hooks);
+}
+
+const TableBoxes& tableBoxes() {
+    return boxes();
+}
+
+TableConnection* GameScene::connection() const {
+    return connection_;
+}
+
+void GameScene::startSession() {
+    if (tableInfo_.players.size() > kMaxPlayers) tableInfo_.players.resize(kMaxPlayers);
+    if (!tableInfo_.client) return;
+    const shell::SessionData session = GameInfo::mUserInfo.read();
+    auto link = std::make_unique<TableConnection>(tableInfo_.client, tableInfo_,
+                                                  session.fullname.empty() ? session.username : session.fullname,
+                                                  [this] { onConnectionLost(); });
+    connection_ = link.get();
+    link_ = std::move(link);
+    // The link holds the connection from now on; the record keeps no second owner.
+    tableInfo_.client.reset();
+}
+
+void GameScene::wireOnlineControls() {
+    startButton_->setOnTouch([this] { readyStartGame(); });
+    inviteButton_->setOnTouch([this] {
+        if (!isPlaying_ && tableBoxes().showInvite) tableBoxes().showInvite(*this);
+    });
+    for (int seat = 0; seat < kSeats; ++seat) guns_[static_cast<std::size_t>(seat)]->setOnTouch([this, seat] { touchGun(seat); });
+}
+
+void GameScene::onConnectionLost() {
+    // A request due while the table is still being built (the opening gift
+    // ask) finds no notice box yet: the next frame's poll tells it.
+    if (lostShown_ || !noticeBox_) return;
+    lostShown_ = true;
+    BoxNoticeManager::getBoxNotice(noticeBox_, kit::tr("notice"), kit::tr("content_lostconnect"), [this] { outGame(); });
+    noticeBox_->setVisible(true);
+}
+
+void GameScene::pollConnection() {
+    TableConnection* link = connection();
+    if (!link) return;
+    TcpClient* client = link->client();
+    if (!client) return;
+    // Only what was queued when the frame began, and never past an empty take.
+    for (std::size_t budget = client->getMsgSize(); budget > 0; --budget) {
+        MsgHeader* raw = nullptr;
+        if (!client->getMsgAutoResponse(raw) || !raw) break;
+        const net::MsgPtr msg(raw);
+        if (msg->msgType == -1) continue;
+        bool stopFrame = false;
+        handleTableMessage(*msg, stopFrame);
+        // A handler may have left the table.
+        if (stopFrame || connection() != link) return;
+    }
+    if (!client->connected && client->getMsgSize() == 0) onConnectionLost();
+}
+
+void GameScene::handleTableMessage(const MsgHeader& msg, bool& stopFrame) {
+    using Handler = void (GameScene::*)(const MsgHeader&);
+    static const struct {
+        long type;
+        Handler handler;
+    } kHandlers[] = {
+        {21, &GameScene::onBalance},      {247, &GameScene::onGift},        {216, &GameScene::onKick},
+        {253, &GameScene::onSwapConfirm}, {254, &GameScene::onSwapNotify},  {251, &GameScene::onSwapAsk},
+        {227, &GameScene::onReady},       {225, &GameScene::onJoin},        {71, &GameScene::onChat},
+        {72, &GameScene::onEmotion},      {226, &GameScene::onLeft},        {228, &GameScene::onFireEcho},
+        {230, &GameScene::onItemUse},     {231, &GameScene::onFishBatch},   {98, &GameScene::onServerNotice},
+        {241, &GameScene::onSetUp},       {237, &GameScene::onEndGame},
+    };
+    if (msg.msgType == MpDeadFishMessageNotify::kMsgType) {
+        stopFrame = !onDeadFish(msg);
+        return;
+    }
+    for (const auto& row : kHandlers)
+        if (row.type == msg.msgType) {
+            (this->*row.handler)(msg);
+            return;
+        }
+}
+
+void GameScene::updateSessionTimers(float dt) {
+    if (mode() == kOffline) return;
+    updatePlayerBox();
+    if (outGameCountdown_ > 0.f && outGameCountdown_ < 11.f) outGameCountdown_ = std::max(0.f, outGameCountdown_ - dt);
+    balanceTimer_ += dt;
+    if (balanceTimer_ > kBalanceSeconds) {
+        balanceTimer_ = 0.f;
+        if (connection_) connection_->requestBalance();
+    }
+    if (tableInfo_.gameType != 0) return;
+    const ClientPlayerInfoEX_s* me = getInfoMyselft();
+    if (!me) return;
+    const GunPlayer* gun = gunOf(*me);
+    const std::uint64_t cost = static_cast<std::uint64_t>(std::max(tableInfo_.ratioLevel, 0)) *
+                               static_cast<std::uint64_t>(std::max(gun ? gun->getLevel() : 0, 0));
+    if (gun && me->money >= cost) return;
+    lowMoneyTimer_ += dt;
+    if (lowMoneyTimer_ >= kLowMoneySeconds) {
+        lowMoneyTimer_ = 0.f;
+        if (connection_) connection_->requestBalance();
+    }
+}
+
+// --- players and seats ---------------------------------------------------
+
+void GameScene::addPLayer(const ClientPlayerInfoEX_s& info) {
+    if (ClientPlayerInfoEX_s* known = getPlayerByName(info.name)) {
+        *known = info;
+    } else if (tableInfo_.players.size() < kMaxPlayers) {
+        tableInfo_.players.push_back(info);
+    }
+    refresh();
+}
+
+void GameScene::reStart() {
+    if (!isPlaying_) {
+        sideMoney_[0] = sideMoney_[1] = 0;
+        for (auto it = tableInfo_.players.rbegin(); it != tableInfo_.players.rend(); ++it) {
+            if (clockSeconds_ == static_cast<float>(tableInfo_.gameTime)) {
+                it->money = it->startMoney;
+                it->score = 0;
+                if (isSeated(*it)) sideMoney_[sideOf(*it)] = it->money;
+            }
+            if (GunPlayer* gun = gunOf(*it)) {
+                gun->unready();
+                if (it->ready) gun->ready();
+            }
+        }
+        startButton_->setVisible(false);
+        if (const ClientPlayerInfoEX_s* me = getInfoMyselft(); me && mode() == kRankRoom) {
+            if (!me->isHost && !me->ready) {
+                startButton_->setSpriteFrameByName("button-ready-game.png");
+                startButton_->setOpacity(255);
+                startButton_->setVisible(true);
+            } else if (me->isHost) {
+                startButton_->setSpriteFrameByName("button-start-game.png");
+                startButton_->setOpacity(155);
+                startButton_->setVisible(true);
+                int ready[2] = {0, 0};
+                for (const ClientPlayerInfoEX_s& p : tableInfo_.players)
+                    if (p.ready) ++ready[tableInfo_.gameType == 0 ? 0 : std::min(sideOf(p), 1)];
+                const int count = ready[0] + ready[1];
+                const int n = static_cast<int>(tableInfo_.players.size());
+                if (count == n - 1 && count != 0 && (tableInfo_.gameType == 0 || count == tableInfo_.seatCount - 1))
+                    startButton_->setOpacity(255);
+            }
+        }
+        refresh();
+    }
+    if (mode() != kRankRoom) return;
+    for (auto it = tableInfo_.players.rbegin(); it != tableInfo_.players.rend(); ++it)
+        if (isSeated(*it)) setSideTotals(sideOf(*it), it->money, it->score);
+}
+
+void GameScene::setSideTotals(int side, std::uint32_t money, std::uint32_t score) {
+    if (side < 0 || side > 1) return;
+    sideMoney_[side] = money;
+    sideScore_[side] = score;
+}
+
+void GameScene::touchGun(int seat) {
+    if (resultLayer_ || seat < 0 || seat >= std::min(tableInfo_.seatCount, kSeats)) return;
+    const ClientPlayerInfoEX_s* me = getInfoMyselft();
+    const ClientPlayerInfoEX_s* occupant = nullptr;
+    for (const ClientPlayerInfoEX_s& p : tableInfo_.players)
+        if (p.position == seat) occupant = &p;
+    if (!occupant) {
+        if (me && isSeated(*me)) choosePosition(seat);
+        return;
+    }
+    if (isPlaying_ && !(me && !isSeated(*me))) return;
+    playerInfoBox_->showBox(nullptr, me);
+    playerInfoBox_->setOnTouchChangePosition([this, seat] { choosePosition(seat); });
+    shownPlayer_ = occupant->name;
+    // The worker owns what it reads until its outcome is taken here.
+    shell::WorkerArgs args;
+    args.player = lowerCase(occupant->name);
+    shell::startWorker(shell::WorkerId::GetInfo, args);
+}
+
+void GameScene::addFriend(const std::string& name) {
+    playerInfoBox_->closeBox();
+    shell::WorkerArgs args;
+    args.player = lowerCase(name);
+    shell::startWorker(shell::WorkerId::AddFriend, args);
+    friendAskPending_ = true;
+}
+
+void GameScene::updatePlayerBox() {
+    if (!shell::mErrorCode_Game.empty()) {
+        const std::string code = shell::takeOutcome(shell::mErrorCode_Game);
+        if (code == "text_getinfo_success" && mPlayerShow) {
+            const std::unique_ptr<ClientPlayerInfoEX_s> shownInfo = std::move(mPlayerShow);
+            const std::string name = shownPlayer_;
+            playerInfoBox_->setOnTouchAddFriend([this, name] { addFriend(name); });
+            playerInfoBox_->setOnTouchKickPlayer([this, name] { kickPlayer(name); });
+            playerInfoBox_->showBox(shownInfo.get(), getInfoMyselft());
+        }
+    }
+    // The friend request's answer is the server's, not a guess.
+    if (friendAskPending_ && !shell::mErrorCode_FriendScene.empty()) {
+        friendAskPending_ = false;
+        showToast(kit::tr(shell::takeOutcome(shell::mErrorCode_FriendScene)), kBoxedToastWidth, kBoxedToastAt);
+    }
+}
+
+void GameScene::forgetRequests() {
+    // Answers for a table that has gone are dropped.
+    shell::mErrorCode_Game.abandon();
+    if (friendAskPending_) shell::mErrorCode_FriendScene.abandon();
+    friendAskPending_ = false;
+}
+
+void GameScene::choosePosition(int seat) {
+    if (seat < 0 || seat >= kSeats) return;
+    std::string occupant;
+    for (const ClientPlayerInfoEX_s& p : tableInfo_.players)
+        if (p.position == seat) occupant = p.name;
+    if (connection_) connection_->swapTo(lowerCase(occupant), seat);
+    else onConnectionLost();
+    playerInfoBox_->closeBox();
+}
+
+void GameScene::kickPlayer(const std::string& name) {
+    if (connection_) connection_->kick(name);
+    else onConnectionLost();
+    playerInfoBox_->closeBox();
+}
+
+// --- notifications -------------------------------------------------------
+
+void GameScene::onBalance(const MsgHeader& msg) {
+    ClientPlayerInfoEX_s* me = getInfoMyselft();
+    if (!me) return;
+    const std::uint32_t before = me->money;
+    if (mode() != kRankRoom || isPlaying_) me->money = MpGetBalanceMessageResponse(&msg).getBalance();
+    // A seat refresh rebuilds its labels: an unchanged balance leaves them.
+    if (me->money != before) refresh();
+    topUpButton_->setVisible(false);
+}
+
+void GameScene::onKick(const MsgHeader& msg) {
+    const MpKickPlayerNotify kick(&msg);
+    const std::string name = kick.getUsername();
+    if (kick.getErrorCode() == 0) {
+        auto& players = tableInfo_.players;
+        if (const ClientPlayerInfoEX_s* p = getPlayerByName(name)) players.erase(players.begin() + (p - players.data()));
+        reStart();
+        refresh();
+        return;
+    }
+    if (kick.getErrorCode() != kKickRefused) return;
+    const ClientPlayerInfoEX_s* me = getInfoMyselft();
+    const std::string text = me && me->isHost ? formatText(kit::tr("denied_kick_request"), {shown(name)})
+                                              : kit::tr("protected_kick_request");
+    showToast(text, kBoxedToastWidth, kBoxedToastAt);
+}
+
+void GameScene::onSwapConfirm(const MsgHeader& msg) {
+    if (MpSwapPositionConfirm(&msg).getErrorCode() == 0) return;
+    BoxNoticeManager::getBoxNotice(noticeBox_, kit::tr("notice"), kit::tr("response_swap_position"));
+    noticeBox_->setVisible(true);
+}
+
+void GameScene::onSwapNotify(const MsgHeader& msg) {
+    for (const PlayerPosition_s& entry : MpSwapPositionNotify(&msg).getPlayerPositionList()) {
+        // Seats come from the server: only 0 to 3, and only those the table has.
+        if (entry.position >= kSeats || entry.position >= tableInfo_.seatCount) continue;
+        if (ClientPlayerInfoEX_s* p = getPlayerByName(entry.name)) p->position = entry.position;
+    }
+    reStart();
+    refresh();
+}
+
+void GameScene::onSwapAsk(const MsgHeader& msg) {
+    if (isPlaying_) return;
+    const std::vector<PlayerPosition_s> list = MpSwapPositionIndication(&msg).getPlayerPositionList();
+    // The ask names the requester and this player; anything shorter is not one.
+    if (list.size() < 2) return;
+    BoxNoticeManager::getBoxConfirm(
+        noticeBox_, kit::tr("notice"), formatText(kit::tr("ask_swap_position"), {shown(list[0].name)}),
+        [this, list] {
+            if (connection_) connection_->answerSwap(&list);
+            noticeBox_->setVisible(false);
+        },
+        [this] {
+            if (connection_) connection_->answerSwap(nullptr);
+            noticeBox_->setVisible(false);
+        });
+    noticeBox_->setVisible(true);
+}
+
+void GameScene::onJoin(const MsgHeader& msg) {
+    const std::vector<ClientPlayerInfo_s> list = MpJoinTableMessageNotify(&msg).getPlayerList();
+    // The joiner comes first; a notice without one joins nobody.
+    if (list.empty()) return;
+    const ClientPlayerInfo_s& joiner = list.front();
+    ClientPlayerInfoEX_s info = shell::seatedPlayerOf(joiner, 0, {});
+    if (mode() == kRankRoom) info.money = info.startMoney = fireMoney_;
+    info.ready = false;
+    info.countdown = static_cast<float>(tableInfo_.readyTime);
+    addPLayer(info);
+    // The waiting notice of a spectator ends with the player's own entry.
+    if (engine::Node* waiting = getChildByTag(kLastingNoticeTag); waiting && getInfoMyselft()) waiting->removeFromParent();
+    reStart();
+    refresh();
+}
+
+void GameScene::onChat(const MsgHeader& msg) {
+    const MpChatMessageRequest chat(&msg);
+    const std::string name = chat.getUsername();
+    const std::string text = shown(chat.getChatContent());
+    if (getPlayerByName(name) != getInfoMyselft() || !getInfoMyselft()) chatBox_->updateChat(shown(name), text);
+    if (const ClientPlayerInfoEX_s* p = getPlayerByName(name))
+        if (GunPlayer* gun = gunOf(*p)) gun->showChatText(text);
+}
+
+void GameScene::onEmotion(const MsgHeader& msg) {
+    const MpChatEmotionMessageRequest emotion(&msg);
+    const std::string name = emotion.getUsername();
+    const int id = emotion.getEmotionId();
+    if (getPlayerByName(name) != getInfoMyselft() || !getInfoMyselft())
+        chatBox_->updateChatWithEmotion(shown(name), shown(emotion.getEmotionType()), id);
+    if (const ClientPlayerInfoEX_s* p = getPlayerByName(name))
+        if (GunPlayer* gun = gunOf(*p)) gun->showChatEmo(id);
+}
+
+void GameScene::onServerNotice(const MsgHeader& msg) {
+    const std::string text = MpServerNoticeMessageNotify(&msg).getContent();
+    if (!text.empty()) showToast(shown(text));
+}
+
+void GameScene::onLeft(const MsgHeader& msg) {
+    const MpLeftTableMessageNotify left(&msg);
+    const std::string name = left.getUsername();
+    const ClientPlayerInfoEX_s* me = getInfoMyselft();
+    if (me && getPlayerByName(name) == me) {
+        stopAllActions();
+        // This notice is the table's end: the close that follows adds none.
+        lostShown_ = true;
+        if (left.getErrorCode() == 0) {
+            BoxNoticeManager::getBoxNotice(noticeBox_, kit::tr("notice"), kit::tr("error_double_login"),
+                                           [this] { outGame(); });
+        } else {
+            outGameCountdown_ = 10.f;
+            BoxNoticeManager::getBoxNotice(noticeBox_, kit::tr("notice"),
+                                           kit::tr(std::to_string(left.getErrorCode())), [this] { leftGame(); });
+        }
+        noticeBox_->setVisible(true);
+        isPlaying_ = false;
+        return;
+    }
+    bool hostLeft = false;
+    auto& players = tableInfo_.players;
+    const std::string wanted = lowerCase(name);
+    for (std::size_t i = players.size(); i-- > 0;) {
+        const std::string n = lowerCase(players[i].name);
+        if (n != wanted || n == ownName_) continue;
+        hostLeft = hostLeft || players[i].isHost != 0;
+        players.erase(players.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (hostLeft)
+        for (ClientPlayerInfoEX_s& p : players) p.ready = false;
+    if (mode() == kRankRoom) {
+        std::string host;
+        if (left.getHostName(host) && !host.empty())
+            if (ClientPlayerInfoEX_s* p = getPlayerByName(host)) {
+                p->isHost = 1;
+                p->countdown = static_cast<float>(tableInfo_.hostTime);
+            }
+    }
+    reStart();
+    refresh();
+}
+
+// --- leaving -------------------------------------------------------------
+
+void GameScene::leaveOnline() {
+    if (mode() == kNormalRoom) GameInfo::mUserInfo.setBalance(money());
+    stopAllActions();
+    forgetRequests();
+    if (connection_) connection_->leave(true);
+    link_.reset();
+    connection_ = nullptr;
+    kit::SceneRegistry::replaceScene(kit::scenes::kChooseRoom, 0.5f, mode());
+}
+
+void GameScene::outGame() {
+    engine::AudioEngine::shared().stopBackgroundMusic();
+    stopAllActions();
+    unscheduleAllCallbacks();
+    if (touchListener_ != 0) engine::EventDispatcher::instance().removeListener(touchListener_);
+    touchListener_ = 0;
+    if (mode() == kNormalRoom) GameInfo::mUserInfo.setBalance(money());
+    forgetRequests();
+    if (connection_) connection_->leave(false);
+    link_.reset();
+    connection_ = nullptr;
+    kit::SceneRegistry::replaceScene(kit::scenes::kLogin, 0.5f);
+}
+
+}  // namespace table

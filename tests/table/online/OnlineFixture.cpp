@@ -1,0 +1,175 @@
+#include "tests/table/online/OnlineFixture.h"
+
+#include <chrono>
+
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "kit/SceneRegistry.h"
+#include "net/TcpClient.h"
+#include "net/messages/MpMessages.h"
+#include "shell/GameInfo.h"
+#include "shell/JoinPoll.h"
+#include "shell/WorkerThreads.h"
+
+namespace tabletest {
+
+namespace {
+// Two paths across the screen in the client's path format.
+const char* const kPaths = R"({"rigidBodies":[
+  {"name":"map1","shapes":[{"vertices":[{"x":-0.1,"y":0.5},{"x":0.5,"y":0.5},{"x":1.1,"y":0.5}]}]},
+  {"name":"map52","shapes":[{"vertices":[{"x":0.5,"y":-0.1},{"x":0.5,"y":1.1}]}]}
+]})";
+
+MpJoinTableMessageRequest joinRequest(const std::string& token, int gameId, int tableId) {
+    MpJoinTableMessageRequest req;
+    req.setRoomId(0);
+    req.setGameId(static_cast<std::uint16_t>(gameId));
+    req.setTableId(static_cast<std::uint8_t>(tableId));
+    req.setGameLevel(0);
+    req.setTokenId(token);
+    return req;
+}
+}  // namespace
+
+const ClientPlayerInfoEX_s* playerNamed(const table::GameScene* table, const std::string& name) {
+    for (const auto& p : table->tableInfo().players)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+int countLabels(const engine::Node* node, const std::string& text) {
+    int n = 0;
+    if (const auto* label = dynamic_cast<const engine::Label*>(node); label && label->getString() == text) ++n;
+    for (const engine::Node* child : node->getChildren()) n += countLabels(child, text);
+    return n;
+}
+
+void RunningServer::start() {
+    dir_.write("map-fish", kPaths);
+    options_.mapFishPath = dir_.file("map-fish");
+    startServer();
+}
+
+std::int64_t RunningServer::balanceOf(const std::string& name) {
+    const server::AccountId id = accountOf(name);
+    return onLoop([&] { return store().balance(id).value_or(-1); });
+}
+
+void RunningServer::shortenRankGames(int seconds) {
+    onLoop([&] {
+        std::optional<server::Room> room = store().room(1, 0, 0);
+        if (!room) return false;
+        room->duration = seconds;
+        // The store's room read leaves these out; they are the development data's.
+        room->fireMoney = 10000;
+        room->winFeePercent = 10;
+        room->background = 1;
+        store().addRoom(*room);
+        return true;
+    });
+}
+
+void Peer::ready(const roomStruct& table) {
+    MpPlayerReadyMessageRequest ready;
+    ready.addTableDefaults(static_cast<std::uint16_t>(table.gameId), 0, static_cast<std::uint8_t>(table.tableId),
+                           static_cast<std::uint8_t>(table.roomId), token);
+    client->send(ready.getMsg());
+}
+
+net::MsgPtr Peer::receiveType(long type, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        net::MsgPtr m = client->receive(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()));
+        if (!m || m->msgType == type) return m;
+    }
+    return nullptr;
+}
+
+void Peer::fire(int level, MpPoint_s at, const roomStruct& table) {
+    MpFireBulletMessageRequest fire;
+    fire.setBulletPosition(at);
+    fire.setGunLevel(static_cast<std::uint8_t>(level));
+    fire.addTableDefaults(static_cast<std::uint16_t>(table.gameId), 0, static_cast<std::uint8_t>(table.tableId),
+                          static_cast<std::uint8_t>(table.roomId), token);
+    client->send(fire.getMsg());
+}
+
+void OnlineTable::SetUp() {
+    TableTest::SetUp();
+    fixPictureSizes();
+    server.start();
+}
+
+void OnlineTable::TearDown() {
+    // Workers the table started (player details, friend asks) end before the server.
+    shell::WorkerThreads::shared().closeAll(GameInfo::mUserInfo.clients, "kill_by_client");
+    EXPECT_TRUE(shell::WorkerThreads::shared().waitIdle(std::chrono::seconds(5)));
+    if (connection) {
+        connection->close();
+    }
+    if (reader.joinable()) reader.join();
+    connection.reset();
+    server.stop();
+    TableTest::TearDown();
+}
+
+table::GameScene* OnlineTable::openOnline(const std::string& name, int gameId, int tableId) {
+    const std::string token = server.player(name);
+    shell::AccountFields account;
+    account.username = name;
+    for (char& c : account.username) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    account.fullname = name;
+    account.tokenId = token;
+    account.balance = static_cast<std::uint32_t>(servertest::kStartBalance);
+    GameInfo::mUserInfo.setAccount(account);
+
+    connection = std::make_shared<TcpClient>();
+    connection->setDiagnostics(false);
+    if (connection->connectToServer("127.0.0.1", server.tablePort()) != 0) return nullptr;
+    MpJoinTableMessageRequest req = joinRequest(token, gameId, tableId);
+    if (!connection->sendMsg(req.getMsg())) return nullptr;
+    const net::MsgPtr answer(connection->getMsgResponse());
+    if (!answer || answer->msgType != 195 || MpMessageResponse(answer.get()).getErrorCode() != 0) return nullptr;
+    joined.gameId = gameId;
+    joined.tableId = tableId;
+    joined.roomId = 0;
+    joined.level = "0";
+    joined.seatCount = 4;
+    shell::completeFromJoinAnswer(joined, *answer);
+    connection->start();
+    connection->startListener();
+    reader = std::thread([c = connection] { c->receiveMessageHandler(); });
+    roomStruct handed = joined;
+    handed.client = connection;
+    VornScene* opened = kit::SceneRegistry::create(kit::scenes::kTable, handed);
+    scene = dynamic_cast<table::GameScene*>(opened);
+    if (!scene) return nullptr;
+    engine::Director::instance().runWithScene(scene);
+    step();
+    return scene;
+}
+
+Peer OnlineTable::peer(const std::string& name, int gameId, int tableId) {
+    Peer p;
+    p.name = name;
+    p.token = server.player(name);
+    p.client = std::make_unique<servertest::ProtocolClient>(server.tablePort());
+    MpJoinTableMessageRequest req = joinRequest(p.token, gameId, tableId);
+    const net::MsgPtr first = p.client->exchange(req.getMsg());
+    EXPECT_TRUE(first && first->msgType == 195 && MpMessageResponse(first.get()).getErrorCode() == 0) << name;
+    return p;
+}
+
+bool OnlineTable::pumpUntil(const std::function<bool()>& condition, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        step();
+        if (condition()) return true;
+        // Keeps the scene's time close to the server's: waits for the next
+        // message up to one frame.
+        servertest::waitFor([this] { return connection && connection->getMsgSize() > 0; }, std::chrono::milliseconds(16));
+    }
+    return condition();
+}
+
+}  // namespace tabletest

@@ -1,0 +1,77 @@
+// The online table's world: the reference server on a thread of the test
+// with its table port, our own table scene joined to one of its tables as
+// the room choice would hand it over (the join answer completing the
+// record, the connection read by a thread of its own), and protocol-level
+// players at the same table. Time on the scene runs by fixed steps; every
+// wait on the server is a bounded wait on a condition.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "shell/RoomStruct.h"
+#include "table/GameScene.h"
+#include "tests/server/ServerFixture.h"
+#include "tests/table/TableFixture.h"
+
+namespace tabletest {
+
+// The server fixture's start, stop and accounts, used from the table's fixture.
+class RunningServer : public servertest::ServerFixture {
+public:
+    void TestBody() override {}
+    void start();
+    void stop() { stopServer(); }
+    std::string player(const std::string& name) { return newPlayer(name); }
+    std::string relogin(const std::string& name) { return login(name, "secret-" + name); }
+    int tablePort() { return app().tablePort(); }
+    int gamePortForTests() { return gamePort(); }
+    std::int64_t balanceOf(const std::string& name);
+    // Rank games of the room (game 1, level 0, room 0) last this long.
+    void shortenRankGames(int seconds);
+};
+
+// A protocol player seated by its own join.
+struct Peer {
+    std::string name;
+    std::string token;
+    std::unique_ptr<servertest::ProtocolClient> client;
+    // The first message of the type, skipping others; null when none comes.
+    net::MsgPtr receiveType(long type, std::chrono::milliseconds limit = std::chrono::seconds(5));
+    void fire(int level, MpPoint_s at, const roomStruct& table);
+    void ready(const roomStruct& table);
+    template <class Request>
+    void sendToken(Request& request) {
+        request.setTokenId(token);
+        client->send(request.getMsg());
+    }
+};
+
+// The table's entry for the name as the server spells it; null when absent.
+const ClientPlayerInfoEX_s* playerNamed(const table::GameScene* table, const std::string& name);
+
+// How many labels under the node show exactly this text (toasts, notices).
+int countLabels(const engine::Node* node, const std::string& text);
+
+class OnlineTable : public TableTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Our player logs in as `name` and joins the table; false when the join fails.
+    table::GameScene* openOnline(const std::string& name, int gameId = 0, int tableId = 1);
+    Peer peer(const std::string& name, int gameId = 0, int tableId = 1);
+    // Steps the scene frame by frame while the server runs, until the
+    // condition holds or about `seconds` of real time have passed.
+    bool pumpUntil(const std::function<bool()>& condition, double seconds = 5.0);
+    void pump(double seconds) { pumpUntil([] { return false; }, seconds); }
+
+    RunningServer server;
+    roomStruct joined;  // the record as handed to the scene, without its connection
+    shell::ClientRef connection;
+    std::thread reader;
+    table::GameScene* scene = nullptr;
+};
+
+}  // namespace tabletest

@@ -1,0 +1,292 @@
+// The table scene against a scripted table server that sends what a
+// faulty or hostile one might: short lists, seats and item ids no table
+// has, garbage between messages, and a loss larger than the balance.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+#include "engine/Director.h"
+#include "kit/SceneRegistry.h"
+#include "kit/Texts.h"
+#include "net/TcpClient.h"
+#include "net/messages/MpMessages.h"
+#include "shell/GameInfo.h"
+#include "shell/TextEncoding.h"
+#include "table/TableBoxes.h"
+#include "tests/support/ScriptedServer.h"
+#include "tests/table/online/OnlineFixture.h"
+
+namespace tabletest {
+namespace {
+
+using table::GameScene;
+using testsupport::Bytes;
+using testsupport::ScriptedServer;
+
+Bytes wire(const MpMessage& message) {
+    Bytes out(net::kMaxEncodedSize);
+    const long n = net::encodeDer(message.getMsg(), out.data(), out.size());
+    out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return out;
+}
+
+ClientPlayerInfoEX_s player(const std::string& name, int seat, std::uint32_t money) {
+    ClientPlayerInfoEX_s p;
+    p.name = name;
+    p.position = static_cast<std::uint8_t>(seat);
+    p.money = p.startMoney = money;
+    p.gunId = 101;
+    return p;
+}
+
+class ScriptedTable : public TableTest {
+protected:
+    void TearDown() override {
+        closeTable();
+        TableTest::TearDown();
+    }
+    void closeTable() {
+        if (connection) connection->close();
+        if (reader.joinable()) reader.join();
+        connection.reset();
+    }
+    // Opens the table on a fresh scripted server; its answer to the
+    // table's opening gift ask is `script`.
+    GameScene* open(int gameId, std::vector<Bytes> script) {
+        closeTable();
+        server = std::make_unique<ScriptedServer>();
+        server->on(MpGiftOnlineMessageRequest::kMsgType, std::move(script));
+        shell::AccountFields account;
+        account.username = "annie01";
+        account.fullname = "Annie01";
+        account.tokenId = "tok";
+        account.balance = 100;
+        GameInfo::mUserInfo.setAccount(account);
+        connection = std::make_shared<TcpClient>();
+        connection->setDiagnostics(false);
+        if (connection->connectToServer("127.0.0.1", server->port()) != 0) return nullptr;
+        connection->start();
+        connection->startListener();
+        reader = std::thread([c = connection] { c->receiveMessageHandler(); });
+        roomStruct room;
+        room.gameId = gameId;
+        room.seatCount = 4;
+        room.ratioLevel = 1;
+        room.level = "0";
+        room.gameTime = 320;
+        room.players = {player("Annie01", 0, 1000), player("Bobby01", 1, 1000)};
+        room.client = connection;
+        auto* table = dynamic_cast<GameScene*>(kit::SceneRegistry::create(kit::scenes::kTable, room));
+        if (table) engine::Director::instance().runWithScene(table);
+        return table;
+    }
+    // Steps until the script was answered and a little after.
+    void settle() {
+        server->waitForRequests(1);
+        for (int i = 0; i < 30; ++i) {
+            step();
+            servertest_wait();
+        }
+    }
+    void servertest_wait() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(10);
+        while (std::chrono::steady_clock::now() < end && connection->getMsgSize() == 0) std::this_thread::yield();
+    }
+    bool sent(long type) const {
+        for (int t : server->receivedTypes())
+            if (t == type) return true;
+        return false;
+    }
+
+    std::unique_ptr<ScriptedServer> server;
+    shell::ClientRef connection;
+    std::thread reader;
+};
+
+TEST_F(ScriptedTable, MessagesThatDoNotFitTheTableChangeNothing) {
+    MpSwapPositionIndication shortAsk;
+    shortAsk.setPlayerPositionList({{"bobby01", 0}});
+    MpJoinTableMessageNotify emptyJoin;
+    emptyJoin.setPlayerList({});
+    MpSwapPositionNotify farSeat;
+    farSeat.setPlayerPositionList({{"bobby01", 7}});
+    const auto itemUse = [](std::uint8_t id) {
+        MpUseItemMessageNotify use;
+        use.setUsername("Bobby01");
+        use.setItemId(id);
+        use.setFishList({1, 2});
+        use.setItemPosition({300, 200});
+        return wire(use);
+    };
+
+    struct Case {
+        const char* what;
+        Bytes message;
+        std::function<void(GameScene*)> check;
+    } cases[] = {
+        {"a swap ask of one entry", wire(shortAsk), [](GameScene* t) { EXPECT_FALSE(t->noticeBox()->isVisible()); }},
+        {"a join naming nobody", wire(emptyJoin), [](GameScene* t) { EXPECT_EQ(t->tableInfo().players.size(), 2u); }},
+        {"a seat no table has", wire(farSeat), [](GameScene* t) { EXPECT_EQ(t->tableInfo().players[1].position, 1); }},
+        {"an item no online table has", itemUse(202),
+         [this](GameScene*) { EXPECT_FALSE(sent(MpDeadFishMessageRequest::kMsgType)); }},
+        // The near copy that must differ: a bomb makes this client report its ids too.
+        {"a bomb of another player", itemUse(200), [this](GameScene*) {
+             EXPECT_TRUE(server->waitForRequests(2));
+             EXPECT_TRUE(sent(MpDeadFishMessageRequest::kMsgType));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameScene* table = open(GameScene::kNormalRoom, {c.message});
+        ASSERT_NE(table, nullptr);
+        settle();
+        c.check(table);
+        EXPECT_FALSE(table->connectionLostShown());
+    }
+}
+
+TEST_F(ScriptedTable, GarbageBetweenMessagesIsSkippedAndTheTablePlaysOn) {
+    MpGiftOnlineMessageResponse gift;
+    gift.setTime(600);
+    gift.setGiftMoney(50);
+    Bytes garbage = {0xff, 0x00, 0x13, 0x37, 0x42, 0x99, 0x00, 0x00};
+    GameScene* table = open(GameScene::kNormalRoom, {garbage, wire(gift)});
+    ASSERT_NE(table, nullptr);
+    settle();
+    EXPECT_TRUE(table->giftLabel()->isVisible());
+    EXPECT_EQ(table->money(), 1050u);
+    EXPECT_FALSE(table->connectionLostShown());
+}
+
+TEST_F(ScriptedTable, ALossLargerThanTheBalanceLeavesItAtZero) {
+    struct Case {
+        const char* name;
+        std::int32_t change;
+        std::uint32_t balance;
+    } cases[] = {{"Annie01", -5000, 0}, {"Annie01", 40, 140}, {"Nobody01", -5000, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.change) + c.name);
+        MpEndGameMessageNotify end;
+        end.setGameResult({{c.name, c.change, 3}});
+        GameScene* table = open(GameScene::kRankRoom, {wire(end)});
+        ASSERT_NE(table, nullptr);
+        settle();
+        EXPECT_TRUE(table->resultShowing());
+        stepSeconds(5.5);
+        EXPECT_EQ(GameInfo::mUserInfo.balance(), c.balance);
+        stepSeconds(5.0);
+        EXPECT_FALSE(table->resultShowing());
+    }
+}
+
+TEST_F(ScriptedTable, ATableWhoseConnectionIsAlreadyGoneOpensAndSaysSo) {
+    GameScene* table = open(GameScene::kNormalRoom, {});
+    ASSERT_NE(table, nullptr);
+    closeTable();
+    // The hand-over came too late: the opening gift ask already finds no connection.
+    roomStruct room = table->tableInfo();
+    room.client = std::make_shared<TcpClient>();
+    auto* late = dynamic_cast<GameScene*>(kit::SceneRegistry::create(kit::scenes::kTable, room));
+    ASSERT_NE(late, nullptr);
+    engine::Director::instance().runWithScene(late);
+    step(2);
+    EXPECT_TRUE(late->connectionLostShown());
+    EXPECT_EQ(late->noticeBox()->messageLabel->getString(), kit::tr("content_lostconnect"));
+}
+
+TEST_F(ScriptedTable, InATeamGameACatchGivesTheServersTotalsToTheWholeSide) {
+    MpSetupGameMessageNotify setup;
+    setup.setGameType(1);
+    setup.setBetMoney(1000);
+    setup.setFireMoney(5000);
+    setup.setRemainingTime(100);  // below the game time: a game runs
+    MpDeadFishMessageNotify dead;
+    dead.setUsername("Annie01");
+    dead.setFishList({});
+    dead.setFishMoney(77);
+    dead.setFireMoney(555);
+    GameScene* table = open(GameScene::kRankRoom, {wire(setup), wire(dead)});
+    ASSERT_NE(table, nullptr);
+    settle();
+    ASSERT_TRUE(table->isPlaying());
+    for (const auto& p : table->tableInfo().players) {
+        EXPECT_EQ(p.money, 555u) << p.name;
+        EXPECT_EQ(p.score, 77u) << p.name;
+    }
+}
+
+TEST_F(ScriptedTable, ServerTextsReachTheTableAsValidText) {
+    MpKickPlayerNotify refused;
+    refused.setUsername("Bobby01");
+    refused.setErrorCode(275);
+    MpServerNoticeMessageNotify notice;
+    notice.setContent(std::string("sale \xff\xfe now"));
+    MpLeftTableMessageNotify forced;
+    forced.setUsername("annie01");
+    forced.setErrorCode(305);
+    struct Case {
+        const char* what;
+        Bytes message;
+        std::function<void(GameScene*)> check;
+    } cases[] = {
+        {"a refused kick asked by a player who is not the host", wire(refused),
+         [](GameScene* t) { EXPECT_EQ(countLabels(t, kit::tr("protected_kick_request")), 1); }},
+        {"a notice with bytes that are no text", wire(notice),
+         [](GameScene* t) {
+             ASSERT_FALSE(t->getToastQueue().empty());
+             EXPECT_EQ(shell::toValidUtf8(t->getToastQueue().front()), t->getToastQueue().front());
+             EXPECT_NE(t->getToastQueue().front().find("now"), std::string::npos);
+         }},
+        {"a forced leave with its reason", wire(forced),
+         [](GameScene* t) {
+             EXPECT_TRUE(t->noticeBox()->isVisible());
+             EXPECT_EQ(t->noticeBox()->messageLabel->getString(), kit::tr("305"));
+             EXPECT_GT(t->outGameCountdown(), 9.f);
+             EXPECT_LE(t->outGameCountdown(), 10.f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameScene* table = open(GameScene::kRankRoom, {c.message});
+        ASSERT_NE(table, nullptr);
+        settle();
+        c.check(table);
+    }
+}
+
+TEST_F(ScriptedTable, AShotWithoutTheMoneyOpensTheTopUpOnceThenShowsItsButton) {
+    int opened = 0;
+    table::setTableBoxes({[&opened](GameScene&) { ++opened; }, {}});
+    GameScene* table = open(GameScene::kNormalRoom, {});
+    ASSERT_NE(table, nullptr);
+    table->getInfoMyselft()->money = 0;
+    tap({300, 250});
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(table->topUpButton()->isVisible());
+    step(10);
+    tap({300, 250});
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(table->topUpButton()->isVisible());
+    table::setTableBoxes({});
+}
+
+TEST(BetText, TypedBetsAreReadWithoutWrapping) {
+    struct Case {
+        const char* text;
+        bool valid;
+        bool tooLarge;
+        std::uint32_t value;
+    } cases[] = {{"1.000", true, false, 1000},          {"4294967295", true, false, 4294967295u},
+                 {"4294967296", false, true, 0},        {"999999999999", false, true, 0},
+                 {"", false, false, 0},                 {"12a", false, false, 0}};
+    for (const Case& c : cases) {
+        const table::BetText bet = table::parseBet(c.text);
+        EXPECT_EQ(bet.valid, c.valid) << c.text;
+        EXPECT_EQ(bet.tooLarge, c.tooLarge) << c.text;
+        EXPECT_EQ(bet.value, c.value) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace tabletest
