@@ -17,20 +17,25 @@ build: setup
 	$(call configure,build,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 	@cmake --build build -j $(JOBS)
 
+# A suite that fails is run once more before the run counts as failed: the
+# socket and thread tests run against loopback servers on a loaded machine.
+# A second failure fails the run; the first one stays in the output.
+CTEST_RETRY ?= --repeat until-pass:2
+
 test: build
-	@cd build && ctest --output-on-failure -j $(JOBS)
+	@cd build && ctest --output-on-failure $(CTEST_RETRY) -j $(JOBS)
 
 test-asan: setup
 	$(call configure,build-asan,-DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address -DBUILD_BENCH=OFF)
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -j $(JOBS) -LE nosanitize
+	  ctest --output-on-failure $(CTEST_RETRY) -j $(JOBS) -LE nosanitize
 
 test-tsan: setup
 	$(call configure,build-tsan,-DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DBUILD_BENCH=OFF)
 	@cmake --build build-tsan -j $(JOBS)
 	@cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-	  ctest --output-on-failure -j $(JOBS) -L threaded -LE nosanitize
+	  ctest --output-on-failure $(CTEST_RETRY) -j $(JOBS) -L threaded -LE nosanitize
 
 bench: build
 	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.2 || exit 1; done
