@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
 #include "engine/Label.h"
 #include "kit/SceneRegistry.h"
 #include "net/TcpClient.h"
@@ -158,6 +159,21 @@ Peer OnlineTable::peer(const std::string& name, int gameId, int tableId) {
     const net::MsgPtr first = p.client->exchange(req.getMsg());
     EXPECT_TRUE(first && first->msgType == 195 && MpMessageResponse(first.get()).getErrorCode() == 0) << name;
     return p;
+}
+
+void OnlineTable::typeBet(table::GameScene* table, const std::string& bet) {
+    tapNode(table->betField());
+    engine::EventDispatcher::instance().textInput(bet);
+    engine::EventDispatcher::instance().keyPressed(engine::KeyCode::Enter);
+    step();
+}
+
+void OnlineTable::setUpByBox(table::GameScene* table, int type, int betButton, const std::string& typed) {
+    tapNode(table->setupButton());
+    if (typed.empty()) tapNode(table->createRoomBox()->getChildByTag(betButton));
+    else typeBet(table, typed);
+    tapNode(table->createRoomBox()->getChildByTag(4 + type));
+    tapNode(table->createRoomBox()->getChildByTag(table::GameScene::kAcceptTag));
 }
 
 bool OnlineTable::pumpUntil(const std::function<bool()>& condition, double seconds) {

@@ -66,6 +66,12 @@ protected:
     // condition holds or about `seconds` of real time have passed.
     bool pumpUntil(const std::function<bool()>& condition, double seconds = 5.0);
     void pump(double seconds) { pumpUntil([] { return false; }, seconds); }
+    // The rank room's set-up box, by touches: opened from its button, the
+    // bet typed into its field (Enter ends the typing) when `typed` is not
+    // empty, else a bet button (1 to 3) touched, a type button (0 solo,
+    // 1 team) touched, and accepted.
+    void typeBet(table::GameScene* table, const std::string& bet);
+    void setUpByBox(table::GameScene* table, int type, int betButton, const std::string& typed = {});
 
     RunningServer server;
     roomStruct joined;  // the record as handed to the scene, without its connection
