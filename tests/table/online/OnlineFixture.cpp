@@ -114,7 +114,8 @@ void OnlineTable::TearDown() {
     TableTest::TearDown();
 }
 
-table::GameScene* OnlineTable::openOnline(const std::string& name, int gameId, int tableId) {
+table::GameScene* OnlineTable::openOnline(const std::string& name, int gameId, int tableId,
+                                          const std::function<void(roomStruct&)>& adjust) {
     const std::string token = server.player(name);
     shell::AccountFields account;
     account.username = name;
@@ -137,6 +138,7 @@ table::GameScene* OnlineTable::openOnline(const std::string& name, int gameId, i
     joined.level = "0";
     joined.seatCount = 4;
     shell::completeFromJoinAnswer(joined, *answer);
+    if (adjust) adjust(joined);
     connection->start();
     connection->startListener();
     reader = std::thread([c = connection] { c->receiveMessageHandler(); });
@@ -163,6 +165,9 @@ Peer OnlineTable::peer(const std::string& name, int gameId, int tableId) {
 
 void OnlineTable::typeBet(table::GameScene* table, const std::string& bet) {
     tapNode(table->betField());
+    // What the field showed goes first, as a player would delete it.
+    for (std::size_t i = table->betField()->getText().size(); i > 0; --i)
+        engine::EventDispatcher::instance().keyPressed(engine::KeyCode::Backspace);
     engine::EventDispatcher::instance().textInput(bet);
     engine::EventDispatcher::instance().keyPressed(engine::KeyCode::Enter);
     step();

@@ -6,6 +6,7 @@
 // wait on the server is a bounded wait on a condition.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -59,8 +60,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Our player logs in as `name` and joins the table; false when the join fails.
-    table::GameScene* openOnline(const std::string& name, int gameId = 0, int tableId = 1);
+    // Our player logs in as `name` and joins the table; false when the join
+    // fails. `adjust` changes the record before the table opens with it.
+    table::GameScene* openOnline(const std::string& name, int gameId = 0, int tableId = 1,
+                                 const std::function<void(roomStruct&)>& adjust = {});
     Peer peer(const std::string& name, int gameId = 0, int tableId = 1);
     // Steps the scene frame by frame while the server runs, until the
     // condition holds or about `seconds` of real time have passed.
