@@ -282,6 +282,11 @@ void GameScene::markBet(int index) {
 }
 
 void GameScene::showBetText(const std::string& digits) {
+    // While the player types, the field holds digits only.
+    if (betField_->isEditing()) {
+        betField_->setText(digits);
+        return;
+    }
     // The digit limit is for typing: the amount with its dots is longer and
     // must not be cut (a cut "1.000.000.000" would read as a tenth of it).
     betField_->setMaxLength(0);
@@ -320,6 +325,8 @@ void GameScene::editBoxEditingDidBegin(engine::TextField& field) {
 
 void GameScene::editBoxReturn(engine::TextField& field) {
     const std::string digits = withoutDots(field.getText());
+    // The return ends the typing: the amount shows with its dots.
+    field.endEditing();
     showBetText(digits);
     setupChanged_ = true;
     const BetText bet = parseBet(digits);

@@ -156,8 +156,11 @@ TEST_F(OnlineTable, APlayerWhoIsNotTheHostSeesTheSetUpButCannotChangeOrAcceptIt)
     EXPECT_EQ(table->betField()->getText(), shownBet);
     EXPECT_EQ(table->chosenBetIndex(), -1);
     EXPECT_EQ(table->chosenGameType(), 0);
-    // Typing is open to all; accepting only to the host.
+    // Typing is open to all, on the amount without its dots; accepting only to the host.
+    tapNode(table->betField());
+    EXPECT_EQ(table->betField()->getText(), "1000");
     typeBet(table, "5000");
+    EXPECT_EQ(table->betField()->getText(), "5.000");
     const auto* accept = static_cast<VornButtonSprite*>(boxChild(table, GameScene::kAcceptTag));
     EXPECT_EQ(accept->getOpacity(), 177);
     EXPECT_FALSE(accept->isRegisteredTouch());
