@@ -138,6 +138,7 @@ bool GameScene::initScene(const roomStruct& info) {
         startGame();
     }
 
+    if (mode() == kRankRoom) buildRankControls();
     buildGift();
     if (!offline) {
         gift10minutesRequest();
@@ -323,6 +324,7 @@ void GameScene::refresh() {
         gun->visibeChangeGun(shown.isOwn);
         gun->setUserInfo(&shown);
     }
+    refreshTeamBoxes();
 }
 
 void GameScene::startGame() {
@@ -344,13 +346,8 @@ void GameScene::updateGame(float dt) {
     updateSessionTimers(dt);
     if (trapActive_) updateTrap();
     moveFish(dt);
-    if (isPlaying_) {
-        if (cooldown_ > 0.f) cooldown_ -= dt;
-        if (mode() == kRankRoom) {
-            clockSeconds_ = std::max(0.f, clockSeconds_ - dt);
-            clockLabel_->setString(clockText(clockSeconds_));
-        }
-    }
+    if (isPlaying_ && cooldown_ > 0.f) cooldown_ -= dt;
+    if (mode() == kRankRoom) updateRankControls(dt);
     pollConnection();
 }
 

@@ -12,7 +12,7 @@
 //   GameSceneQuests.cpp     quests, the quest box, the shop box, top-up entries
 //   GameSceneSession.cpp    online: the connection poll, players, seats, chat, leaving
 //   GameSceneOnlineFire.cpp online: shot echoes, catches, items and the gift from the server
-//   GameSceneRank.cpp       rank rooms: set-up, ready, start
+//   GameSceneRank.cpp       rank rooms: the set-up box, team boxes, ready, start
 //   GameSceneResults.cpp    rank rooms: the end of a game and its results
 //
 // Online seams: every shot goes through one fire path (shoot) and every catch
@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/EditBox.h"
 #include "engine/Label.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Random.h"
@@ -98,7 +99,8 @@ struct BetText {
 };
 BetText parseBet(const std::string& text);
 
-class GameScene : public VornScene {
+// The scene is also the delegate of the rank room's bet field.
+class GameScene : public VornScene, public engine::EditBoxDelegate {
 public:
     enum Mode { kNormalRoom = 0, kRankRoom = 1, kOffline = 2 };
     static constexpr int kSeats = 4;
@@ -225,7 +227,6 @@ public:
     void addFriend(const std::string& name);
     void outGame();
     void readyStartGame();
-    void setUpGame(const std::string& betText, int gameType);
     // The table's end was announced (a lost connection, a forced leave, a double login).
     bool connectionLostShown() const { return lostShown_; }
     bool resultShowing() const { return resultLayer_ != nullptr; }
@@ -234,6 +235,38 @@ public:
     bool isPlaying() const { return isPlaying_; }
     float clockSeconds() const { return clockSeconds_; }
     VornButtonSprite* startButton() const { return startButton_; }
+
+    // --- rank rooms: the set-up box and the team boxes (GameSceneRank.cpp) -
+    // Children of the set-up box: the bet buttons are tags 1 to 3, solo and
+    // team 4 and 5.
+    static constexpr int kBetFieldTag = 10;
+    static constexpr int kAcceptTag = 11;
+    static constexpr int kCloseTag = 12;
+    static constexpr int kBetDigits = 12;
+    // Team box children.
+    static constexpr int kTeamMoneyTag = 1;
+    static constexpr int kTeamScoreTag = 2;
+    void createBoxCreate();
+    void showBoxCreateRoom();
+    void closeBoxCreateRoom();
+    void chooseBetMoney(int index);
+    void chooseTypeRoom(int type);
+    void checkReadyCreateRoom();
+    // Reads the bet field and asks the server for the set-up.
+    void setUpGame();
+    void updateSetUp();
+    void changeTypeRoom(int type, std::uint32_t bet);
+    void editBoxEditingDidBegin(engine::TextField& field) override;
+    void editBoxReturn(engine::TextField& field) override;
+    VornButtonSprite* setupButton() const { return setupButton_; }
+    engine::Sprite* createRoomBox() const { return createRoomBox_; }
+    engine::EditBox* betField() const { return betField_; }
+    engine::Sprite* betMark() const { return betMark_; }
+    engine::Sprite* typeMark() const { return typeMark_; }
+    engine::Sprite* teamBoxLeft() const { return teamBoxLeft_; }
+    engine::Sprite* teamBoxRight() const { return teamBoxRight_; }
+    int chosenGameType() const { return chosenGameType_; }
+    int chosenBetIndex() const { return chosenBetIndex_; }
 
     // --- state, for the boxes and for tests ------------------------------
     int mode() const { return tableInfo_.gameId; }
@@ -321,6 +354,15 @@ private:
     void onSetUp(const MsgHeader& msg);
     void onEndGame(const MsgHeader& msg);
     void updateReadyTimers(float dt);
+    // rank rooms: set-up box, team boxes, the clock and buttons of the wait
+    void buildRankControls();
+    void updateRankControls(float dt);
+    void requestSetUp(const std::string& betText, int gameType);
+    void showBetText(const std::string& digits);
+    void markBet(int index);
+    void showTypeChosen(int type);
+    engine::Sprite* createTeamBox(const std::string& picture);
+    void refreshTeamBoxes();
     void updatePlayerBox();
     void showStart();
     void forgetRequests();
@@ -395,6 +437,17 @@ private:
     std::uint32_t sideMoney_[2] = {0, 0};
     std::uint32_t sideScore_[2] = {0, 0};
     bool firstSetupPending_ = true;
+    bool setupReceived_ = false;
+    bool setupChanged_ = false;
+    int chosenGameType_ = -1;
+    int chosenBetIndex_ = -1;
+    VornButtonSprite* setupButton_ = nullptr;  // rank rooms only, like the boxes below
+    engine::Sprite* createRoomBox_ = nullptr;
+    engine::EditBox* betField_ = nullptr;
+    engine::Sprite* betMark_ = nullptr;
+    engine::Sprite* typeMark_ = nullptr;
+    engine::Sprite* teamBoxLeft_ = nullptr;
+    engine::Sprite* teamBoxRight_ = nullptr;
     std::string shownPlayer_;  // whose details the player box waits for
     bool friendAskPending_ = false;
     engine::Node* resultLayer_ = nullptr;

@@ -1,8 +1,14 @@
-// Rank rooms before the game: the set-up from the server, the ready
-// countdowns, the ready and start touches and the host's set-up request.
+// Rank rooms before the game: the set-up from the server, the host's set-up
+// box, the team boxes, the ready countdowns, the ready and start touches,
+// and the clock and buttons of the wait.
 #include <algorithm>
 #include <cctype>
 #include <limits>
+
+#include "engine/Director.h"
+#include "engine/NineSliceSprite.h"
+#include "play/NumberedName.h"
+#include "table/TableParts.h"
 
 #include "engine/CompositeActions.h"
 #include "engine/InstantActions.h"
@@ -20,6 +26,35 @@ namespace table {
 namespace {
 constexpr float kBoxedToastWidth = 600.f;
 const engine::Point kBoxedToastAt{400, 160};
+constexpr int kBetButtons = 3;
+constexpr int kSoloTag = 4;
+constexpr std::uint8_t kDimmed = 155;
+constexpr std::uint8_t kInactive = 177;
+constexpr float kTeamSlideSeconds = 0.25f;
+
+std::string withoutDots(const std::string& text) {
+    return VornSupport::replaceString(text, ".", "");
+}
+
+// The mark sits on the top right corner of the chosen button; none when no
+// button is chosen.
+void placeMark(engine::Sprite* mark, const engine::Node* on) {
+    mark->setVisible(on != nullptr);
+    if (!on) return;
+    const engine::Size size = on->getContentSize();
+    mark->setPosition({on->getPositionX() + size.width / 2, on->getPositionY() + size.height / 2});
+}
+
+const char* typePattern(int type) {
+    return type == 0 ? "button-choose-solo%d.png" : "button-choose-team%d.png";
+}
+
+// Only the host's box takes changes; the others show the set-up dimmed.
+void enableButton(VornButtonSprite* button, bool on, std::uint8_t offOpacity) {
+    button->setOpacity(on ? 255 : offOpacity);
+    if (on) button->registerTouch(true);
+    else button->unregisterTouch();
+}
 }  // namespace
 
 BetText parseBet(const std::string& text) {
@@ -92,6 +127,7 @@ void GameScene::onReady(const MsgHeader& msg) {
 void GameScene::showStart() {
     clockSeconds_ = static_cast<float>(tableInfo_.gameTime);
     inviteButton_->setVisible(false);
+    setupButton_->setVisible(false);
     auto* start = engine::Sprite::createWithSpriteFrameName("text-start-game.png");
     start->setPosition({400, 240});
     start->setAnchorPoint({0.5f, 0.4f});
@@ -105,6 +141,7 @@ void GameScene::onSetUp(const MsgHeader& msg) {
     fireMoney_ = setup.getFireMoney();
     tableInfo_.betMoney = setup.getBetMoney();
     tableInfo_.gameType = setup.getGameType() == 1 ? 1 : 0;
+    chosenGameType_ = tableInfo_.gameType;
     const int remaining = setup.getRemainingTime();
     clockSeconds_ = static_cast<float>(remaining);
     const bool running = remaining < tableInfo_.gameTime;
@@ -122,12 +159,8 @@ void GameScene::onSetUp(const MsgHeader& msg) {
                   kBoxedToastWidth, kBoxedToastAt);
     }
     for (auto& gun : guns_) gun->startGame(isPlaying_);
-    // The set-up: every player starts with the chips; a new set-up clears the ready marks.
-    for (ClientPlayerInfoEX_s& p : tableInfo_.players) {
-        p.startMoney = fireMoney_;
-        if (!firstSetupPending_) p.ready = false;
-    }
-    for (auto& gun : guns_) gun->visibeInfo(tableInfo_.gameType == 0);
+    setupReceived_ = true;
+    updateSetUp();
     reStart();
     refresh();
     firstSetupPending_ = false;
@@ -145,7 +178,7 @@ void GameScene::readyStartGame() {
     startButton_->setVisible(false);
 }
 
-void GameScene::setUpGame(const std::string& betText, int gameType) {
+void GameScene::requestSetUp(const std::string& betText, int gameType) {
     const BetText bet = parseBet(betText);
     if (bet.tooLarge || (bet.valid && bet.value > GameInfo::mUserInfo.balance())) {
         showToast(kit::tr("not_enough_money_to_create"), kBoxedToastWidth, kBoxedToastAt);
@@ -156,6 +189,257 @@ void GameScene::setUpGame(const std::string& betText, int gameType) {
         showToast(formatText(kit::tr("betmoney_too_low"), {VornSupport::addDotMoney(tableInfo_.minBetMoney)}),
                   kBoxedToastWidth, kBoxedToastAt);
     }
+}
+
+// --- the set-up box ------------------------------------------------------
+
+void GameScene::buildRankControls() {
+    setupButton_ = VornButtonSprite::createWithSpriteFrameName("button-option-game.png", DARKEN);
+    // Where the option button stands at the other tables: a rank room has none.
+    const engine::Size win = engine::Director::instance().getWinSize();
+    setupButton_->setPosition({win.width - 30, 15 + 9 + setupButton_->getContentSize().height / 2});
+    setupButton_->setOnTouch([this] { showBoxCreateRoom(); });
+    getLayer()->addChild(setupButton_, 9);
+    createBoxCreate();
+}
+
+void GameScene::createBoxCreate() {
+    createRoomBox_ = engine::Sprite::createWithSpriteFrameName("box-create-room.png");
+    createRoomBox_->setPosition({400, 240});
+    createRoomBox_->setVisible(false);
+    swallowTouches(createRoomBox_);
+    getLayer()->addChild(createRoomBox_, 10);
+    const engine::Size box = createRoomBox_->getContentSize();
+    const auto button = [this](const std::string& picture, const engine::Point& at, int tag, VornSprite::Callback touch) {
+        VornButtonSprite* b = VornButtonSprite::createWithSpriteFrameName(picture, DARKEN);
+        b->setPosition(at);
+        b->setOnTouch(std::move(touch));
+        createRoomBox_->addChild(b, 1, tag);
+        return b;
+    };
+
+    const int levels = std::min(kBetButtons, static_cast<int>(tableInfo_.betLevels.size()));
+    for (int i = 0; i < levels; ++i) {
+        VornButtonSprite* b = button("button-bet-room.png", {box.width * (i + 1) / 4.f, box.height * 0.74f}, i + 1,
+                                     [this, i] { chooseBetMoney(i); });
+        const engine::Size size = b->getContentSize();
+        auto* amount = engine::Label::createWithBitmapFont("font-option-game.fnt",
+                                                           std::to_string(tableInfo_.betLevels[static_cast<std::size_t>(i)]));
+        amount->setPosition({size.width / 2, size.height / 2});
+        b->addChild(amount);
+    }
+    betMark_ = engine::Sprite::createWithSpriteFrameName("check-box-bet.png");
+    betMark_->setVisible(false);
+    createRoomBox_->addChild(betMark_, 2);
+
+    auto* frame = engine::NineSliceSprite::createWithSpriteFrameName("editbox-bet.png");
+    betField_ = engine::EditBox::create(frame->getPictureSize(), frame);
+    betField_->setFont("fonts/arial.ttf", 20.f);
+    betField_->setFontColor(engine::colors::kWhite);
+    betField_->setPlaceholder(kit::tr("label-bet-money"));
+    betField_->setPlaceholderFontColor({128, 128, 128});
+    betField_->setInputMode(engine::InputMode::Numeric);
+    betField_->setMaxLength(kBetDigits);
+    betField_->setReturnType(engine::ReturnKey::Done);
+    betField_->setDelegate(this);
+    betField_->setPosition({box.width / 2, box.height * 0.53f});
+    createRoomBox_->addChild(betField_, 1, kBetFieldTag);
+
+    for (int type = 0; type < 2; ++type) {
+        button(play::numberedName(typePattern(type), {1}), {box.width * (1 + 2 * type) / 4.f, box.height * 0.32f}, kSoloTag + type,
+               [this, type] { chooseTypeRoom(type); });
+    }
+    typeMark_ = engine::Sprite::createWithSpriteFrameName("check-choose-game.png");
+    typeMark_->setVisible(false);
+    createRoomBox_->addChild(typeMark_, 2);
+
+    button("button-accept.png", {box.width / 2, box.height * 0.12f}, kAcceptTag, [this] { setUpGame(); });
+    VornButtonSprite* close = button("button-close-box-cr.png", {}, kCloseTag, [this] { closeBoxCreateRoom(); });
+    const engine::Size closeSize = close->getContentSize();
+    close->setPosition({box.width - closeSize.width / 2, box.height - closeSize.height / 2});
+}
+
+void GameScene::showBoxCreateRoom() {
+    if (!createRoomBox_) return;
+    chosenBetIndex_ = -1;
+    createRoomBox_->setVisible(true);
+    const ClientPlayerInfoEX_s* me = getInfoMyselft();
+    const bool host = me && me->isHost;
+    for (int tag = 1; tag <= kSoloTag + 1; ++tag)
+        if (auto* b = dynamic_cast<VornButtonSprite*>(createRoomBox_->getChildByTag(tag))) enableButton(b, host, kDimmed);
+    checkReadyCreateRoom();
+    updateSetUp();
+}
+
+void GameScene::closeBoxCreateRoom() {
+    if (!createRoomBox_) return;
+    betField_->endEditing();
+    createRoomBox_->setVisible(false);
+}
+
+void GameScene::markBet(int index) {
+    placeMark(betMark_, index >= 0 ? createRoomBox_->getChildByTag(index + 1) : nullptr);
+}
+
+void GameScene::showBetText(const std::string& digits) {
+    // While the player types, the field holds digits only.
+    if (betField_->isEditing()) {
+        betField_->setText(digits);
+        return;
+    }
+    // The digit limit is for typing: the amount with its dots is longer and
+    // must not be cut (a cut "1.000.000.000" would read as a tenth of it).
+    betField_->setMaxLength(0);
+    betField_->setText(VornSupport::addDotMoney(digits));
+}
+
+void GameScene::chooseBetMoney(int index) {
+    if (!createRoomBox_ || index < 0 || index >= static_cast<int>(tableInfo_.betLevels.size())) return;
+    if (index != chosenBetIndex_) setupChanged_ = true;
+    chosenBetIndex_ = index;
+    showBetText(std::to_string(tableInfo_.betLevels[static_cast<std::size_t>(index)]));
+    markBet(index);
+    checkReadyCreateRoom();
+}
+
+void GameScene::chooseTypeRoom(int type) {
+    if (!createRoomBox_ || type < 0 || type > 1) return;
+    if (type != chosenGameType_) setupChanged_ = true;
+    chosenGameType_ = type;
+    showTypeChosen(type);
+    checkReadyCreateRoom();
+}
+
+void GameScene::showTypeChosen(int type) {
+    for (int t = 0; t < 2; ++t) {
+        auto* b = static_cast<engine::Sprite*>(createRoomBox_->getChildByTag(kSoloTag + t));
+        b->setSpriteFrameByName(play::numberedName(typePattern(t), {t == type ? 2 : 1}));
+        if (t == type) placeMark(typeMark_, b);
+    }
+}
+
+void GameScene::editBoxEditingDidBegin(engine::TextField& field) {
+    field.setText(withoutDots(field.getText()));
+    field.setMaxLength(kBetDigits);
+}
+
+void GameScene::editBoxReturn(engine::TextField& field) {
+    const std::string digits = withoutDots(field.getText());
+    // The return ends the typing: the amount shows with its dots.
+    field.endEditing();
+    showBetText(digits);
+    setupChanged_ = true;
+    const BetText bet = parseBet(digits);
+    chosenBetIndex_ = -1;
+    for (std::size_t i = 0; bet.valid && i < tableInfo_.betLevels.size() && i < kBetButtons; ++i)
+        if (tableInfo_.betLevels[i] == bet.value) chosenBetIndex_ = static_cast<int>(i);
+    markBet(chosenBetIndex_);
+    checkReadyCreateRoom();
+}
+
+void GameScene::checkReadyCreateRoom() {
+    if (!createRoomBox_) return;
+    const ClientPlayerInfoEX_s* me = getInfoMyselft();
+    const bool ready = setupChanged_ && me && me->isHost && chosenGameType_ >= 0;
+    enableButton(static_cast<VornButtonSprite*>(createRoomBox_->getChildByTag(kAcceptTag)), ready, kInactive);
+}
+
+void GameScene::setUpGame() {
+    if (!createRoomBox_) return;
+    setupChanged_ = false;
+    requestSetUp(betField_->getText(), chosenGameType_);
+    closeBoxCreateRoom();
+}
+
+// --- the set-up on the seats and the team boxes --------------------------
+
+void GameScene::updateSetUp() {
+    for (ClientPlayerInfoEX_s& p : tableInfo_.players) p.startMoney = fireMoney_;
+    if (createRoomBox_) {
+        showBetText(std::to_string(tableInfo_.betMoney));
+        int matching = -1;
+        for (std::size_t i = 0; i < tableInfo_.betLevels.size() && i < kBetButtons; ++i)
+            if (tableInfo_.betLevels[i] == tableInfo_.betMoney) matching = static_cast<int>(i);
+        markBet(matching);
+        showTypeChosen(tableInfo_.gameType);
+    }
+    changeTypeRoom(tableInfo_.gameType, tableInfo_.betMoney);
+}
+
+engine::Sprite* GameScene::createTeamBox(const std::string& picture) {
+    auto* box = engine::Sprite::createWithSpriteFrameName(picture);
+    const engine::Size size = box->getContentSize();
+    const struct {
+        const char* icon;
+        int tag;
+        float y;
+    } rows[] = {{"icon-money-game.png", kTeamMoneyTag, 0.7f}, {"icon-money-taken.png", kTeamScoreTag, 0.3f}};
+    for (const auto& row : rows) {
+        auto* icon = engine::Sprite::createWithSpriteFrameName(row.icon);
+        icon->setPosition({icon->getContentSize().width / 2 + 6, size.height * row.y});
+        box->addChild(icon);
+        auto* label = engine::Label::createWithBitmapFont("font-money-game.fnt", "0");
+        label->setAnchorPoint({0.f, 0.5f});
+        label->setPosition({icon->getContentSize().width + 12, size.height * row.y});
+        box->addChild(label, 1, row.tag);
+    }
+    gameLayer_->addChild(box, 6);
+    return box;
+}
+
+void GameScene::changeTypeRoom(int type, std::uint32_t bet) {
+    for (auto& gun : guns_) gun->visibeInfo(type == 0);
+    refresh();
+    if (type == 0) {
+        if (teamBoxLeft_) teamBoxLeft_->setVisible(false);
+        if (teamBoxRight_) teamBoxRight_->setVisible(false);
+    } else {
+        if (!teamBoxLeft_) teamBoxLeft_ = createTeamBox("box-team1.png");
+        if (!teamBoxRight_) teamBoxRight_ = createTeamBox("box-team2.png");
+        // Seats 0 and 1 are the left side's, at the left edge; 2 and 3 at the right.
+        const float w = engine::Director::instance().getWinSize().width;
+        for (engine::Sprite* box : {teamBoxLeft_, teamBoxRight_}) {
+            const float half = box->getContentSize().width / 2;
+            const bool left = box == teamBoxLeft_;
+            box->stopAllActions();
+            box->setVisible(true);
+            box->setPosition({left ? -half : w + half, 240});
+            box->runAction(engine::MoveTo::create(kTeamSlideSeconds, {left ? half + 4 : w - half - 4, 240}));
+        }
+        refreshTeamBoxes();
+    }
+    if (setupReceived_ && !firstSetupPending_) {
+        tableInfo_.gameType = type;
+        tableInfo_.betMoney = bet;
+        // A new set-up asks everybody to ready up again.
+        for (ClientPlayerInfoEX_s& p : tableInfo_.players) p.ready = false;
+        reStart();
+    }
+    setupReceived_ = false;
+}
+
+void GameScene::refreshTeamBoxes() {
+    if (tableInfo_.gameType != 1) return;
+    const engine::Sprite* boxes[] = {teamBoxLeft_, teamBoxRight_};
+    for (int side = 0; side < 2; ++side) {
+        if (!boxes[side]) continue;
+        static_cast<engine::Label*>(boxes[side]->getChildByTag(kTeamMoneyTag))->setString(std::to_string(sideMoney_[side]));
+        static_cast<engine::Label*>(boxes[side]->getChildByTag(kTeamScoreTag))->setString(std::to_string(sideScore_[side]));
+    }
+}
+
+// --- the wait: its buttons and the watcher's clock -----------------------
+
+void GameScene::updateRankControls(float dt) {
+    setupButton_->setVisible(!isPlaying_);
+    inviteButton_->setVisible(!isPlaying_);
+    // A watcher of a running game sees its time run out too; once the game
+    // has ended (the clock back at the game time) it waits for its seat.
+    const bool watching = !getInfoMyselft() && clockSeconds_ > 0.f &&
+                          clockSeconds_ < static_cast<float>(tableInfo_.gameTime);
+    if (!isPlaying_ && !watching) return;
+    clockSeconds_ = std::max(0.f, clockSeconds_ - dt);
+    clockLabel_->setString(clockText(clockSeconds_));
 }
 
 }  // namespace table

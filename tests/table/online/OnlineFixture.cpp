@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
 #include "engine/Label.h"
 #include "kit/SceneRegistry.h"
 #include "net/TcpClient.h"
@@ -113,7 +114,8 @@ void OnlineTable::TearDown() {
     TableTest::TearDown();
 }
 
-table::GameScene* OnlineTable::openOnline(const std::string& name, int gameId, int tableId) {
+table::GameScene* OnlineTable::openOnline(const std::string& name, int gameId, int tableId,
+                                          const std::function<void(roomStruct&)>& adjust) {
     const std::string token = server.player(name);
     shell::AccountFields account;
     account.username = name;
@@ -136,6 +138,7 @@ table::GameScene* OnlineTable::openOnline(const std::string& name, int gameId, i
     joined.level = "0";
     joined.seatCount = 4;
     shell::completeFromJoinAnswer(joined, *answer);
+    if (adjust) adjust(joined);
     connection->start();
     connection->startListener();
     reader = std::thread([c = connection] { c->receiveMessageHandler(); });
@@ -158,6 +161,24 @@ Peer OnlineTable::peer(const std::string& name, int gameId, int tableId) {
     const net::MsgPtr first = p.client->exchange(req.getMsg());
     EXPECT_TRUE(first && first->msgType == 195 && MpMessageResponse(first.get()).getErrorCode() == 0) << name;
     return p;
+}
+
+void OnlineTable::typeBet(table::GameScene* table, const std::string& bet) {
+    tapNode(table->betField());
+    // What the field showed goes first, as a player would delete it.
+    for (std::size_t i = table->betField()->getText().size(); i > 0; --i)
+        engine::EventDispatcher::instance().keyPressed(engine::KeyCode::Backspace);
+    engine::EventDispatcher::instance().textInput(bet);
+    engine::EventDispatcher::instance().keyPressed(engine::KeyCode::Enter);
+    step();
+}
+
+void OnlineTable::setUpByBox(table::GameScene* table, int type, int betButton, const std::string& typed) {
+    tapNode(table->setupButton());
+    if (typed.empty()) tapNode(table->createRoomBox()->getChildByTag(betButton));
+    else typeBet(table, typed);
+    tapNode(table->createRoomBox()->getChildByTag(4 + type));
+    tapNode(table->createRoomBox()->getChildByTag(table::GameScene::kAcceptTag));
 }
 
 bool OnlineTable::pumpUntil(const std::function<bool()>& condition, double seconds) {

@@ -6,6 +6,7 @@
 // wait on the server is a bounded wait on a condition.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -59,13 +60,21 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Our player logs in as `name` and joins the table; false when the join fails.
-    table::GameScene* openOnline(const std::string& name, int gameId = 0, int tableId = 1);
+    // Our player logs in as `name` and joins the table; false when the join
+    // fails. `adjust` changes the record before the table opens with it.
+    table::GameScene* openOnline(const std::string& name, int gameId = 0, int tableId = 1,
+                                 const std::function<void(roomStruct&)>& adjust = {});
     Peer peer(const std::string& name, int gameId = 0, int tableId = 1);
     // Steps the scene frame by frame while the server runs, until the
     // condition holds or about `seconds` of real time have passed.
     bool pumpUntil(const std::function<bool()>& condition, double seconds = 5.0);
     void pump(double seconds) { pumpUntil([] { return false; }, seconds); }
+    // The rank room's set-up box, by touches: opened from its button, the
+    // bet typed into its field (Enter ends the typing) when `typed` is not
+    // empty, else a bet button (1 to 3) touched, a type button (0 solo,
+    // 1 team) touched, and accepted.
+    void typeBet(table::GameScene* table, const std::string& bet);
+    void setUpByBox(table::GameScene* table, int type, int betButton, const std::string& typed = {});
 
     RunningServer server;
     roomStruct joined;  // the record as handed to the scene, without its connection

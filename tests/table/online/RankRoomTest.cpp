@@ -25,7 +25,7 @@ TEST_F(OnlineTable, ARankRoomRunsSetUpReadyStartGameResultsAndWaitsAgain) {
 
     // The host's set-up reaches every seat (the first set-up each peer
     // sees is the one that followed its join), the room's chips with it.
-    table->setUpGame(std::to_string(joined.minBetMoney), 0);
+    setUpByBox(table, 0, 1);
     ASSERT_TRUE(quick.receiveType(241));
     ASSERT_TRUE(quick.receiveType(241));
     ASSERT_TRUE(pumpUntil([&] { return table->fireMoney() > 0; }));

@@ -5,6 +5,7 @@
 
 #include "kit/VornScene.h"
 #include "net/messages/MpMessages.h"
+#include "table/TableText.h"
 #include "tests/table/online/OnlineFixture.h"
 
 namespace tabletest {
@@ -36,6 +37,13 @@ TEST_F(OnlineTable, ASpectatorOfARunningRankGameWaitsAndIsSeatedAfterItsEnd) {
     ASSERT_TRUE(pumpUntil([&] { return table->getChildByTag(VornScene::kLastingNoticeTag) != nullptr; }));
     EXPECT_EQ(table->getInfoMyselft(), nullptr);
     EXPECT_FALSE(table->isPlaying());
+    // The game's clock runs down for the watcher too.
+    const float told = table->clockSeconds();
+    ASSERT_GT(told, 1.f);
+    ASSERT_LT(told, static_cast<float>(joined.gameTime));
+    stepSeconds(1.0);
+    EXPECT_NEAR(table->clockSeconds(), told - 1.f, 0.05f);
+    EXPECT_EQ(table->clockLabel()->getString(), table::clockText(table->clockSeconds()));
 
     ASSERT_TRUE(pumpUntil([&] { return table->getInfoMyselft() != nullptr; }, 10.0));
     EXPECT_EQ(table->getChildByTag(VornScene::kLastingNoticeTag), nullptr);
