@@ -24,24 +24,19 @@
 
 #include "app/DesktopLinkOpener.h"
 #include "app/DesktopQuitDialog.h"
-#include "app/OfflineStandInScene.h"
+#include "app/GameScenes.h"
 #include "app/ScriptedSession.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Files.h"
 #include "engine/Settings.h"
 #include "engine/sdl/SdlHost.h"
-#include "kit/SceneRegistry.h"
-#include "lobby/LobbyScenes.h"
 #include "shell/DesktopHostBridge.h"
-#include "shell/FirstScene.h"
 #include "shell/GameConfig.h"
 #include "shell/GameLaunch.h"
 #include "shell/HostBridge.h"
-#include "shell/LogoScene.h"
 #include "shell/Runtime.h"
 #include "shell/WXmlReader.h"
-#include "table/TableScenes.h"
 
 namespace {
 
@@ -198,14 +193,7 @@ int main(int argc, char** argv) {
     HostBridge::install(std::make_shared<app::LinkOpeningHostBridge>(
         o.data, GameConfig::shared(), DesktopHostHooks{nullptr, [&quit] { quit.ask(); }}, links));
 
-    lobby::registerLobbyScenes();
-    kit::SceneRegistry::add(kit::scenes::kLogo, [](const std::any&) -> VornScene* { return LogoScene::create(); });
-    kit::SceneRegistry::add(kit::scenes::kLoading, [](const std::any&) -> VornScene* { return FirstScene::create(); });
-    kit::SceneRegistry::add(kit::scenes::kOfflineHome,
-                            [](const std::any&) -> VornScene* { return app::OfflineStandInScene::create(); });
-
-    // The offline menu and the table; registered last, so they replace any stand-in.
-    table::registerScenes();
+    app::registerGameScenes();
 
     engine::sdl::installBackends(!o.headless);
     DesktopView view;
