@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "app/PictureFinder.h"
@@ -205,12 +206,28 @@ void ScriptRunner::trace(const std::string& event) {
     if (trace_ != nullptr) trace_->line(event);
 }
 
-void playAtFixedSteps(ScriptRunner& runner, double dt) {
+RealTimePace::RealTimePace(double dt)
+    : dt_(std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(dt))),
+      next_(std::chrono::steady_clock::now() + dt_) {}
+
+void RealTimePace::wait() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_) {
+        std::this_thread::sleep_until(next_);
+        next_ += dt_;
+    } else {
+        next_ = now + dt_;
+    }
+}
+
+void playAtFixedSteps(ScriptRunner& runner, double dt, bool realTime) {
     engine::Director& director = engine::Director::instance();
+    RealTimePace pace(dt);
     runner.tick(0.0);
     while (!runner.finished()) {
         director.step(static_cast<float>(dt));
         runner.tick(dt);
+        if (realTime) pace.wait();
     }
 }
 

@@ -8,6 +8,7 @@
 // first step that fails, with its line.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -77,8 +78,23 @@ private:
     std::string failure_;
 };
 
+// Holds fixed steps of game time to the wall clock, as a window's frames
+// are: wait() returns when the next step is due. A game that talks to a
+// server needs it, because the server's fish, answers and time limits run
+// in real time. A step that came late is not made up for with a burst.
+class RealTimePace {
+public:
+    explicit RealTimePace(double dt);
+    void wait();
+
+private:
+    std::chrono::steady_clock::duration dt_;
+    std::chrono::steady_clock::time_point next_;
+};
+
 // The headless host's loop: a tick, then director steps of `dt` seconds each
-// followed by a tick, until the run ends.
-void playAtFixedSteps(ScriptRunner& runner, double dt);
+// followed by a tick, until the run ends; as fast as the machine allows, or
+// held to the wall clock with `realTime`.
+void playAtFixedSteps(ScriptRunner& runner, double dt, bool realTime = false);
 
 }  // namespace app
