@@ -54,7 +54,7 @@ std::string seconds(double s) {
 }  // namespace
 
 ScriptRunner::ScriptRunner(std::vector<ScriptStep> steps, RunSettings settings, SessionTrace* trace)
-    : steps_(std::move(steps)), settings_(std::move(settings)), trace_(trace) {}
+    : steps_(std::move(steps)), rounds_(steps_.size()), settings_(std::move(settings)), trace_(trace) {}
 
 void ScriptRunner::tick(double dt) {
     now_ += dt;
@@ -68,9 +68,9 @@ void ScriptRunner::tick(double dt) {
             stepStart_ = now_;
         }
         const Progress progress = run(step);
-        if (progress != Progress::Done) return;
+        if (progress != Progress::Done && progress != Progress::Jumped) return;
         stepBegun_ = false;
-        ++next_;
+        if (progress == Progress::Done) ++next_;
     }
 }
 
@@ -104,6 +104,10 @@ ScriptRunner::Progress ScriptRunner::run(const ScriptStep& step) {
             return snapshot(step);
         case StepKind::ExpectSetting:
             return expectSetting(step);
+        case StepKind::Repeat:
+            return beginRounds(step);
+        case StepKind::End:
+            return endRound(step);
     }
     return fail(step, "unknown step");
 }
@@ -166,6 +170,26 @@ ScriptRunner::Progress ScriptRunner::typeText(const ScriptStep& step) {
     trace("type " + step.name);
     input.textInput(step.name);
     return Progress::Done;
+}
+
+ScriptRunner::Progress ScriptRunner::beginRounds(const ScriptStep& step) {
+    if (step.untilType >= 0 && trace_ == nullptr) return fail(step, "until-received needs the session's trace");
+    rounds_[next_] = {0, step.untilType >= 0 ? trace_->receivedCount(step.untilType) : 0};
+    return Progress::Done;
+}
+
+ScriptRunner::Progress ScriptRunner::endRound(const ScriptStep& step) {
+    const ScriptStep& repeat = steps_[step.partner];
+    Rounds& rounds = rounds_[step.partner];
+    ++rounds.done;
+    if (repeat.untilType >= 0 && trace_->receivedCount(repeat.untilType) > rounds.receivedBefore) return Progress::Done;
+    if (rounds.done < repeat.index) {
+        next_ = step.partner + 1;
+        return Progress::Jumped;
+    }
+    if (repeat.untilType < 0) return Progress::Done;
+    return fail(repeat, "no message of type " + std::to_string(repeat.untilType) + " arrived in " +
+                            std::to_string(repeat.index) + " rounds");
 }
 
 ScriptRunner::Progress ScriptRunner::fail(const ScriptStep& step, const std::string& what) {

@@ -2,13 +2,16 @@
 // calls (the dispatcher's touches, keys and typed text), a frame at a time:
 // the host calls tick once before every director step with the time since
 // the previous call. Steps that take no time run one after another within a
-// tick; wait, drag, tap-picture and wait-scene span frames. Input steps also
+// tick; wait, drag, tap-picture and wait-scene span frames. A repeat's end
+// goes back to the step after its repeat, or on; until-received asks the
+// trace what arrived, so such a script needs one. Input steps also
 // wait while a scene transition holds input back, since the dispatcher
 // would drop what they deliver. The run ends when every step ran or at the
 // first step that fails, with its line.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,7 +50,8 @@ public:
     void stop(const std::string& why);
 
 private:
-    enum class Progress { Done, Pending, Failed };
+    // Jumped: the step set next_ itself (a repeat's end going round again).
+    enum class Progress { Done, Pending, Failed, Jumped };
 
     Progress run(const ScriptStep& step);
     Progress drag(const ScriptStep& step);
@@ -56,6 +60,8 @@ private:
     Progress snapshot(const ScriptStep& step);
     Progress expectSetting(const ScriptStep& step);
     Progress typeText(const ScriptStep& step);
+    Progress beginRounds(const ScriptStep& step);
+    Progress endRound(const ScriptStep& step);
     Progress fail(const ScriptStep& step, const std::string& what);
 
     enum class Phase { Down, Move, Up };
@@ -65,7 +71,13 @@ private:
     void trace(const std::string& event);
     double elapsed() const { return now_ - stepStart_; }
 
+    struct Rounds {
+        int done = 0;
+        std::uint64_t receivedBefore = 0;  // of the until-received type
+    };
+
     std::vector<ScriptStep> steps_;
+    std::vector<Rounds> rounds_;  // by the index of a repeat
     RunSettings settings_;
     SessionTrace* trace_;
     std::size_t next_ = 0;

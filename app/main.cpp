@@ -7,7 +7,8 @@
 // assets. Until the offline menu exists, a stand-in opens under its name.
 //
 //   fishtable [--assets DIR] [--art DIR] [--data DIR] [--title TEXT] [--headless] [--snapshot-dir DIR]
-//             [--frames N] [--quit-answer yes|no] [--script FILE [--seed N] [--trace FILE] [--picture-wait S]]
+//             [--frames N] [--quit-answer yes|no]
+//             [--script FILE [--seed N] [--trace FILE] [--picture-wait S] [--real-time]]
 //
 // The back key (Escape) goes to the running screen, as on a phone; when the
 // screen asks for the quit dialog, the window shows it, and a headless run
@@ -89,6 +90,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.script.scriptPath = argv[++i];
         } else if (arg == "--seed" && hasValue) {
             o.script.seed = std::strtoll(argv[++i], nullptr, 10);
+        } else if (arg == "--real-time") {
+            o.script.realTime = true;
         } else if (arg == "--trace" && hasValue) {
             o.script.tracePath = argv[++i];
         } else if (arg == "--picture-wait" && hasValue) {
@@ -101,7 +104,7 @@ bool parse(int argc, char** argv, Options& o) {
             std::printf(
                 "usage: fishtable [--assets DIR] [--art DIR] [--data DIR] [--title TEXT] [--headless] "
                 "[--snapshot-dir DIR] [--frames N] [--quit-answer yes|no] "
-                "[--script FILE [--seed N] [--trace FILE] [--picture-wait S]]\n");
+                "[--script FILE [--seed N] [--trace FILE] [--picture-wait S] [--real-time]]\n");
             return false;
         }
     }
