@@ -104,6 +104,7 @@ protected:
         auto& workers = shell::WorkerThreads::shared();
         for (int i = 0; i < 50 && !workers.waitIdle(100ms); ++i)
             workers.closeAll(GameInfo::mUserInfo.clients, "kill_by_client");
+        engine::Settings::shared().flush();
         testsupport::resetEngine();
         for (int i = 0; i < 3 && GameInfo::mUserInfo.clients.size() > 0; ++i) {
             GameInfo::mUserInfo.clients.closeAll("kill_by_client");
@@ -117,6 +118,7 @@ protected:
         shell::setEnginePost(nullptr);
         HostBridge::install(nullptr);
         GameInfo::mUserInfo.online = false;
+        GameConfig::install(GameConfig());
         server.stopServer();
         testsupport::clearAllSlots();
         mReconnectInfo.reset();
