@@ -4,20 +4,30 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <algorithm>
 #include <sstream>
 
 namespace app {
 namespace {
 
-std::vector<std::string> wordsOf(const std::string& line) {
-    std::vector<std::string> words;
-    std::istringstream in(line);
-    std::string word;
-    while (in >> word) {
-        if (word[0] == '#') break;
-        words.push_back(word);
+// Blank-separated words; a word in double quotes may hold blanks (many
+// picture names do: "button-back-cr (1).png"). False when a quote is left open.
+bool wordsOf(const std::string& line, std::vector<std::string>& words) {
+    std::size_t at = 0;
+    while (true) {
+        at = line.find_first_not_of(" \t", at);
+        if (at == std::string::npos || line[at] == '#') return true;
+        if (line[at] == '"') {
+            const std::size_t close = line.find('"', at + 1);
+            if (close == std::string::npos) return false;
+            words.push_back(line.substr(at + 1, close - at - 1));
+            at = close + 1;
+            continue;
+        }
+        const std::size_t end = std::min(line.find_first_of(" \t", at), line.size());
+        words.push_back(line.substr(at, end - at));
+        at = end;
     }
-    return words;
 }
 
 bool number(const std::string& word, double& out) {
@@ -40,12 +50,14 @@ std::string restOf(const std::string& line, const std::string& command) {
 
 class LineParser {
 public:
-    LineParser(const std::string& line, int number, Script& out) : line_(line), words_(wordsOf(line)), out_(out) {
+    LineParser(const std::string& line, int number, Script& out) : line_(line), out_(out) {
         step_.line = number;
+        closed_ = wordsOf(line, words_);
     }
 
     void parse() {
-        if (words_.empty()) return;
+        if (words_.empty() && closed_) return;
+        if (!closed_ && (words_.empty() || words_[0] != "type")) return fail("a quote is not closed");
         const std::string& command = words_[0];
         if (command == "wait") {
             step_.kind = StepKind::Wait;
@@ -79,6 +91,11 @@ public:
                 step_.value = words_[2];
                 done();
             }
+        } else if (command == "repeat") {
+            parseRepeat();
+        } else if (command == "end") {
+            step_.kind = StepKind::End;
+            if (arity(0, 0)) done();
         } else {
             fail("unknown step \"" + command + "\"");
         }
@@ -93,6 +110,27 @@ private:
             step_.kind = StepKind::KeyReturn;
         } else {
             return fail("unknown key \"" + words_[1] + "\" (back or return)");
+        }
+        done();
+    }
+
+    void parseRepeat() {
+        step_.kind = StepKind::Repeat;
+        if (words_.size() != 2 && words_.size() != 4) {
+            return fail("repeat takes a number of rounds, and may add until-received and a message type");
+        }
+        double n = 0.0;
+        if (!number(words_[1], n) || n < 1.0 || n > kMaxRounds || n != std::floor(n)) {
+            return fail("\"" + words_[1] + "\" is no number of rounds (1 to " + std::to_string(kMaxRounds) + ")");
+        }
+        step_.index = static_cast<int>(n);
+        if (words_.size() == 4) {
+            double type = 0.0;
+            if (words_[2] != "until-received") return fail("unknown condition \"" + words_[2] + "\" (until-received)");
+            if (!number(words_[3], type) || type < 0.0 || type > 65535.0 || type != std::floor(type)) {
+                return fail("\"" + words_[3] + "\" is no message type");
+            }
+            step_.untilType = static_cast<long>(type);
         }
         done();
     }
@@ -149,7 +187,8 @@ private:
     void fail(const std::string& message) { out_.errors.push_back({step_.line, message}); }
 
     const std::string& line_;
-    const std::vector<std::string> words_;
+    std::vector<std::string> words_;
+    bool closed_ = true;
     Script& out_;
     ScriptStep step_;
 };
@@ -161,11 +200,27 @@ Script parseScript(const std::string& text) {
     std::istringstream in(text);
     std::string line;
     int number = 0;
+    std::vector<std::size_t> open;  // the repeats waiting for their end
     while (std::getline(in, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::size_t before = script.steps.size();
         LineParser(line, number, script).parse();
+        if (script.steps.size() == before) continue;
+        ScriptStep& step = script.steps.back();
+        if (step.kind == StepKind::Repeat) {
+            open.push_back(before);
+        } else if (step.kind == StepKind::End && open.empty()) {
+            script.errors.push_back({number, "end without a repeat"});
+        } else if (step.kind == StepKind::End) {
+            step.partner = open.back();
+            script.steps[open.back()].partner = before;
+            open.pop_back();
+        }
     }
+    for (std::size_t at : open) script.errors.push_back({script.steps[at].line, "repeat without an end"});
+    std::stable_sort(script.errors.begin(), script.errors.end(),
+              [](const ScriptError& a, const ScriptError& b) { return a.line < b.line; });
     return script;
 }
 

@@ -14,6 +14,11 @@
 //   type TEXT                   text into the focused box
 //   snapshot [FILE]             a PNG of the frame now
 //   expect-setting KEY VALUE    the stored setting must read VALUE
+//   repeat N [until-received T] the steps up to the matching `end`, N times;
+//   ...                         with until-received, only until a message of
+//   end                         type T arrived (checked after each round),
+//                               failing when none did in N rounds
+// A word in double quotes may hold blanks: tap-picture "sand-off (1).png".
 #pragma once
 
 #include <string>
@@ -23,7 +28,20 @@
 
 namespace app {
 
-enum class StepKind { Wait, Tap, Drag, TapPicture, WaitScene, KeyBack, KeyReturn, Type, Snapshot, ExpectSetting };
+enum class StepKind {
+    Wait,
+    Tap,
+    Drag,
+    TapPicture,
+    WaitScene,
+    KeyBack,
+    KeyReturn,
+    Type,
+    Snapshot,
+    ExpectSetting,
+    Repeat,
+    End
+};
 
 struct ScriptStep {
     StepKind kind = StepKind::Wait;
@@ -33,7 +51,9 @@ struct ScriptStep {
     engine::Point to;      // drag
     std::string name;      // picture, scene, setting key, text, snapshot file
     std::string value;     // expect-setting
-    int index = 1;         // tap-picture: 1 for the front-most
+    int index = 1;         // tap-picture: 1 for the front-most; repeat: the rounds
+    long untilType = -1;   // repeat: the message type that ends it early (-1: none)
+    std::size_t partner = 0;  // repeat: the index of its end; end: of its repeat
 };
 
 struct ScriptError {
@@ -50,6 +70,7 @@ struct Script {
 constexpr double kMaxStepSeconds = 3600.0;
 constexpr std::size_t kMaxScriptBytes = 1 << 20;
 constexpr double kDefaultSceneWait = 10.0;
+constexpr int kMaxRounds = 1000;
 
 Script parseScript(const std::string& text);
 // The whole file; false when it cannot be read or is longer than maxBytes.

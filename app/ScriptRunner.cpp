@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "app/PictureFinder.h"
@@ -53,7 +54,7 @@ std::string seconds(double s) {
 }  // namespace
 
 ScriptRunner::ScriptRunner(std::vector<ScriptStep> steps, RunSettings settings, SessionTrace* trace)
-    : steps_(std::move(steps)), settings_(std::move(settings)), trace_(trace) {}
+    : steps_(std::move(steps)), rounds_(steps_.size()), settings_(std::move(settings)), trace_(trace) {}
 
 void ScriptRunner::tick(double dt) {
     now_ += dt;
@@ -67,9 +68,9 @@ void ScriptRunner::tick(double dt) {
             stepStart_ = now_;
         }
         const Progress progress = run(step);
-        if (progress != Progress::Done) return;
+        if (progress != Progress::Done && progress != Progress::Jumped) return;
         stepBegun_ = false;
-        ++next_;
+        if (progress == Progress::Done) ++next_;
     }
 }
 
@@ -103,6 +104,10 @@ ScriptRunner::Progress ScriptRunner::run(const ScriptStep& step) {
             return snapshot(step);
         case StepKind::ExpectSetting:
             return expectSetting(step);
+        case StepKind::Repeat:
+            return beginRounds(step);
+        case StepKind::End:
+            return endRound(step);
     }
     return fail(step, "unknown step");
 }
@@ -167,6 +172,26 @@ ScriptRunner::Progress ScriptRunner::typeText(const ScriptStep& step) {
     return Progress::Done;
 }
 
+ScriptRunner::Progress ScriptRunner::beginRounds(const ScriptStep& step) {
+    if (step.untilType >= 0 && trace_ == nullptr) return fail(step, "until-received needs the session's trace");
+    rounds_[next_] = {0, step.untilType >= 0 ? trace_->receivedCount(step.untilType) : 0};
+    return Progress::Done;
+}
+
+ScriptRunner::Progress ScriptRunner::endRound(const ScriptStep& step) {
+    const ScriptStep& repeat = steps_[step.partner];
+    Rounds& rounds = rounds_[step.partner];
+    ++rounds.done;
+    if (repeat.untilType >= 0 && trace_->receivedCount(repeat.untilType) > rounds.receivedBefore) return Progress::Done;
+    if (rounds.done < repeat.index) {
+        next_ = step.partner + 1;
+        return Progress::Jumped;
+    }
+    if (repeat.untilType < 0) return Progress::Done;
+    return fail(repeat, "no message of type " + std::to_string(repeat.untilType) + " arrived in " +
+                            std::to_string(repeat.index) + " rounds");
+}
+
 ScriptRunner::Progress ScriptRunner::fail(const ScriptStep& step, const std::string& what) {
     failed_ = true;
     failedLine_ = step.line;
@@ -205,12 +230,28 @@ void ScriptRunner::trace(const std::string& event) {
     if (trace_ != nullptr) trace_->line(event);
 }
 
-void playAtFixedSteps(ScriptRunner& runner, double dt) {
+RealTimePace::RealTimePace(double dt)
+    : dt_(std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(dt))),
+      next_(std::chrono::steady_clock::now() + dt_) {}
+
+void RealTimePace::wait() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_) {
+        std::this_thread::sleep_until(next_);
+        next_ += dt_;
+    } else {
+        next_ = now + dt_;
+    }
+}
+
+void playAtFixedSteps(ScriptRunner& runner, double dt, bool realTime) {
     engine::Director& director = engine::Director::instance();
+    RealTimePace pace(dt);
     runner.tick(0.0);
     while (!runner.finished()) {
         director.step(static_cast<float>(dt));
         runner.tick(dt);
+        if (realTime) pace.wait();
     }
 }
 

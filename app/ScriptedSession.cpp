@@ -93,29 +93,31 @@ std::unique_ptr<shell::Lifecycle> ScriptedSession::makeLaunch(shell::HostView& v
 
 int ScriptedSession::run(const std::string& title, const std::function<bool()>& keepRunning) {
     std::ofstream traceFile;
-    std::unique_ptr<SessionTrace> trace;
+    // Without a file the trace still follows the session (a repeat may wait
+    // for a message), writing nowhere.
+    std::ostream nowhere(nullptr);
     if (!options_.tracePath.empty()) {
         traceFile.open(options_.tracePath, std::ios::binary | std::ios::trunc);
         if (!traceFile) {
             std::printf("script: cannot write the trace %s\n", options_.tracePath.c_str());
             return 1;
         }
-        trace = std::make_unique<SessionTrace>(traceFile, SessionTrace::textKeys(options_.assets));
     }
+    SessionTrace trace(options_.tracePath.empty() ? nowhere : traceFile, SessionTrace::textKeys(options_.assets));
     std::error_code ignored;
     std::filesystem::create_directories(options_.snapshotDir, ignored);
     RunSettings settings;
     settings.pictureWait = options_.pictureWait;
     settings.snapshotDir = options_.snapshotDir;
     settings.snapshot = [](const std::string& path) { return engine::sdl::saveSnapshot(path); };
-    ScriptRunner runner(script_.steps, settings, trace.get());
+    ScriptRunner runner(script_.steps, settings, &trace);
 
     if (options_.headless || !playInWindow(runner, title, keepRunning)) {
         if (!options_.headless) std::printf("fishtable: no window, running headless\n");
         engine::Director& director = engine::Director::instance();
         fixClocks();
         const int hook = director.addEndOfFrameHook(fixClocks);
-        playAtFixedSteps(runner, kFixedStep);
+        playAtFixedSteps(runner, kFixedStep, options_.realTime);
         director.removeEndOfFrameHook(hook);
     }
     const int status = runner.failed() ? 1 : 0;

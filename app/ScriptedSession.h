@@ -29,6 +29,9 @@ struct SessionOptions {
     std::string snapshotDir = "out";
     std::string assets = "assets";
     double pictureWait = 5.0;
+    // Headless, game time keeps to the wall clock, as it does in a window:
+    // needed against a server, whose fish and time limits live in real time.
+    bool realTime = false;
 };
 
 class ScriptedSession {

@@ -56,10 +56,16 @@ void SessionTrace::poll() {
         taken_.swap(messages_);
     }
     for (const Message& m : taken_) {
+        if (m.direction == net::TrafficDirection::Received) ++received_[m.type];
         const char* verb = m.direction == net::TrafficDirection::Sent ? "sent" : "received";
         line(std::string(verb) + " type=" + std::to_string(m.type) + " on " + shell::printableText(m.connection, 80));
     }
     taken_.clear();
+}
+
+std::uint64_t SessionTrace::receivedCount(long type) const {
+    const auto found = received_.find(type);
+    return found == received_.end() ? 0 : found->second;
 }
 
 void SessionTrace::line(const std::string& event) {

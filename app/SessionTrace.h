@@ -13,6 +13,7 @@
 // protocol layer.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <ostream>
@@ -42,6 +43,8 @@ public:
     // call, and the messages other threads reported meanwhile.
     void poll();
     void line(const std::string& event);
+    // How many messages of the type were received, as far as poll() has seen.
+    std::uint64_t receivedCount(long type) const;
 
 private:
     struct Message {
@@ -59,6 +62,7 @@ private:
     std::mutex messagesLock_;  // guards messages_
     std::vector<Message> messages_;
     std::vector<Message> taken_;  // engine thread only; kept to avoid allocation
+    std::map<long, std::uint64_t> received_;  // engine thread only
 };
 
 }  // namespace app

@@ -7,7 +7,8 @@
 // assets. Until the offline menu exists, a stand-in opens under its name.
 //
 //   fishtable [--assets DIR] [--art DIR] [--data DIR] [--title TEXT] [--headless] [--snapshot-dir DIR]
-//             [--frames N] [--quit-answer yes|no] [--script FILE [--seed N] [--trace FILE] [--picture-wait S]]
+//             [--frames N] [--quit-answer yes|no]
+//             [--script FILE [--seed N] [--trace FILE] [--picture-wait S] [--real-time]]
 //
 // The back key (Escape) goes to the running screen, as on a phone; when the
 // screen asks for the quit dialog, the window shows it, and a headless run
@@ -24,24 +25,19 @@
 
 #include "app/DesktopLinkOpener.h"
 #include "app/DesktopQuitDialog.h"
-#include "app/OfflineStandInScene.h"
+#include "app/GameScenes.h"
 #include "app/ScriptedSession.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Files.h"
 #include "engine/Settings.h"
 #include "engine/sdl/SdlHost.h"
-#include "kit/SceneRegistry.h"
-#include "lobby/LobbyScenes.h"
 #include "shell/DesktopHostBridge.h"
-#include "shell/FirstScene.h"
 #include "shell/GameConfig.h"
 #include "shell/GameLaunch.h"
 #include "shell/HostBridge.h"
-#include "shell/LogoScene.h"
 #include "shell/Runtime.h"
 #include "shell/WXmlReader.h"
-#include "table/TableScenes.h"
 
 namespace {
 
@@ -94,6 +90,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.script.scriptPath = argv[++i];
         } else if (arg == "--seed" && hasValue) {
             o.script.seed = std::strtoll(argv[++i], nullptr, 10);
+        } else if (arg == "--real-time") {
+            o.script.realTime = true;
         } else if (arg == "--trace" && hasValue) {
             o.script.tracePath = argv[++i];
         } else if (arg == "--picture-wait" && hasValue) {
@@ -106,7 +104,7 @@ bool parse(int argc, char** argv, Options& o) {
             std::printf(
                 "usage: fishtable [--assets DIR] [--art DIR] [--data DIR] [--title TEXT] [--headless] "
                 "[--snapshot-dir DIR] [--frames N] [--quit-answer yes|no] "
-                "[--script FILE [--seed N] [--trace FILE] [--picture-wait S]]\n");
+                "[--script FILE [--seed N] [--trace FILE] [--picture-wait S] [--real-time]]\n");
             return false;
         }
     }
@@ -198,14 +196,7 @@ int main(int argc, char** argv) {
     HostBridge::install(std::make_shared<app::LinkOpeningHostBridge>(
         o.data, GameConfig::shared(), DesktopHostHooks{nullptr, [&quit] { quit.ask(); }}, links));
 
-    lobby::registerLobbyScenes();
-    kit::SceneRegistry::add(kit::scenes::kLogo, [](const std::any&) -> VornScene* { return LogoScene::create(); });
-    kit::SceneRegistry::add(kit::scenes::kLoading, [](const std::any&) -> VornScene* { return FirstScene::create(); });
-    kit::SceneRegistry::add(kit::scenes::kOfflineHome,
-                            [](const std::any&) -> VornScene* { return app::OfflineStandInScene::create(); });
-
-    // The offline menu and the table; registered last, so they replace any stand-in.
-    table::registerScenes();
+    app::registerGameScenes();
 
     engine::sdl::installBackends(!o.headless);
     DesktopView view;

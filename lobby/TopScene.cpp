@@ -5,8 +5,8 @@
 #include "kit/Loading.h"
 #include "kit/VornButtonSprite.h"
 #include "lobby/ScreenParts.h"
-#include "lobby/TopRow.h"
 #include "overlays/BoxInfoGame.h"
+#include "overlays/ObjFriend.h"
 #include "shell/OutcomeSlot.h"
 #include "shell/RequestWorkers.h"
 #include "shell/WorkerCaches.h"
@@ -126,10 +126,11 @@ engine::TableViewCell* TopScene::tableCellAtIndex(engine::TableView& table, std:
     const TopInfo_s& entry = mCacheTop[idx];
     const std::string name = entry.name;
     // The row's own details action does nothing here; its click opens the card.
-    TopRow* row = TopRow::create(entry.avatarId, name, entry.balance, entry.level, entry.status != 0, [] {});
+    ObjFriend* row = ObjFriend::create(static_cast<int>(entry.avatarId), name, entry.balance,
+                                       static_cast<int>(entry.level), entry.status != 0, [] {});
     row->setButtonType(DARKEN_SCROLLABLE);
     row->setOnTouch([this, name] { showInfoDetail(name); });
-    row->setTypeTop(shown_);
+    if (shown_ == kFish) row->setTypeTop(ObjFriend::kTypeFish);
     row->setPosition({listFrame->getContentSize().width / 2.f, kCellSize.height / 2.f});
     cell->addChild(row);
     return cell;

@@ -56,7 +56,7 @@ ObjFriend* ObjFriend::create(int avatarId, const std::string& name, std::uint32_
     auto* row = new ObjFriend();
     row->initRow(avatarId, name);
     const float mid = row->getContentSize().height / 2;
-    VornSprite* icon = VornSprite::createWithSpriteFrameName("img_coin.png");
+    VornSprite* icon = VornSprite::createWithSpriteFrameName(kCoinIcon);
     icon->setPosition({220, mid});
     row->addChild(icon, 0, kIconTag);
     row->balance_ = row->addLabel(VornSupport::addDotMoney(static_cast<std::int64_t>(balance)),
@@ -73,6 +73,10 @@ ObjFriend* ObjFriend::create(int avatarId, const std::string& name, std::uint32_
     return row;
 }
 
+engine::Sprite* ObjFriend::getIcon() const {
+    return dynamic_cast<engine::Sprite*>(getChildByTag(kIconTag));
+}
+
 VornButtonSprite* ObjFriend::getInviteButton() const {
     return static_cast<VornButtonSprite*>(getChildByTag(kInviteTag));
 }
@@ -83,7 +87,7 @@ void ObjFriend::setTypeTop(int type) {
         invite->setTag(kInviteTag);
     }
     auto* icon = static_cast<VornSprite*>(getChildByTag(kIconTag));
-    if (icon != nullptr) icon->setTexture(type == kTypeFish ? "icon-fish (18).png" : "img_coin.png");
+    if (icon != nullptr) icon->setTexture(type == kTypeFish ? kFishIcon : kCoinIcon);
 }
 
 void ObjFriend::visibleButtonInvite(bool) {

@@ -22,6 +22,9 @@ public:
     // setTypeTop's kinds.
     static constexpr int kTypeFish = 2;
     static constexpr int kTypeInvite = 3;
+    // The value's icon: a coin, or a fish on the fish leaderboard.
+    static constexpr const char* kCoinIcon = "img_coin.png";
+    static constexpr const char* kFishIcon = "icon-fish (18).png";
 
     // A friend request that waits for the player's answer.
     static ObjFriend* create(int avatarId, const std::string& name, Callback onAccept, Callback onReject,
@@ -45,6 +48,8 @@ public:
     engine::Label* getBalanceLabel() const { return balance_; }
     engine::Label* getLevelLabel() const { return level_; }
     engine::Sprite* getStatus() const { return status_; }
+    // The value's icon; null on a request row.
+    engine::Sprite* getIcon() const;
 
 private:
     bool initRow(int avatarId, const std::string& name);

@@ -1,6 +1,7 @@
 #include "table/TableScenes.h"
 
 #include "kit/SceneRegistry.h"
+#include "shell/JoinPoll.h"
 #include "table/GameScene.h"
 #include "table/HomeSceneOff.h"
 
@@ -9,6 +10,9 @@ namespace table {
 namespace {
 VornScene* openTable(const std::any& argument) {
     if (const auto* room = std::any_cast<roomStruct>(&argument)) return GameScene::createScene(*room);
+    // The lobby's joins (and its offline button) hand the record over shared.
+    if (const auto* joined = std::any_cast<shell::TableRecord>(&argument))
+        return *joined ? GameScene::createScene(**joined) : nullptr;
     const auto* opening = std::any_cast<TableOpening>(&argument);
     if (!opening) return nullptr;
     switch (opening->kind) {

@@ -7,7 +7,10 @@
 #include "engine/Scheduler.h"
 #include "engine/Settings.h"
 #include "kit/SceneRegistry.h"
+#include "net/TcpClient.h"
 #include "tests/app/RunnerFixture.h"
+#include "tests/support/DerMessage.h"
+#include "tests/support/ScriptedServer.h"
 
 namespace {
 
@@ -106,6 +109,42 @@ TEST_F(ScriptRunnerTest, InputWaitsWhileATransitionHoldsItBack) {
     // The fade ran to its end before the tap; the tap then met the new scene.
     EXPECT_GE(runner->time(), 1.0 - 1e-6);
     EXPECT_TRUE(tapped.empty());
+}
+
+TEST_F(ScriptRunnerTest, RepeatGoesRoundItsStepsNestedAsWritten) {
+    button("btn_green.png", {200, 200}, 1, true, "a");
+    button("btn_green.png", {500, 200}, 1, true, "b");
+    auto runner = play("repeat 2\n tap 200 200\n repeat 3\n  tap 500 200\n  wait 0.1\n end\nend\ntap 200 200\n");
+    EXPECT_FALSE(runner->failed()) << runner->failure();
+    EXPECT_EQ(tapped, (std::vector<std::string>{"a", "b", "b", "b", "a", "b", "b", "b", "a"}));
+    EXPECT_NEAR(runner->time(), 0.6, 1e-6);
+}
+
+// A message the game receives ends an until-received repeat after the
+// round in which it came; without one the repeat fails at its own line.
+TEST_F(ScriptRunnerTest, UntilReceivedEndsTheRoundsOnceTheMessageArrived) {
+    testsupport::ScriptedServer server;
+    server.on(5, {testsupport::derMessage(6, {{1, "ok"}})});
+    TcpClient client;
+    client.setDiagnostics(false);
+    ASSERT_EQ(client.connectToServer("127.0.0.1", server.port()), 0);
+    engine::Director::instance().getScheduler().scheduleOnce(
+        &scene(), "ask",
+        [&client](float) {
+            net::MsgPtr request(makeMessage(5));
+            client.sendMsg(request.get());
+            net::MsgPtr reply(client.getMsgResponse());
+        },
+        1.2f, false);
+    const char* const script = "repeat 10 until-received 6\nwait 0.5\nend\nrepeat 2 until-received 6\nwait 0.5\nend\n";
+    auto runner = play(script);
+    client.close();
+    ASSERT_TRUE(runner->failed());
+    // Three rounds of the first repeat (the answer came in the third), two of the second.
+    EXPECT_EQ(runner->failedLine(), 4);
+    EXPECT_NEAR(runner->time(), 2.5, 1e-6);
+    EXPECT_NE(runner->failure().find("no message of type 6 arrived in 2 rounds"), std::string::npos)
+        << runner->failure();
 }
 
 }  // namespace

@@ -30,6 +30,14 @@ TEST(ScriptTest, EveryLineThatCannotBeParsedIsReportedWithItsNumber) {
         {"snapshot a.png b.png", "snapshot takes 0 to 1 values"},
         {"expect-setting tarv.sfx", "expect-setting takes 2 values"},
         {"fire 3", "unknown step \"fire\""},
+        {"tap-picture \"sand-off (1).png", "a quote is not closed"},
+        {"repeat", "repeat takes a number of rounds"},
+        {"repeat 0", "\"0\" is no number of rounds"},
+        {"repeat 1001", "\"1001\" is no number of rounds"},
+        {"repeat 3 until 235", "unknown condition \"until\""},
+        {"repeat 3 until-received fish", "\"fish\" is no message type"},
+        {"end", "end without a repeat"},
+        {"repeat 2", "repeat without an end"},
     };
     std::string text = "# a session\n\nwait 1\n";  // two good lines first, so errors start at line 4
     for (const Case& c : cases) text += std::string(c.line) + "\n";
@@ -56,9 +64,14 @@ TEST(ScriptTest, StepsKeepTheirValuesLinesAndDefaults) {
         "type  Player #1 \n"
         "snapshot\n"
         "snapshot shop.png\n"
-        "expect-setting tarv.sfx 0\n");
+        "expect-setting tarv.sfx 0\n"
+        "repeat 20 until-received 235\n"
+        "  repeat 2\n"
+        "    tap-picture \"button-choose-place (1).png\" 2  # in quotes with its blank\n"
+        "  end\n"
+        "end\n");
     ASSERT_TRUE(script.errors.empty()) << script.errors[0].message;
-    ASSERT_EQ(script.steps.size(), 13u);
+    ASSERT_EQ(script.steps.size(), 18u);
     const auto& s = script.steps;
     EXPECT_EQ(s[0].kind, app::StepKind::Wait);
     EXPECT_DOUBLE_EQ(s[0].seconds, 0.25);
@@ -87,6 +100,19 @@ TEST(ScriptTest, StepsKeepTheirValuesLinesAndDefaults) {
     EXPECT_EQ(s[12].name, "tarv.sfx");
     EXPECT_EQ(s[12].value, "0");
     EXPECT_EQ(s[12].line, 13);
+    // Each repeat knows its end and each end its repeat.
+    EXPECT_EQ(s[13].kind, app::StepKind::Repeat);
+    EXPECT_EQ(s[13].index, 20);
+    EXPECT_EQ(s[13].untilType, 235);
+    EXPECT_EQ(s[13].partner, 17u);
+    EXPECT_EQ(s[14].index, 2);
+    EXPECT_EQ(s[14].untilType, -1);
+    EXPECT_EQ(s[14].partner, 16u);
+    EXPECT_EQ(s[15].name, "button-choose-place (1).png");
+    EXPECT_EQ(s[15].index, 2);
+    EXPECT_EQ(s[16].kind, app::StepKind::End);
+    EXPECT_EQ(s[16].partner, 14u);
+    EXPECT_EQ(s[17].partner, 13u);
 }
 
 }  // namespace

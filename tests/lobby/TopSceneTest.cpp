@@ -7,8 +7,8 @@
 #include "kit/VornButtonSprite.h"
 #include "lobby/HomeScene.h"
 #include "lobby/MainScene.h"
-#include "lobby/TopRow.h"
 #include "overlays/BoxInfoGame.h"
+#include "overlays/ObjFriend.h"
 #include "shell/WorkerCaches.h"
 #include "tests/lobby/LobbyFixture.h"
 
@@ -48,10 +48,10 @@ protected:
         }
         return boards;
     }
-    TopRow* rowAt(TopScene* top, std::size_t index) {
+    ObjFriend* rowAt(TopScene* top, std::size_t index) {
         engine::TableViewCell* cell = top->tableView->cellAtIndex(index);
         if (cell == nullptr || cell->getChildren().empty()) return nullptr;
-        return dynamic_cast<TopRow*>(cell->getChildren().front());
+        return dynamic_cast<ObjFriend*>(cell->getChildren().front());
     }
 };
 
@@ -65,8 +65,8 @@ TEST_F(TopSceneTest, OpensOnTheBalanceBoardWithTheRowsInOrder) {
     ASSERT_EQ(top->tableView->numberOfCells(), 3u);
     ASSERT_NE(rowAt(top, 0), nullptr);
     EXPECT_EQ(rowAt(top, 0)->getName(), "first");
-    EXPECT_EQ(rowAt(top, 0)->getValueLabel()->getString(), "1.000");
-    EXPECT_EQ(rowAt(top, 0)->getIcon()->getPictureName(), TopRow::kCoinIcon);
+    EXPECT_EQ(rowAt(top, 0)->getBalanceLabel()->getString(), "1.000");
+    EXPECT_EQ(rowAt(top, 0)->getIcon()->getPictureName(), ObjFriend::kCoinIcon);
     // The first entry is the top row.
     ASSERT_NE(rowAt(top, 1), nullptr);
     EXPECT_GT(rowAt(top, 0)->convertToWorldSpace({0, 0}).y, rowAt(top, 1)->convertToWorldSpace({0, 0}).y);
@@ -89,7 +89,7 @@ TEST_F(TopSceneTest, EachBoardIsFetchedOncePerVisit) {
     tap(top->tabs[TopScene::kFish]);
     ASSERT_TRUE(settle());
     ASSERT_NE(rowAt(top, 0), nullptr);
-    EXPECT_EQ(rowAt(top, 0)->getIcon()->getPictureName(), TopRow::kFishIcon);
+    EXPECT_EQ(rowAt(top, 0)->getIcon()->getPictureName(), ObjFriend::kFishIcon);
 
     // Another visit asks again.
     testsupport::resetEngine();
