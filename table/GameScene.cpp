@@ -16,6 +16,7 @@
 #include "kit/SceneRegistry.h"
 #include "kit/Texts.h"
 #include "overlays/BoxChatDisplay.h"
+#include "overlays/BoxInvite.h"
 #include "play/JsonParser.h"
 #include "play/NumberedName.h"
 #include "shell/GameInfo.h"
@@ -169,6 +170,7 @@ bool GameScene::initScene(const roomStruct& info) {
     playerInfoBox_ = BoxInfoGame::createBoxInfo();
     getLayer()->addChild(playerInfoBox_, 10);
     playerInfoBox_->closeBox();
+    if (!offline) buildBoxes();
 
     if (!offline) wireOnlineControls();
     scheduleUpdate();
@@ -323,6 +325,8 @@ void GameScene::refresh() {
         gun->visibeChangeGun(shown.isOwn);
         gun->setUserInfo(&shown);
     }
+    // The invitation box leaves out whoever sits here now.
+    if (inviteBox_ && inviteBox_->isVisible()) inviteTable_->players = tableInfo_.players;
 }
 
 void GameScene::startGame() {
@@ -335,6 +339,7 @@ void GameScene::startGame() {
 
 void GameScene::updateGame(float dt) {
     if (laserNode_ && laserNode_->isVisible()) checkLaser();
+    if (loading_) updateTopUp();
     if (mode() == kOffline) {
         updateMoneyOff(dt);
         if (changeMapTrigger_ || resumeTrigger_) checkChangeMap();

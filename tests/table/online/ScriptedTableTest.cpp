@@ -13,7 +13,7 @@
 #include "net/messages/MpMessages.h"
 #include "shell/GameInfo.h"
 #include "shell/TextEncoding.h"
-#include "table/TableBoxes.h"
+#include "overlays/BoxTopUp.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/table/online/OnlineFixture.h"
 
@@ -256,19 +256,20 @@ TEST_F(ScriptedTable, ServerTextsReachTheTableAsValidText) {
 }
 
 TEST_F(ScriptedTable, AShotWithoutTheMoneyOpensTheTopUpOnceThenShowsItsButton) {
-    int opened = 0;
-    table::setTableBoxes({[&opened](GameScene&) { ++opened; }, {}});
     GameScene* table = open(GameScene::kNormalRoom, {});
     ASSERT_NE(table, nullptr);
+    // Offers already known: the box opens at once.
+    GameInfo::mUserInfo.setPurchaseOptions({{"FISH10", "8100", 10000, 12000, 0}}, {}, true);
     table->getInfoMyselft()->money = 0;
     tap({300, 250});
-    EXPECT_EQ(opened, 1);
+    ASSERT_NE(table->topUpBox(), nullptr);
+    EXPECT_TRUE(table->topUpBox()->isVisible());
     EXPECT_FALSE(table->topUpButton()->isVisible());
+    table->topUpBox()->close();
     step(10);
     tap({300, 250});
-    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(table->topUpBox()->isVisible());
     EXPECT_TRUE(table->topUpButton()->isVisible());
-    table::setTableBoxes({});
 }
 
 TEST(BetText, TypedBetsAreReadWithoutWrapping) {
