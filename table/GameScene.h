@@ -255,6 +255,7 @@ public:
     bool isPlaying() const { return isPlaying_; }
     float clockSeconds() const { return clockSeconds_; }
     VornButtonSprite* startButton() const { return startButton_; }
+    VornButtonSprite* inviteButton() const { return inviteButton_; }
 
     // --- state, for the boxes and for tests ------------------------------
     int mode() const { return tableInfo_.gameId; }

@@ -80,7 +80,9 @@ TEST_F(OnlineTable, FourSeatsSeeEveryShotAndTheirMoneyMatchesTheServer) {
     pump(1.5);
     ASSERT_EQ(table->tableInfo().players.size(), 4u);
     for (const auto& p : table->tableInfo().players) EXPECT_EQ(static_cast<std::int64_t>(p.money), server.balanceOf(p.name)) << p.name;
-    EXPECT_LT(server.balanceOf("Annie01"), servertest::kStartBalance);
+    // Our shots were charged. Whether they cost more than our catches paid
+    // is the luck of the run: the balance may end above where it started.
+    EXPECT_LT(server.ledgerSum("Annie01", server::MoneyReason::Shot), 0);
     // Catches were paid to their reporter only: every death the peers saw names us.
     int deaths = 0;
     while (net::MsgPtr dead = peers[0].receiveType(235, std::chrono::milliseconds(200))) {
