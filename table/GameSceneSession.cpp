@@ -13,6 +13,7 @@
 #include "kit/Texts.h"
 #include "net/TcpClient.h"
 #include "net/messages/MpMessages.h"
+#include "overlays/BoxInvite.h"
 #include "shell/GameInfo.h"
 #include "shell/OutcomeSlot.h"
 #include "shell/RequestWorkers.h"
@@ -241,6 +242,8 @@ void GameScene::forgetRequests() {
     // Answers for a table that has gone are dropped.
     shell::mErrorCode_Game.abandon();
     shell::mErrorCode_Game_New.abandon();
+    // The invitation box's list request, if one runs, lands nowhere.
+    if (inviteBox_) inviteBox_->closeBox();
     if (friendAskPending_) shell::mErrorCode_FriendScene.abandon();
     friendAskPending_ = false;
 }

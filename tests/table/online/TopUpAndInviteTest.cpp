@@ -20,6 +20,7 @@
 #include "shell/RuntimeHooks.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/table/online/OnlineFixture.h"
+#include "tests/table/online/ScriptedTable.h"
 
 namespace tabletest {
 namespace {
@@ -173,6 +174,22 @@ TEST_F(BoxesTable, TheInviteBoxOffersWhoWatchesTheRoomAndSendsTheInvitation) {
     EXPECT_EQ(invite.getUsername(), "Annie91");
     EXPECT_EQ(invite.getGameId(), 1);
     EXPECT_EQ(invite.getTableId(), joined.tableId);
+}
+
+TEST_F(ScriptedTable, OffersPushedOnTheTableConnectionAreKeptAndShown) {
+    GameInfo::mUserInfo.setPurchaseOptions({}, {}, false);
+    MpGetInfoSMSMessageResponse offers;
+    offers.setRechargeList({{"FISH10", "8100", 10000, 12000, 0}});
+    offers.setInAppRechargeList({{"coins1", 100000, 99, 0}});
+    GameScene* table = open(GameScene::kNormalRoom, {wire(offers)});
+    ASSERT_NE(table, nullptr);
+    settle();
+    ASSERT_TRUE(table->topUpBox()->isVisible());
+    EXPECT_NE(table->topUpBox()->getOptionText(0).find("FISH10"), std::string::npos);
+    const shell::SessionData session = GameInfo::mUserInfo.read();
+    EXPECT_EQ(session.smsOptions.size(), 1u);
+    EXPECT_EQ(session.iapOptions.size(), 1u);
+    EXPECT_NE(session.purchaseEnabled, 0);
 }
 
 }  // namespace
