@@ -170,9 +170,11 @@ bool GameScene::initScene(const roomStruct& info) {
     playerInfoBox_ = BoxInfoGame::createBoxInfo();
     getLayer()->addChild(playerInfoBox_, 10);
     playerInfoBox_->closeBox();
-    if (!offline) buildBoxes();
 
-    if (!offline) wireOnlineControls();
+    if (!offline) {
+        buildBoxes();
+        wireOnlineControls();
+    }
     scheduleUpdate();
     if (offline) refreshItemSp();
     refresh();

@@ -1,7 +1,7 @@
 // The table against table servers that misuse the connection's traffic: one
-// that floods it with messages, and one that stops reading what the table
-// sends. The frame always ends and the engine thread never waits on the
-// socket.
+// that floods it with messages, one that stops reading what the table sends,
+// and one that is merely quiet. The frame always ends, the engine thread
+// never waits on the socket, and only a real stall ends the connection.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -60,7 +60,7 @@ TEST_F(ScriptedTable, AFloodIsReadOneFrameAtATimeAndTheTablePlaysOn) {
     tap({300, 250});
     EXPECT_TRUE(server->waitForRequests(3));
     EXPECT_TRUE(sent(MpFireBulletMessageRequest::kMsgType));
-    EXPECT_FALSE(table->connectionLostShown());
+    EXPECT_FALSE(table->connectionLostShown()) << connection->getReasonKill();
 }
 
 TEST_F(ScriptedTable, AServerThatStopsReadingEndsTheTableWithoutEverHoldingAFrame) {
@@ -97,6 +97,27 @@ TEST_F(ScriptedTable, AServerThatStopsReadingEndsTheTableWithoutEverHoldingAFram
     // for it: a send that blocked would have held one frame that long.
     EXPECT_LT(longest, kStall / 3);
     EXPECT_GT(frames, 5);
+}
+
+TEST_F(ScriptedTable, AQuietSpellLongerThanTheStallLimitLeavesTheTableConnected) {
+    // A rank room waiting for its set-up hears nothing between balance
+    // answers; the send after the quiet must not count the quiet as a stall.
+    constexpr auto kStall = std::chrono::milliseconds(300);
+    server = std::make_unique<testsupport::ScriptedServer>();
+    GameScene* table = openAt(server->port(), GameScene::kRankRoom,
+                              [&](TcpClient& client) { client.setStallLimit(kStall); });
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(server->waitForRequests(1));  // the opening gift ask, never answered
+    const auto quietUntil = std::chrono::steady_clock::now() + 3 * kStall;
+    while (std::chrono::steady_clock::now() < quietUntil) {
+        step();
+        waitForMessage();
+    }
+    table->chatBox()->onChatText("anyone?");
+    EXPECT_TRUE(server->waitForRequests(2));
+    step(2);
+    EXPECT_TRUE(connection->connected) << connection->getReasonKill();
+    EXPECT_FALSE(table->connectionLostShown());
 }
 
 }  // namespace
