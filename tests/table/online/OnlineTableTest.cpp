@@ -4,6 +4,7 @@
 // the server's books.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 
 #include "net/messages/MpMessages.h"
@@ -50,7 +51,10 @@ TEST_F(OnlineTable, FourSeatsSeeEveryShotAndTheirMoneyMatchesTheServer) {
     }
 
     // Play on: we aim at fish, the peers fire blindly. Only our own echoed
-    // shots become hit-test bullets on our client.
+    // shots become hit-test bullets on our client. Catches are luck: play
+    // lasts 8 s, and longer until one of ours has been paid (a loaded
+    // machine gives fewer frames, so fewer shots, in the same time).
+    const auto playedEnough = std::chrono::steady_clock::now() + std::chrono::seconds(8);
     int ownHitTests = 0;
     std::set<const engine::Sprite*> seen;
     pumpUntil(
@@ -70,10 +74,12 @@ TEST_F(OnlineTable, FourSeatsSeeEveryShotAndTheirMoneyMatchesTheServer) {
                 aim.y = std::clamp(aim.y, 60.f, 420.f);
                 tap(aim);
                 for (std::size_t i = 0; i < peers.size(); ++i) peers[i].fire(1, {500, 300}, joined);
+                return std::chrono::steady_clock::now() > playedEnough &&
+                       server.ledgerSum("Annie01", server::MoneyReason::Catch) > 0;
             }
             return false;
         },
-        8.0);
+        30.0);
     EXPECT_GT(ownHitTests, 0);
     // Quiet: the last echoes and catches arrive, then every seat's money on
     // our client is the server's balance of that account.
