@@ -407,6 +407,10 @@ void TcpClient::receiveMessageHandler() {
             endConnection(kKillBySever);
             break;
         }
+        // Bytes queued while the loop waited with nothing to send have
+        // waited only since it woke: the stall clock starts now, not when
+        // the quiet began.
+        if (!pending) lastTaken = Clock::now();
         if (wake_ >= 0 && (waiters[1].revents & POLLIN) != 0) {
             uint64_t count;
             (void)!::read(wake_, &count, sizeof(count));

@@ -16,6 +16,7 @@
 #include "kit/SceneRegistry.h"
 #include "kit/Texts.h"
 #include "overlays/BoxChatDisplay.h"
+#include "overlays/BoxInvite.h"
 #include "play/JsonParser.h"
 #include "play/NumberedName.h"
 #include "shell/GameInfo.h"
@@ -171,7 +172,10 @@ bool GameScene::initScene(const roomStruct& info) {
     getLayer()->addChild(playerInfoBox_, 10);
     playerInfoBox_->closeBox();
 
-    if (!offline) wireOnlineControls();
+    if (!offline) {
+        buildBoxes();
+        wireOnlineControls();
+    }
     scheduleUpdate();
     if (offline) refreshItemSp();
     refresh();
@@ -325,6 +329,8 @@ void GameScene::refresh() {
         gun->setUserInfo(&shown);
     }
     refreshTeamBoxes();
+    // The invitation box leaves out whoever sits here now.
+    if (inviteBox_ && inviteBox_->isVisible()) inviteTable_->players = tableInfo_.players;
 }
 
 void GameScene::startGame() {
@@ -337,6 +343,7 @@ void GameScene::startGame() {
 
 void GameScene::updateGame(float dt) {
     if (laserNode_ && laserNode_->isVisible()) checkLaser();
+    if (loading_) updateTopUp();
     if (mode() == kOffline) {
         updateMoneyOff(dt);
         if (changeMapTrigger_ || resumeTrigger_) checkChangeMap();

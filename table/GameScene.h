@@ -9,7 +9,8 @@
 //   GameSceneFiring.cpp     touches, bullets, the net and the catch, coins, money
 //   GameSceneItems.cpp      bomb, stun, trap, laser, shark chests, sea-maiden wheel
 //   GameSceneOffline.cpp    the offline screen, spawner, map change, saving
-//   GameSceneQuests.cpp     quests, the quest box, the shop box, top-up entries
+//   GameSceneQuests.cpp     quests, the quest box, the shop box
+//   GameSceneBoxes.cpp      the top-up entries and boxes, the invitation box
 //   GameSceneSession.cpp    online: the connection poll, players, seats, chat, leaving
 //   GameSceneOnlineFire.cpp online: shot echoes, catches, items and the gift from the server
 //   GameSceneRank.cpp       rank rooms: the set-up box, team boxes, ready, start
@@ -48,6 +49,11 @@
 #include "play/GunPlayer.h"
 #include "shell/RoomStruct.h"
 #include "table/TaskGame.h"
+
+class BoxInvite;
+class BoxTopUp;
+class BoxTopUpCard;
+class Loading;
 
 namespace table {
 
@@ -208,9 +214,24 @@ public:
     void chooseItemShop(int entry);
     void upgradeGun(int which);
     void updateMoneyShop();
+    void onSMSResultCallback(int kind, int amount) override;
+
+    // --- top-up and invitation (GameSceneBoxes.cpp) -----------------------
     void showBoxTopUp();
     void showTopUpSo();
-    void onSMSResultCallback(int kind, int amount) override;
+    void showTopUpByCard();
+    void rechargeBySMS(int choice);
+    // The card box's submit; the fourth text (the account) is not used: a
+    // card at the table credits the player's own account.
+    void recharge(const std::string& serial, const std::string& card, const std::string& telco,
+                  const std::string& account);
+    void showBoxInvite();
+    // Normal rooms only; null elsewhere.
+    BoxTopUp* topUpBox() const { return topUpBox_; }
+    BoxTopUpCard* topUpCardBox() const { return topUpCardBox_; }
+    // Rank rooms only; null elsewhere.
+    BoxInvite* inviteBox() const { return inviteBox_; }
+    Loading* loading() const { return loading_; }
 
     // --- online session (GameSceneSession.cpp and the online files) -------
     static constexpr std::size_t kMaxPlayers = 64;
@@ -235,6 +256,7 @@ public:
     bool isPlaying() const { return isPlaying_; }
     float clockSeconds() const { return clockSeconds_; }
     VornButtonSprite* startButton() const { return startButton_; }
+    VornButtonSprite* inviteButton() const { return inviteButton_; }
 
     // --- rank rooms: the set-up box and the team boxes (GameSceneRank.cpp) -
     // Children of the set-up box: the bet buttons are tags 1 to 3, solo and
@@ -351,6 +373,8 @@ private:
     void onItemUse(const MsgHeader& msg);
     void onFishBatch(const MsgHeader& msg);
     void onGift(const MsgHeader& msg);
+    void onPurchaseInfo(const MsgHeader& msg);
+    void onCardAnswer(const MsgHeader& msg);
     void onSetUp(const MsgHeader& msg);
     void onEndGame(const MsgHeader& msg);
     void updateReadyTimers(float dt);
@@ -417,6 +441,12 @@ private:
     void saveProgress();
     void drawBars();
 
+    // top-up and invitation
+    void buildBoxes();
+    void updateTopUp();
+    void showTopUpOffers();
+    void showNotice(const std::string& key);
+
     // quests and boxes
     void buildQuestBox();
     void buildShopBox();
@@ -472,6 +502,14 @@ private:
     BoxNotice* noticeBox_ = nullptr;
     BoxChat* chatBox_ = nullptr;
     BoxInfoGame* playerInfoBox_ = nullptr;
+    BoxTopUp* topUpBox_ = nullptr;
+    BoxTopUpCard* topUpCardBox_ = nullptr;
+    BoxInvite* inviteBox_ = nullptr;
+    Loading* loading_ = nullptr;
+    // What the invitation box reads of this table: a copy of the record
+    // whose players follow every seat refresh, so that the box never holds
+    // the scene's own record.
+    std::shared_ptr<roomStruct> inviteTable_;
     engine::ListenerId touchListener_ = 0;
 
     bool isPlaying_ = false;

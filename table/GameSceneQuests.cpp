@@ -1,5 +1,5 @@
 // Quests and in-game boxes: quest progress and rewards, the quest box, the
-// shop box (weapons, items, the fish diary) and the top-up entries.
+// shop box (weapons, items, the fish diary) and an offline purchase's arrival.
 #include <algorithm>
 
 #include "engine/CompositeActions.h"
@@ -8,9 +8,7 @@
 #include "kit/Texts.h"
 #include "kit/VornSupport.h"
 #include "play/NumberedName.h"
-#include "shell/HostBridge.h"
 #include "table/GameScene.h"
-#include "table/TableBoxes.h"
 #include "table/OfflineProgress.h"
 #include "table/TableParts.h"
 #include "table/TableRules.h"
@@ -394,19 +392,7 @@ void GameScene::updateMoneyShop() {
     if (mode() == kOffline) updateMoneyOff(0.f);
 }
 
-// --- top-up --------------------------------------------------------------
-
-void GameScene::showBoxTopUp() {
-    topUpButton_->setVisible(false);
-    if (mode() == kOffline)
-        HostBridge::showTopUp(0, 3);
-    else if (tableBoxes().showTopUp)
-        tableBoxes().showTopUp(*this);
-}
-
-void GameScene::showTopUpSo() {
-    HostBridge::showTopUp(1, 3);
-}
+// --- an offline purchase ---------------------------------------------------
 
 void GameScene::onSMSResultCallback(int kind, int amount) {
     if (mode() != kOffline || amount <= 0) return;

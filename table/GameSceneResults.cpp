@@ -10,6 +10,7 @@
 #include "kit/VornScene.h"
 #include "kit/VornSupport.h"
 #include "net/messages/MpMessages.h"
+#include "overlays/BoxInvite.h"
 #include "play/NumberedName.h"
 #include "shell/GameInfo.h"
 #include "table/GameScene.h"
@@ -41,6 +42,8 @@ void GameScene::onEndGame(const MsgHeader& msg) {
     createBoxResult(results);
     sideScore_[0] = sideScore_[1] = 0;
     inviteButton_->setVisible(true);
+    // Everyone may be invited again for the next game.
+    if (inviteBox_) inviteBox_->refresh();
 }
 
 void GameScene::createBoxResult(const std::vector<GamePlayerResult_s>& results) {

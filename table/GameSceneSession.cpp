@@ -13,13 +13,13 @@
 #include "kit/Texts.h"
 #include "net/TcpClient.h"
 #include "net/messages/MpMessages.h"
+#include "overlays/BoxInvite.h"
 #include "shell/GameInfo.h"
 #include "shell/OutcomeSlot.h"
 #include "shell/RequestWorkers.h"
 #include "shell/WorkerCaches.h"
 #include "shell/TextEncoding.h"
 #include "table/GameScene.h"
-#include "table/TableBoxes.h"
 #include "table/TableConnection.h"
 #include "table/TableText.h"
 
@@ -35,21 +35,6 @@ std::string shown(const std::string& text) {
     return shell::toValidUtf8(text);
 }
 }  // namespace
-
-namespace {
-TableBoxes& boxes() {
-    static TableBoxes hooks;
-    return hooks;
-}
-}  // namespace
-
-void setTableBoxes(TableBoxes hooks) {
-    boxes() = std::move(hooks);
-}
-
-const TableBoxes& tableBoxes() {
-    return boxes();
-}
 
 TableConnection* GameScene::connection() const {
     return connection_;
@@ -70,9 +55,7 @@ void GameScene::startSession() {
 
 void GameScene::wireOnlineControls() {
     startButton_->setOnTouch([this] { readyStartGame(); });
-    inviteButton_->setOnTouch([this] {
-        if (!isPlaying_ && tableBoxes().showInvite) tableBoxes().showInvite(*this);
-    });
+    inviteButton_->setOnTouch([this] { showBoxInvite(); });
     for (int seat = 0; seat < kSeats; ++seat) guns_[static_cast<std::size_t>(seat)]->setOnTouch([this, seat] { touchGun(seat); });
 }
 
@@ -115,7 +98,8 @@ void GameScene::handleTableMessage(const MsgHeader& msg, bool& stopFrame) {
         {227, &GameScene::onReady},       {225, &GameScene::onJoin},        {71, &GameScene::onChat},
         {72, &GameScene::onEmotion},      {226, &GameScene::onLeft},        {228, &GameScene::onFireEcho},
         {230, &GameScene::onItemUse},     {231, &GameScene::onFishBatch},   {98, &GameScene::onServerNotice},
-        {241, &GameScene::onSetUp},       {237, &GameScene::onEndGame},
+        {241, &GameScene::onSetUp},       {237, &GameScene::onEndGame},     {11, &GameScene::onPurchaseInfo},
+        {160, &GameScene::onCardAnswer},
     };
     if (msg.msgType == MpDeadFishMessageNotify::kMsgType) {
         stopFrame = !onDeadFish(msg);
@@ -257,6 +241,9 @@ void GameScene::updatePlayerBox() {
 void GameScene::forgetRequests() {
     // Answers for a table that has gone are dropped.
     shell::mErrorCode_Game.abandon();
+    shell::mErrorCode_Game_New.abandon();
+    // The invitation box's list request, if one runs, lands nowhere.
+    if (inviteBox_) inviteBox_->closeBox();
     if (friendAskPending_) shell::mErrorCode_FriendScene.abandon();
     friendAskPending_ = false;
 }
@@ -307,9 +294,7 @@ void GameScene::onKick(const MsgHeader& msg) {
 }
 
 void GameScene::onSwapConfirm(const MsgHeader& msg) {
-    if (MpSwapPositionConfirm(&msg).getErrorCode() == 0) return;
-    BoxNoticeManager::getBoxNotice(noticeBox_, kit::tr("notice"), kit::tr("response_swap_position"));
-    noticeBox_->setVisible(true);
+    if (MpSwapPositionConfirm(&msg).getErrorCode() != 0) showNotice("response_swap_position");
 }
 
 void GameScene::onSwapNotify(const MsgHeader& msg) {

@@ -142,6 +142,17 @@ void TableConnection::answerSwap(const std::vector<PlayerPosition_s>* accepted) 
     send(answer.getMsg());
 }
 
+void TableConnection::rechargeByCard(const std::string& telco, const std::string& serial, const std::string& card) {
+    MpRechargeByCardMessageRequest recharge;
+    recharge.setTokenId(token());
+    recharge.setChargeId(GameInfo::mUserInfo.read().rechargeId);
+    recharge.setTelco(telco);
+    recharge.setSerial(serial);
+    recharge.setPassword(card);
+    recharge.setUsername("");
+    send(recharge.getMsg());
+}
+
 void TableConnection::leave(bool sayGoodbye) {
     if (!client_) return;
     if (sayGoodbye && client_->connected) {

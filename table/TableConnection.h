@@ -37,6 +37,8 @@ public:
     void kick(const std::string& name);
     void swapTo(const std::string& occupant, int seat);
     void answerSwap(const std::vector<PlayerPosition_s>* accepted);
+    // A scratch card for the player's own account (no account named).
+    void rechargeByCard(const std::string& telco, const std::string& serial, const std::string& card);
 
     // The leave: the left-table request goes out with what is queued, then
     // the connection closes as the client's own doing. Later sends are lost.

@@ -778,6 +778,29 @@ TEST(TcpClientSocket, PeerThatStopsReadingEndsTheConnectionAsAServerFailure) {
     }
 }
 
+TEST(TcpClientSocket, AQuietSpellLongerThanTheStallLimitDoesNotEndTheConnection) {
+    // Nothing to send and nothing received for longer than the stall limit:
+    // the next send has waited no time at all, and must go out.
+    std::atomic<bool> got{false};
+    std::atomic<bool> release{false};
+    LoopbackServer server([&](int fd) {
+        char byte;
+        got = ::recv(fd, &byte, 1, 0) == 1;
+        waitUntil([&] { return release.load(); });
+    });
+    TcpClient client;
+    client.setDiagnostics(false);
+    client.setStallLimit(std::chrono::milliseconds(300));
+    ASSERT_EQ(client.connectToServer("127.0.0.1", server.port()), 0);
+    Listener listener(client);
+    EXPECT_FALSE(waitUntil([&] { return got.load() || !client.connected; }, std::chrono::milliseconds(700)));
+    net::MsgPtr request = nettest::messageWith(20, {{256, "tok"}});
+    EXPECT_TRUE(client.sendMsg(request.get()));
+    EXPECT_TRUE(waitUntil([&] { return got.load(); }));
+    EXPECT_TRUE(client.connected) << client.getReasonKill();
+    release = true;
+}
+
 TEST(TcpClientSocket, EndOfStreamEndsTheConnectionForSenders) {
     const Bytes one = messageBytes(228, 10);
     net::MsgPtr request = nettest::messageWith(51, {{288, "s"}});

@@ -56,6 +56,24 @@ std::int64_t RunningServer::balanceOf(const std::string& name) {
     return onLoop([&] { return store().balance(id).value_or(-1); });
 }
 
+std::int64_t RunningServer::ledgerSum(const std::string& name, server::MoneyReason reason) {
+    const server::AccountId id = accountOf(name);
+    return onLoop([&] {
+        std::int64_t sum = 0;
+        for (const server::LedgerRow& row : store().ledger(id))
+            if (row.reason == server::moneyReasonName(reason)) sum += row.delta;
+        return sum;
+    });
+}
+
+void RunningServer::giveItems(const std::string& name, std::uint32_t itemId, std::uint32_t count) {
+    const server::AccountId id = accountOf(name);
+    onLoop([&] {
+        store().giveTableItem(id, itemId, count);
+        return true;
+    });
+}
+
 void RunningServer::shortenRankGames(int seconds) {
     onLoop([&] {
         std::optional<server::Room> room = store().room(1, 0, 0);
@@ -117,6 +135,7 @@ void OnlineTable::TearDown() {
 table::GameScene* OnlineTable::openOnline(const std::string& name, int gameId, int tableId,
                                           const std::function<void(roomStruct&)>& adjust) {
     const std::string token = server.player(name);
+    if (bombsAtJoin > 0) server.giveItems(name, 200, bombsAtJoin);
     shell::AccountFields account;
     account.username = name;
     for (char& c : account.username) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

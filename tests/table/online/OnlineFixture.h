@@ -29,6 +29,10 @@ public:
     int tablePort() { return app().tablePort(); }
     int gamePortForTests() { return gamePort(); }
     std::int64_t balanceOf(const std::string& name);
+    // The account's ledger rows of one reason, added up.
+    std::int64_t ledgerSum(const std::string& name, server::MoneyReason reason);
+    // Table items the account holds (200 bombs, 201 stuns).
+    void giveItems(const std::string& name, std::uint32_t itemId, std::uint32_t count);
     // Rank games of the room (game 1, level 0, room 0) last this long.
     void shortenRankGames(int seconds);
 };
@@ -77,6 +81,7 @@ protected:
     void setUpByBox(table::GameScene* table, int type, int betButton, const std::string& typed = {});
 
     RunningServer server;
+    std::uint32_t bombsAtJoin = 0;  // given to our player before it joins
     roomStruct joined;  // the record as handed to the scene, without its connection
     shell::ClientRef connection;
     std::thread reader;

@@ -4,6 +4,7 @@
 // the server's books.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 
 #include "net/messages/MpMessages.h"
@@ -50,7 +51,10 @@ TEST_F(OnlineTable, FourSeatsSeeEveryShotAndTheirMoneyMatchesTheServer) {
     }
 
     // Play on: we aim at fish, the peers fire blindly. Only our own echoed
-    // shots become hit-test bullets on our client.
+    // shots become hit-test bullets on our client. Catches are luck: play
+    // lasts 8 s, and longer until one of ours has been paid (a loaded
+    // machine gives fewer frames, so fewer shots, in the same time).
+    const auto playedEnough = std::chrono::steady_clock::now() + std::chrono::seconds(8);
     int ownHitTests = 0;
     std::set<const engine::Sprite*> seen;
     pumpUntil(
@@ -70,17 +74,21 @@ TEST_F(OnlineTable, FourSeatsSeeEveryShotAndTheirMoneyMatchesTheServer) {
                 aim.y = std::clamp(aim.y, 60.f, 420.f);
                 tap(aim);
                 for (std::size_t i = 0; i < peers.size(); ++i) peers[i].fire(1, {500, 300}, joined);
+                return std::chrono::steady_clock::now() > playedEnough &&
+                       server.ledgerSum("Annie01", server::MoneyReason::Catch) > 0;
             }
             return false;
         },
-        8.0);
+        30.0);
     EXPECT_GT(ownHitTests, 0);
     // Quiet: the last echoes and catches arrive, then every seat's money on
     // our client is the server's balance of that account.
     pump(1.5);
     ASSERT_EQ(table->tableInfo().players.size(), 4u);
     for (const auto& p : table->tableInfo().players) EXPECT_EQ(static_cast<std::int64_t>(p.money), server.balanceOf(p.name)) << p.name;
-    EXPECT_LT(server.balanceOf("Annie01"), servertest::kStartBalance);
+    // Our shots were charged. Whether they cost more than our catches paid
+    // is the luck of the run: the balance may end above where it started.
+    EXPECT_LT(server.ledgerSum("Annie01", server::MoneyReason::Shot), 0);
     // Catches were paid to their reporter only: every death the peers saw names us.
     int deaths = 0;
     while (net::MsgPtr dead = peers[0].receiveType(235, std::chrono::milliseconds(200))) {

@@ -4,105 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <thread>
 
 #include "engine/Director.h"
 #include "kit/SceneRegistry.h"
 #include "kit/Texts.h"
 #include "net/TcpClient.h"
 #include "net/messages/MpMessages.h"
+#include "overlays/BoxTopUp.h"
 #include "shell/GameInfo.h"
 #include "shell/TextEncoding.h"
-#include "table/TableBoxes.h"
-#include "tests/support/ScriptedServer.h"
 #include "tests/table/online/OnlineFixture.h"
+#include "tests/table/online/ScriptedTable.h"
 
 namespace tabletest {
 namespace {
 
 using table::GameScene;
 using testsupport::Bytes;
-using testsupport::ScriptedServer;
-
-Bytes wire(const MpMessage& message) {
-    Bytes out(net::kMaxEncodedSize);
-    const long n = net::encodeDer(message.getMsg(), out.data(), out.size());
-    out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    return out;
-}
-
-ClientPlayerInfoEX_s player(const std::string& name, int seat, std::uint32_t money) {
-    ClientPlayerInfoEX_s p;
-    p.name = name;
-    p.position = static_cast<std::uint8_t>(seat);
-    p.money = p.startMoney = money;
-    p.gunId = 101;
-    return p;
-}
-
-class ScriptedTable : public TableTest {
-protected:
-    void TearDown() override {
-        closeTable();
-        TableTest::TearDown();
-    }
-    void closeTable() {
-        if (connection) connection->close();
-        if (reader.joinable()) reader.join();
-        connection.reset();
-    }
-    // Opens the table on a fresh scripted server; its answer to the
-    // table's opening gift ask is `script`.
-    GameScene* open(int gameId, std::vector<Bytes> script) {
-        closeTable();
-        server = std::make_unique<ScriptedServer>();
-        server->on(MpGiftOnlineMessageRequest::kMsgType, std::move(script));
-        shell::AccountFields account;
-        account.username = "annie01";
-        account.fullname = "Annie01";
-        account.tokenId = "tok";
-        account.balance = 100;
-        GameInfo::mUserInfo.setAccount(account);
-        connection = std::make_shared<TcpClient>();
-        connection->setDiagnostics(false);
-        if (connection->connectToServer("127.0.0.1", server->port()) != 0) return nullptr;
-        connection->start();
-        connection->startListener();
-        reader = std::thread([c = connection] { c->receiveMessageHandler(); });
-        roomStruct room;
-        room.gameId = gameId;
-        room.seatCount = 4;
-        room.ratioLevel = 1;
-        room.level = "0";
-        room.gameTime = 320;
-        room.players = {player("Annie01", 0, 1000), player("Bobby01", 1, 1000)};
-        room.client = connection;
-        auto* table = dynamic_cast<GameScene*>(kit::SceneRegistry::create(kit::scenes::kTable, room));
-        if (table) engine::Director::instance().runWithScene(table);
-        return table;
-    }
-    // Steps until the script was answered and a little after.
-    void settle() {
-        server->waitForRequests(1);
-        for (int i = 0; i < 30; ++i) {
-            step();
-            servertest_wait();
-        }
-    }
-    void servertest_wait() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(10);
-        while (std::chrono::steady_clock::now() < end && connection->getMsgSize() == 0) std::this_thread::yield();
-    }
-    bool sent(long type) const {
-        for (int t : server->receivedTypes())
-            if (t == type) return true;
-        return false;
-    }
-
-    std::unique_ptr<ScriptedServer> server;
-    shell::ClientRef connection;
-    std::thread reader;
-};
 
 TEST_F(ScriptedTable, MessagesThatDoNotFitTheTableChangeNothing) {
     MpSwapPositionIndication shortAsk;
@@ -256,19 +174,20 @@ TEST_F(ScriptedTable, ServerTextsReachTheTableAsValidText) {
 }
 
 TEST_F(ScriptedTable, AShotWithoutTheMoneyOpensTheTopUpOnceThenShowsItsButton) {
-    int opened = 0;
-    table::setTableBoxes({[&opened](GameScene&) { ++opened; }, {}});
     GameScene* table = open(GameScene::kNormalRoom, {});
     ASSERT_NE(table, nullptr);
+    // Offers already known: the box opens at once.
+    GameInfo::mUserInfo.setPurchaseOptions({{"FISH10", "8100", 10000, 12000, 0}}, {}, true);
     table->getInfoMyselft()->money = 0;
     tap({300, 250});
-    EXPECT_EQ(opened, 1);
+    ASSERT_NE(table->topUpBox(), nullptr);
+    EXPECT_TRUE(table->topUpBox()->isVisible());
     EXPECT_FALSE(table->topUpButton()->isVisible());
+    table->topUpBox()->close();
     step(10);
     tap({300, 250});
-    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(table->topUpBox()->isVisible());
     EXPECT_TRUE(table->topUpButton()->isVisible());
-    table::setTableBoxes({});
 }
 
 TEST(BetText, TypedBetsAreReadWithoutWrapping) {
