@@ -245,7 +245,7 @@ long TcpClient::sendData(const void* data, size_t length) {
     const auto* bytes = static_cast<const uint8_t*>(data);
     {
         std::lock_guard<std::mutex> hold(outLock_);
-        if (loopRunning_) {
+        if (queueSends_) {
             if (outgoing_.size() - outSent_ + length > kSendQueueBytes) {
                 diag("Send queue full: message of %zu bytes not sent\n", length);
                 return -1;
@@ -321,6 +321,12 @@ std::string TcpClient::getReasonKill() const {
     return reasonKill_;
 }
 
+void TcpClient::startListener() {
+    listening = true;
+    std::lock_guard<std::mutex> hold(outLock_);
+    queueSends_ = true;
+}
+
 size_t TcpClient::getMsgSize() const {
     std::lock_guard<std::mutex> hold(queueLock_);
     return queue_.size();
@@ -328,12 +334,16 @@ size_t TcpClient::getMsgSize() const {
 
 bool TcpClient::getMsgAutoResponse(MsgHeader*& out) {
     net::MsgPtr oldest;
+    bool resume;
     {
         std::lock_guard<std::mutex> hold(queueLock_);
         if (queue_.empty()) return false;
         oldest = std::move(queue_.front());
         queue_.pop_front();
+        resume = readHeld_;
+        readHeld_ = false;
     }
+    if (resume) wake();
     out = oldest.release();
     return true;
 }
@@ -369,7 +379,7 @@ void TcpClient::receiveMessageHandler() {
     queueDecoded();  // what arrived before the switch to listening
     {
         std::lock_guard<std::mutex> hold(outLock_);
-        loopRunning_ = true;
+        queueSends_ = true;
     }
     uint8_t chunk[kChunkSize];
     auto lastHeard = Clock::now();
@@ -382,8 +392,10 @@ void TcpClient::receiveMessageHandler() {
             std::lock_guard<std::mutex> hold(outLock_);
             pending = outSent_ < outgoing_.size();
         }
+        const bool full = queueFull();
         const auto now = Clock::now();
         if (!pending) lastTaken = now;
+        if (full) lastHeard = now;
         if (pending && now - lastTaken >= stallLimit_) {
             diag("The server took no byte for %lld ms: closing the connection\n",
                  static_cast<long long>(stallLimit_.count()));
@@ -400,7 +412,10 @@ void TcpClient::receiveMessageHandler() {
         if (pending) deadline = std::min(deadline, lastTaken + stallLimit_);
         if (silenceLimit_.count() > 0) deadline = std::min(deadline, lastHeard + silenceLimit_);
 
-        pollfd waiters[2] = {{fd, static_cast<short>(POLLIN | (pending ? POLLOUT : 0)), 0}, {wake_, POLLIN, 0}};
+        // A hang-up or an error is reported even while reading is held: the
+        // read below then takes what is left until the end of the stream.
+        const short events = static_cast<short>((full ? 0 : POLLIN) | (pending ? POLLOUT : 0));
+        pollfd waiters[2] = {{fd, events, 0}, {wake_, POLLIN, 0}};
         const int ready = ::poll(waiters, wake_ >= 0 ? 2 : 1, millisecondsUntil(deadline));
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0) {
@@ -435,7 +450,7 @@ void TcpClient::receiveMessageHandler() {
         }
     }
     std::lock_guard<std::mutex> hold(outLock_);
-    loopRunning_ = false;
+    queueSends_ = false;
     outgoing_.clear();
     outSent_ = 0;
 }
@@ -476,6 +491,14 @@ void TcpClient::queueDecoded() {
         net::noteReceived(*this, socket_, msg.get());
         queue_.push_back(std::move(msg));
     }
+}
+
+bool TcpClient::queueFull() {
+    // Set under the queue's lock, so that a take between this test and the
+    // poll below still finds the flag and wakes the loop.
+    std::lock_guard<std::mutex> hold(queueLock_);
+    readHeld_ = queue_.size() >= kMaxQueuedMessages;
+    return readHeld_;
 }
 
 void TcpClient::giveUpStream() {

@@ -21,8 +21,9 @@
 //
 // Sending: while the receive loop runs, sends only append to a bounded send
 // queue (kSendQueueBytes) that the loop's own thread writes out as the
-// socket takes bytes, so the engine thread never blocks on the socket.
-// Before the loop runs (a worker's request), sends write directly. Either
+// socket takes bytes, so the engine thread never blocks on the socket; this
+// holds from startListener on, even before the loop's thread runs. In
+// request mode (a worker's request), sends write directly. Either
 // way a peer that takes no byte for the stall limit (10 s unless set) ends
 // the connection as a server failure, "kill_by_sever".
 //
@@ -32,6 +33,11 @@
 // be given a silence limit: no byte from the server for that long ends the
 // loop with "kill_by_time_out", which the table treats as a lost connection
 // (kTableSilenceLimit is the table connection's).
+//
+// Receiving: at most kMaxQueuedMessages decoded messages wait for the
+// scene. Past that the loop stops reading until the scene takes one, so a
+// server that sends faster than the table drains waits in TCP's buffers and
+// its own, not in our memory; time held back so is not the server's silence.
 //
 // Received bytes go through a net::FrameDecoder (its buffer, retry rule and
 // cap are described there), which skips garbage a byte at a time. Past
@@ -59,6 +65,8 @@ public:
     static constexpr size_t kMaxBufferedBytes = size_t{1} << 20;
     static constexpr size_t kInitialCapacity = net::FrameDecoder::kInitialCapacity;
     static constexpr size_t kChunkSize = 1024;
+    // Received messages the scene has not taken yet, before reading pauses.
+    static constexpr size_t kMaxQueuedMessages = 4096;
     static constexpr int kIdleSeconds = 30;
     // Encoded bytes waiting for the socket; a send that would pass it fails.
     static constexpr size_t kSendQueueBytes = 256 * 1024;
@@ -96,7 +104,9 @@ public:
 
     // Marks the connection persistent and tunes its keep-alive.
     void start();
-    void startListener() { listening = true; }
+    // Listening mode: from here on sends only enter the send queue, which
+    // receiveMessageHandler writes out once it runs.
+    void startListener();
 
     void setReasonKill(const std::string& reason);
     std::string getReasonKill() const;
@@ -172,6 +182,7 @@ private:
     void endConnection(const char* reason);
     void wake() const;
     void queueDecoded();
+    bool queueFull();
     void giveUpStream();
     void diag(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
@@ -180,8 +191,9 @@ private:
     std::atomic<bool> closing_{false};
     std::atomic<bool> used_{false};
 
-    mutable std::mutex queueLock_;  // guards queue_
+    mutable std::mutex queueLock_;  // guards queue_ and readHeld_
     std::deque<net::MsgPtr> queue_;
+    bool readHeld_ = false;  // the loop stopped reading on a full queue
 
     mutable std::mutex reasonLock_;  // guards reasonKill_
     std::string reasonKill_;
@@ -189,10 +201,10 @@ private:
     // Keeps the bytes of one message together when two threads send at once.
     std::mutex sendLock_;
 
-    std::mutex outLock_;  // guards outgoing_, outSent_ and loopRunning_
+    std::mutex outLock_;  // guards outgoing_, outSent_ and queueSends_
     std::vector<uint8_t> outgoing_;
     size_t outSent_ = 0;  // bytes of outgoing_ already written
-    bool loopRunning_ = false;
+    bool queueSends_ = false;  // listening: sends wait for the loop
 
     // Receiving thread only. In request mode decoded messages wait in the
     // decoder until getMsgResponse takes them.

@@ -968,3 +968,74 @@ TEST(TcpClientSocket, SendingToAClosedPeerRaisesNoSignal) {
     EXPECT_EQ(unconnected.sendData(block.data(), 1), -1);
     EXPECT_EQ(unconnected.receiveData(nullptr, 0), -1);
 }
+
+TEST(TcpClientSocket, AServerFasterThanTheSceneWaitsInTcpRatherThanInTheQueue) {
+    // Three full queues' worth of small messages, none taken at first: the
+    // queue stops near its bound, and every message still arrives, in order.
+    constexpr size_t kSent = 3 * TcpClient::kMaxQueuedMessages;
+    const Bytes one = messageBytes(228, 4);
+    // One chunk read after the bound is reached may still be queued whole.
+    const size_t slack = TcpClient::kChunkSize / one.size() + 1;
+    std::atomic<bool> release{false};
+    LoopbackServer server([&](int fd) {
+        Bytes burst;
+        for (size_t i = 0; i < kSent; ++i) burst.insert(burst.end(), one.begin(), one.end());
+        nettest::sendAll(fd, burst);
+        waitUntil([&] { return release.load(); }, std::chrono::seconds(20));
+    });
+    TcpClient client;
+    client.setDiagnostics(false);
+    client.setSilenceLimit(std::chrono::milliseconds(300));
+    ASSERT_EQ(client.connectToServer("127.0.0.1", server.port()), 0);
+    Listener listener(client);
+    ASSERT_TRUE(waitUntil([&] { return client.getMsgSize() >= TcpClient::kMaxQueuedMessages; }));
+    // Held back for longer than the silence limit: not the server's silence.
+    EXPECT_FALSE(waitUntil([&] { return client.getMsgSize() > TcpClient::kMaxQueuedMessages + slack; },
+                           std::chrono::milliseconds(600)));
+    EXPECT_TRUE(client.connected) << client.getReasonKill();
+    size_t taken = 0;
+    EXPECT_TRUE(waitUntil([&] {
+        taken += drainTypes(client).size();
+        return taken == kSent;
+    }));
+    EXPECT_EQ(taken, kSent);
+    release = true;
+}
+
+TEST(TcpClientSocket, SendsAfterStartListenerWaitForTheLoopInsteadOfWritingDirectly) {
+    // A hand-over sends from the engine thread before the listening thread
+    // runs: those sends must queue, never block on a peer that is not
+    // reading yet, and go out in order once the loop runs.
+    const Bytes wire = messageOfLength(212, 20000);
+    asn_dec_rval_t rval;
+    net::MsgPtr msg(getMessage(wire.data(), wire.size(), &rval));
+    ASSERT_TRUE(msg);
+    constexpr int kCopies = 12;  // 240 kB: more than the sockets take, less than the queue
+    std::atomic<bool> read{false};
+    std::atomic<bool> matched{false};
+    LoopbackServer server([&](int fd) {
+        waitUntil([&] { return read.load(); });
+        Bytes got;
+        char chunk[4096];
+        while (got.size() < kCopies * wire.size()) {
+            const ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
+            if (n <= 0) break;
+            got.insert(got.end(), chunk, chunk + n);
+        }
+        Bytes expected;
+        for (int i = 0; i < kCopies; ++i) expected = concat(expected, wire);
+        matched = got == expected;
+    });
+    TcpClient client;
+    client.setDiagnostics(false);
+    client.setStallLimit(std::chrono::milliseconds(500));
+    ASSERT_EQ(client.connectToServer("127.0.0.1", server.port()), 0);
+    tinySendBuffer(client);
+    client.startListener();
+    for (int i = 0; i < kCopies; ++i) ASSERT_TRUE(client.sendMsg(msg.get())) << i;
+    EXPECT_FALSE(server.finished());
+    read = true;
+    Listener listener(client);
+    ASSERT_TRUE(waitUntil([&] { return server.finished(); }));
+    EXPECT_TRUE(matched);
+}
