@@ -335,6 +335,7 @@ void GameScene::onJoin(const MsgHeader& msg) {
     info.ready = false;
     info.countdown = static_cast<float>(tableInfo_.readyTime);
     addPLayer(info);
+    if (mode() == kRankRoom) updateSetUp();  // the joiner's seat takes the table's set-up
     // The waiting notice of a spectator ends with the player's own entry.
     if (engine::Node* waiting = getChildByTag(kLastingNoticeTag); waiting && getInfoMyselft()) waiting->removeFromParent();
     reStart();
