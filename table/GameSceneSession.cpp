@@ -9,6 +9,7 @@
 #include "engine/Audio.h"
 #include "engine/EventDispatcher.h"
 #include "kit/BoxNoticeManager.h"
+#include "kit/Loading.h"
 #include "kit/SceneRegistry.h"
 #include "kit/Texts.h"
 #include "net/TcpClient.h"
@@ -19,6 +20,7 @@
 #include "shell/RequestWorkers.h"
 #include "shell/WorkerCaches.h"
 #include "shell/TextEncoding.h"
+#include "kit/Loading.h"
 #include "table/GameScene.h"
 #include "table/TableConnection.h"
 #include "table/TableText.h"
@@ -203,6 +205,7 @@ void GameScene::touchGun(int seat) {
         return;
     }
     if (isPlaying_ && !(me && !isSeated(*me))) return;
+    if (loading_) loading_->show();
     playerInfoBox_->showBox(nullptr, me);
     playerInfoBox_->setOnTouchChangePosition([this, seat] { choosePosition(seat); });
     shownPlayer_ = occupant->name;
@@ -223,6 +226,7 @@ void GameScene::addFriend(const std::string& name) {
 void GameScene::updatePlayerBox() {
     if (!shell::mErrorCode_Game.empty()) {
         const std::string code = shell::takeOutcome(shell::mErrorCode_Game);
+        if (loading_) loading_->hide();
         if (code == "text_getinfo_success" && mPlayerShow) {
             const std::unique_ptr<ClientPlayerInfoEX_s> shownInfo = std::move(mPlayerShow);
             const std::string name = shownPlayer_;

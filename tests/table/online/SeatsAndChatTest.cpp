@@ -3,6 +3,7 @@
 // refusal in a normal room), chat and emotions both ways, and the online-time gift.
 #include <gtest/gtest.h>
 
+#include "kit/Loading.h"
 #include "kit/SceneRegistry.h"
 #include "kit/Texts.h"
 #include "net/TcpClient.h"
@@ -149,8 +150,10 @@ TEST_F(SocialTable, ASeatTouchShowsThePlayersDetailsAndAddFriendReportsTheServer
     ASSERT_NE(table, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return table->tableInfo().players.size() == 2; }));
     table->touchGun(playerNamed(table, "Bobby71")->position);
+    EXPECT_TRUE(table->loading()->isVisible());  // until the details come
     ASSERT_TRUE(pumpUntil([&] { return table->playerInfoBox()->getNameLabel()->getString() == "Bobby71"; }));
     EXPECT_TRUE(table->playerInfoBox()->isVisible());
+    EXPECT_FALSE(table->loading()->isVisible());
     // The add-friend answer is the server's, shown when it comes: the
     // first ask succeeds, a second one for the same friend does not.
     tapNode(table->playerInfoBox()->getAddFriendButton());
