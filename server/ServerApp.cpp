@@ -126,6 +126,7 @@ ServerApp::~ServerApp() {
     table_.reset();
     game_.reset();
     link_.reset();
+    storeThread_.reset();
     store_.reset();
 }
 
@@ -145,7 +146,7 @@ bool ServerApp::startTableRole(std::string& note) {
         return false;
     }
     if (!gameData_.loadFiles(options_.assetsDir + "/data/fish-types.txt", path, note)) return false;
-    table_ = std::make_unique<table::TableService>(*store_, gameData_, *link_);
+    table_ = std::make_unique<table::TableService>(*storeThread_, gameData_, *link_);
     link_->setService(table_.get());
     tablePort_ = net_->listen(Role::Table, options_.host, static_cast<uint16_t>(options_.tablePort));
     if (tablePort_ < 0) {
@@ -183,12 +184,17 @@ bool ServerApp::start(std::string& error) {
     SqliteOptions storeOptions;
     storeOptions.passwordIterations = options_.passwordIterations;
     storeOptions.fullSync = options_.fullSync;
-    store_ = SqliteStore::open(options_.dataDir + "/fishserver.db", storeOptions, error);
+    // The store thread checkpoints the WAL: no commit of the loop's waits for one.
+    storeOptions.autoCheckpoint = false;
+    const std::string path = options_.dataDir + "/fishserver.db";
+    store_ = SqliteStore::open(path, storeOptions, error);
     if (!store_) return false;
     if (!store_->integrityOk()) {
         error = "the store fails its integrity check";
         return false;
     }
+    storeThread_ = StoreThread::start(path, storeOptions, *store_, io_, error);
+    if (!storeThread_) return false;
     seedDevData(*store_);
     store_->clearAllSeats();
 
@@ -227,6 +233,10 @@ std::string ServerApp::readyLine() const {
 }
 
 void ServerApp::run() { io_.run(); }
+
+std::vector<std::thread::native_handle_type> ServerApp::storeThreads() {
+    return storeThread_ ? storeThread_->threads() : std::vector<std::thread::native_handle_type>{};
+}
 
 void ServerApp::stop() {
     if (net_) net_->stop();

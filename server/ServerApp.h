@@ -11,6 +11,7 @@
 
 #include "server/GameService.h"
 #include "server/NetServer.h"
+#include "server/StoreThread.h"
 #include "server/table/GameData.h"
 #include "server/table/TableService.h"
 #include "server/store/SqliteStore.h"
@@ -65,6 +66,9 @@ public:
     // Null when the table role could not start (no path file).
     table::TableService* tables() { return table_.get(); }
     std::string readyLine() const;
+    // The store's own threads (money changes, checkpoints), for a measure of
+    // the server's whole CPU time; empty before start().
+    std::vector<std::thread::native_handle_type> storeThreads();
 
     void onMessage(ConnId conn, Role role, const MsgHeader& msg) override;
     void onClosed(ConnId conn, Role role) override;
@@ -78,6 +82,7 @@ private:
     ServerOptions options_;
     asio::io_context io_;
     std::unique_ptr<SqliteStore> store_;
+    std::unique_ptr<StoreThread> storeThread_;
     std::unique_ptr<NetServer> net_;
     std::unique_ptr<GameService> game_;
     table::GameData gameData_;

@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 
 #include "server/store/Secrets.h"
 
@@ -226,6 +228,15 @@ Account readAccount(const SqliteStore::Statement& s) {
     return a;
 }
 
+// Another connection of the server holds the write lock for one short
+// transaction: wait for it in small steps, up to two seconds (SQLite's own
+// timeout sleeps a whole millisecond at the first try).
+int waitForWriter(void*, int tries) {
+    if (tries >= 20000) return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+    return 1;
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, const SqliteOptions& options,
@@ -238,9 +249,9 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, const Sq
         return nullptr;
     }
     std::unique_ptr<SqliteStore> store(new SqliteStore(db, options));
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_handler(db, waitForWriter, nullptr);
     if (!store->exec("PRAGMA journal_mode=WAL") || !store->exec(options.fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL") ||
-        !store->exec("PRAGMA foreign_keys=ON")) {
+        !store->exec("PRAGMA foreign_keys=ON") || (!options.autoCheckpoint && !store->exec("PRAGMA wal_autocheckpoint=0"))) {
         error = sqlite3_errmsg(db);
         return nullptr;
     }
@@ -284,6 +295,10 @@ SqliteStore::Statement SqliteStore::prepare(const char* sql) {
     // A statement already running (a nested use of the same text) gets a fresh one.
     if (it->second.inUse) return Statement(db_, sql);
     return Statement(db_, it->second.stmt, &it->second.inUse);
+}
+
+bool SqliteStore::checkpoint() {
+    return sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK;
 }
 
 int SqliteStore::schemaVersion() {
@@ -415,12 +430,12 @@ std::vector<uint8_t> SqliteStore::takeEvents(AccountId id) {
 // ---- Money -----------------------------------------------------------------------
 
 bool SqliteStore::applyMoney(AccountId id, int64_t delta, MoneyReason reason, const std::string& ref,
-                             int64_t& balance) {
+                             int64_t& balance, int64_t most) {
     Statement read = prepare("SELECT balance FROM account WHERE id = ?");
     read.bind(id);
     if (!read.row()) return false;
     balance = read.integer(0);
-    if (balance + delta < 0) return false;
+    if (balance + delta < 0 || balance + delta > most) return false;
     if (!prepare("UPDATE account SET balance = balance + ? WHERE id = ?").bind(delta).bind(id).run()) return false;
     balance += delta;
     return prepare("INSERT INTO ledger (account_id, delta, balance_after, reason, ref) VALUES (?, ?, ?, ?, ?)")
@@ -874,9 +889,7 @@ std::optional<uint32_t> SqliteStore::changeMoney(AccountId account, int64_t delt
                                                  const std::string& ref) {
     Transaction tx(*this);
     int64_t after = 0;
-    const std::optional<uint32_t> before = balance(account);
-    if (!before || int64_t{*before} + delta > int64_t{UINT32_MAX}) return std::nullopt;
-    if (!applyMoney(account, delta, lobbyReason(reason), ref, after) || !tx.commit()) return std::nullopt;
+    if (!applyMoney(account, delta, lobbyReason(reason), ref, after, UINT32_MAX) || !tx.commit()) return std::nullopt;
     return static_cast<uint32_t>(after);
 }
 

@@ -9,7 +9,8 @@
 // migrations in order, each in a transaction. ":memory:" gives a private
 // in-memory store (tests, fuzzing).
 //
-// Threads: one thread uses a store at a time (the server's event loop).
+// Threads: one thread uses a store at a time. The server opens several on
+// the same file: the event loop's, the money thread's and the checkpointer's.
 #pragma once
 
 #include <functional>
@@ -31,6 +32,10 @@ struct SqliteOptions {
     // A token unused this long is revoked (0: never). A day: the table
     // connection does not use it, so a long table session must not end it.
     int64_t sessionIdleSeconds = 24 * 3600;
+    // False: this connection never checkpoints the WAL on a commit; some
+    // other thread calls checkpoint() (a checkpoint syncs the disk, and a
+    // commit that ran into one would wait for it).
+    bool autoCheckpoint = true;
 };
 
 class SqliteStore final : public Store {
@@ -47,6 +52,9 @@ public:
     int schemaVersion();
     // PRAGMA integrity_check says "ok".
     bool integrityOk();
+    // Copies what the WAL holds into the file without waiting for other
+    // connections' readers or writers; false when it did not run.
+    bool checkpoint();
 
     Refusal createAccount(const NewAccount& account, AccountId* created) override;
     std::optional<Account> accountById(AccountId id) override;
@@ -126,7 +134,9 @@ private:
     bool exec(const char* sql);
     Statement prepare(const char* sql);
     // The ledger row and the balance in the caller's transaction.
-    bool applyMoney(AccountId id, int64_t delta, MoneyReason reason, const std::string& ref, int64_t& balance);
+    // False, with nothing written, when the balance would leave 0..most.
+    bool applyMoney(AccountId id, int64_t delta, MoneyReason reason, const std::string& ref, int64_t& balance,
+                    int64_t most = INT64_MAX);
     std::optional<Account> accountWhere(const char* where, const std::string& key, int64_t number);
 
     sqlite3* db_;
