@@ -21,6 +21,9 @@
 namespace {
 
 constexpr double kSeconds = 3.0;
+// The table role's event loops (fishserver --table-loops): one alone spends
+// most of its time in the kernel's send path, one send per seat per relay.
+constexpr int kTableLoops = 4;
 constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
 
 double threadCpuSeconds(pthread_t thread) {
@@ -122,6 +125,7 @@ void BM_RelayAgainstEcho(benchmark::State& state) {
     options.clientKey = kKey;
     options.assetsDir = FISHSERVER_ASSETS_DIR;  // the shipped fish paths
     options.limits.maxPerAddress = 2 * players + 100;
+    options.tableLoops = kTableLoops;
     server::ServerApp app(options);
     std::string error;
     if (!app.start(error) || app.tablePort() <= 0) {
@@ -140,8 +144,8 @@ void BM_RelayAgainstEcho(benchmark::State& state) {
 
     Measured relay, echo;
     for (auto _ : state) {
-        // The event loop's and the store's threads: the server's whole cost.
-        std::vector<pthread_t> serverThreads = app.storeThreads();
+        // Every thread of the server (loops and store): its whole cost.
+        std::vector<pthread_t> serverThreads = app.helperThreads();
         serverThreads.push_back(loop.native_handle());
         relay = measure(load, serverThreads);
         EchoServer echoServer;
@@ -160,6 +164,7 @@ void BM_RelayAgainstEcho(benchmark::State& state) {
     state.counters["server_us_per_1000_msgs"] = relay.cpuPer1000;
     state.counters["echo_us_per_1000_msgs"] = echo.cpuPer1000;
     state.counters["cost_ratio"] = echo.cpuPer1000 > 0 ? relay.cpuPer1000 / echo.cpuPer1000 : 0;
+    state.counters["table_loops"] = kTableLoops;
     state.counters["shots"] = static_cast<double>(relay.load.shots);
     state.counters["answered"] = static_cast<double>(relay.load.answered);
     state.counters["relays"] = static_cast<double>(relay.load.relays);

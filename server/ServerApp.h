@@ -12,6 +12,7 @@
 #include "server/GameService.h"
 #include "server/NetServer.h"
 #include "server/StoreThread.h"
+#include "server/TableLoop.h"
 #include "server/table/GameData.h"
 #include "server/table/TableService.h"
 #include "server/store/SqliteStore.h"
@@ -31,6 +32,9 @@ struct ServerOptions {
     std::string clientKey;  // resolved by resolveClientKey when empty
     int passwordIterations = 100000;
     bool fullSync = false;  // every commit waits for the disk
+    // Event loops of the table role: the server's own, and each further one
+    // on a thread of its own with the next table port (see TableLoop).
+    int tableLoops = 1;
     NetLimits limits;
 };
 
@@ -63,12 +67,13 @@ public:
     asio::io_context& io() { return io_; }
     Store& store() { return *store_; }
     GameService& game() { return *game_; }
-    // Null when the table role could not start (no path file).
-    table::TableService* tables() { return table_.get(); }
+    // The first table loop's service (on the server's own loop); null when
+    // the table role could not start (no path file).
+    table::TableService* tables();
     std::string readyLine() const;
-    // The store's own threads (money changes, checkpoints), for a measure of
-    // the server's whole CPU time; empty before start().
-    std::vector<std::thread::native_handle_type> storeThreads();
+    // The threads besides the one in run() (money changes, checkpoints,
+    // further table loops), for a measure of the server's whole CPU time.
+    std::vector<std::thread::native_handle_type> helperThreads();
 
     void onMessage(ConnId conn, Role role, const MsgHeader& msg) override;
     void onClosed(ConnId conn, Role role) override;
@@ -77,18 +82,18 @@ public:
 
 private:
     bool startTableRole(std::string& note);
-    void tick();
 
     ServerOptions options_;
     asio::io_context io_;
+    std::string storePath_;
+    SqliteOptions storeOptions_;
     std::unique_ptr<SqliteStore> store_;
     std::unique_ptr<StoreThread> storeThread_;
     std::unique_ptr<NetServer> net_;
     std::unique_ptr<GameService> game_;
     table::GameData gameData_;
     std::unique_ptr<TableLink> link_;
-    std::unique_ptr<table::TableService> table_;
-    std::unique_ptr<asio::steady_timer> ticker_;
+    std::vector<std::unique_ptr<TableLoop>> tableLoops_;
     int gamePort_ = 0, registrationPort_ = 0, tablePort_ = 0;
 };
 

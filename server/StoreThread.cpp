@@ -11,7 +11,6 @@ constexpr auto kCheckpointEvery = std::chrono::milliseconds(250);
 }  // namespace
 
 std::unique_ptr<StoreThread> StoreThread::start(const std::string& path, const SqliteOptions& options,
-                                                table::TableStore& loopStore, asio::io_context& loop,
                                                 std::string& error) {
     SqliteOptions own = options;
     own.autoCheckpoint = false;
@@ -19,13 +18,11 @@ std::unique_ptr<StoreThread> StoreThread::start(const std::string& path, const S
     if (!money) return nullptr;
     std::unique_ptr<SqliteStore> checkpointer = SqliteStore::open(path, own, error);
     if (!checkpointer) return nullptr;
-    return std::unique_ptr<StoreThread>(new StoreThread(std::move(money), std::move(checkpointer), loopStore, loop));
+    return std::unique_ptr<StoreThread>(new StoreThread(std::move(money), std::move(checkpointer)));
 }
 
-StoreThread::StoreThread(std::unique_ptr<SqliteStore> money, std::unique_ptr<SqliteStore> checkpointer,
-                         table::TableStore& loopStore, asio::io_context& loop)
-    : loopStore_(loopStore), loop_(loop), money_(std::move(money)), checkpointer_(std::move(checkpointer)),
-      moneyWork_(asio::make_work_guard(moneyIo_)) {
+StoreThread::StoreThread(std::unique_ptr<SqliteStore> money, std::unique_ptr<SqliteStore> checkpointer)
+    : money_(std::move(money)), checkpointer_(std::move(checkpointer)), moneyWork_(asio::make_work_guard(moneyIo_)) {
     moneyThread_ = std::thread([this] { moneyIo_.run(); });
     checkpointThread_ = std::thread([this] { checkpointUntilStopped(); });
 }
@@ -50,44 +47,17 @@ void StoreThread::checkpointUntilStopped() {
     }
 }
 
-void StoreThread::changeMoneyThen(table::AccountId account, std::int64_t delta, table::MoneyReason reason,
-                                  const std::string& ref, MoneyDone done) {
-    asio::post(moneyIo_, [this, account, delta, reason, ref, done = std::move(done)]() mutable {
+void StoreThread::changeMoneyThen(asio::io_context& answerOn, table::AccountId account, std::int64_t delta,
+                                  table::MoneyReason reason, const std::string& ref,
+                                  table::TableStore::MoneyDone done) {
+    asio::post(moneyIo_, [this, &answerOn, account, delta, reason, ref, done = std::move(done)]() mutable {
         const std::optional<std::uint32_t> after = money_->changeMoney(account, delta, reason, ref);
-        asio::post(loop_, [after, done = std::move(done)] { done(after); });
+        asio::post(answerOn, [after, done = std::move(done)] { done(after); });
     });
 }
 
 std::vector<std::thread::native_handle_type> StoreThread::threads() {
     return {moneyThread_.native_handle(), checkpointThread_.native_handle()};
-}
-
-std::optional<table::Account> StoreThread::accountByToken(const std::string& token) {
-    return loopStore_.accountByToken(token);
-}
-std::optional<table::PlayerProfile> StoreThread::profile(table::AccountId account) {
-    return loopStore_.profile(account);
-}
-std::optional<std::uint32_t> StoreThread::balance(table::AccountId account) { return loopStore_.balance(account); }
-std::optional<std::uint32_t> StoreThread::changeMoney(table::AccountId account, std::int64_t delta,
-                                                      table::MoneyReason reason, const std::string& ref) {
-    return loopStore_.changeMoney(account, delta, reason, ref);
-}
-std::uint32_t StoreThread::itemCount(table::AccountId account, std::uint32_t itemId) {
-    return loopStore_.itemCount(account, itemId);
-}
-bool StoreThread::takeItem(table::AccountId account, std::uint32_t itemId) {
-    return loopStore_.takeItem(account, itemId);
-}
-std::optional<table::RoomConfig> StoreThread::roomConfig(const table::RoomKey& room) {
-    return loopStore_.roomConfig(room);
-}
-void StoreThread::recordSeat(table::AccountId account, const table::SeatRecord& seat) {
-    loopStore_.recordSeat(account, seat);
-}
-void StoreThread::clearSeat(table::AccountId account) { loopStore_.clearSeat(account); }
-table::CardOutcome StoreThread::redeemCard(table::AccountId account, const table::CardRequest& card) {
-    return loopStore_.redeemCard(account, card);
 }
 
 }  // namespace server
