@@ -3,8 +3,9 @@
 // buffer, a frame decoder with the server's cap (a message is at most 20480
 // bytes; undecodable input closes the connection with a line), a bounded
 // write queue (a peer that does not read is closed, not buffered for), and
-// an idle timer (request connections 30 s, table connections 35 s of
-// silence). Each address may hold a limited number of connections.
+// an idle limit (request connections 30 s, table connections 35 s of
+// silence; one sweep a second closes those past it). Each address may hold
+// a limited number of connections.
 //
 // Decoded messages go to a MessageSink with the connection's id and role;
 // the sink answers through the Outbox this class implements.
@@ -14,6 +15,7 @@
 #pragma once
 
 #include <asio.hpp>
+#include <chrono>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -42,6 +44,9 @@ public:
 
 class NetServer final : public Outbox {
 public:
+    using IdleClock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds kSweep{1000};
+
     NetServer(asio::io_context& io, const NetLimits& limits, MessageSink& sink);
     ~NetServer() override;
 
@@ -67,7 +72,7 @@ private:
     void read(std::shared_ptr<Connection> conn);
     void queue(const std::shared_ptr<Connection>& conn, const std::shared_ptr<const std::string>& bytes);
     void flush(std::shared_ptr<Connection> conn);
-    void armIdle(const std::shared_ptr<Connection>& conn);
+    void sweepIdle();
     void drop(std::shared_ptr<Connection> conn, const char* why);
 
     struct Listener {
@@ -81,6 +86,8 @@ private:
     std::vector<std::unique_ptr<Listener>> listeners_;
     std::map<ConnId, std::shared_ptr<Connection>> connections_;
     std::map<std::string, int> perAddress_;
+    asio::steady_timer sweep_;
+    bool sweeping_ = false;
     std::vector<uint8_t> scratch_;  // sized once: encoding never clears it
     ConnId nextId_ = 1;
     bool stopped_ = false;
