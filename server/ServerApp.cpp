@@ -182,8 +182,8 @@ bool ServerApp::start(std::string& error) {
     SqliteOptions storeOptions;
     storeOptions.passwordIterations = options_.passwordIterations;
     storeOptions.fullSync = options_.fullSync;
-    // The store thread checkpoints the WAL: no commit of a loop waits for one.
-    storeOptions.autoCheckpoint = false;
+    // No commit of an event loop waits for a checkpoint: the store thread's do.
+    storeOptions.checkpointPages = 0;
     storeOptions_ = storeOptions;
     storePath_ = options_.dataDir + "/fishserver.db";
     store_ = SqliteStore::open(storePath_, storeOptions, error);

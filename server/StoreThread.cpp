@@ -5,17 +5,23 @@
 namespace server {
 namespace {
 
-// Often enough that the WAL stays a few megabytes at the busiest.
+// The background checkpoints copy the WAL's pages into the file and sync
+// it off every commit's path; they run beside the money thread's writes, so
+// they cannot start the WAL over. The money thread's own checkpoint, after a
+// commit that leaves the WAL this long, can: it keeps the WAL to some 16 MiB
+// under a steady load, and finds most pages copied already.
 constexpr auto kCheckpointEvery = std::chrono::milliseconds(250);
+constexpr int kMoneyCheckpointPages = 4000;
 
 }  // namespace
 
 std::unique_ptr<StoreThread> StoreThread::start(const std::string& path, const SqliteOptions& options,
                                                 std::string& error) {
     SqliteOptions own = options;
-    own.autoCheckpoint = false;
+    own.checkpointPages = kMoneyCheckpointPages;
     std::unique_ptr<SqliteStore> money = SqliteStore::open(path, own, error);
     if (!money) return nullptr;
+    own.checkpointPages = 0;
     std::unique_ptr<SqliteStore> checkpointer = SqliteStore::open(path, own, error);
     if (!checkpointer) return nullptr;
     return std::unique_ptr<StoreThread>(new StoreThread(std::move(money), std::move(checkpointer)));

@@ -6,8 +6,9 @@
 // own thread like everything else. Changes run one at a time in the order
 // they were asked for: an account's shots and catches commit, and are
 // answered, in order. A second thread checkpoints the WAL a few times a
-// second, so that no connection meets a checkpoint's disk sync in a commit
-// (the server opens every connection with autoCheckpoint off).
+// second, so that the event loops' commits never meet a checkpoint's disk
+// sync (the server opens their connections with checkpointPages 0) and the
+// money thread's own checkpoints, which start the WAL over, find little to do.
 #pragma once
 
 #include <asio.hpp>

@@ -251,10 +251,11 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, const Sq
     std::unique_ptr<SqliteStore> store(new SqliteStore(db, options));
     sqlite3_busy_handler(db, waitForWriter, nullptr);
     if (!store->exec("PRAGMA journal_mode=WAL") || !store->exec(options.fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL") ||
-        !store->exec("PRAGMA foreign_keys=ON") || (!options.autoCheckpoint && !store->exec("PRAGMA wal_autocheckpoint=0"))) {
+        !store->exec("PRAGMA foreign_keys=ON")) {
         error = sqlite3_errmsg(db);
         return nullptr;
     }
+    sqlite3_wal_autocheckpoint(db, std::max(0, options.checkpointPages));
     if (!store->migrate(error)) return nullptr;
     return store;
 }

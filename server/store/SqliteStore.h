@@ -32,10 +32,11 @@ struct SqliteOptions {
     // A token unused this long is revoked (0: never). A day: the table
     // connection does not use it, so a long table session must not end it.
     int64_t sessionIdleSeconds = 24 * 3600;
-    // False: this connection never checkpoints the WAL on a commit; some
-    // other thread calls checkpoint() (a checkpoint syncs the disk, and a
-    // commit that ran into one would wait for it).
-    bool autoCheckpoint = true;
+    // A commit that leaves the WAL this many pages long checkpoints it (0:
+    // never; some other thread calls checkpoint()). A checkpoint syncs the
+    // disk, and the commit that runs into one waits for it; the WAL starts
+    // over only after a checkpoint that no writer ran alongside.
+    int checkpointPages = 1000;
 };
 
 class SqliteStore final : public Store {
