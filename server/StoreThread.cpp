@@ -5,23 +5,22 @@
 namespace server {
 namespace {
 
-// The background checkpoints copy the WAL's pages into the file and sync
-// it off every commit's path; they run beside the money thread's writes, so
-// they cannot start the WAL over. The money thread's own checkpoint, after a
-// commit that leaves the WAL this long, can: it keeps the WAL to some 16 MiB
-// under a steady load, and finds most pages copied already.
+// Checkpoints copy the WAL's pages into the file and sync it, off every
+// commit's path. Run beside the money thread's writes, they cannot let the
+// WAL start over, and under a steady load it would grow without end; so
+// past kRestartPages a restart follows, which holds the writers off while
+// it copies what the two checkpoints before it left (a few milliseconds' worth).
 constexpr auto kCheckpointEvery = std::chrono::milliseconds(250);
-constexpr int kMoneyCheckpointPages = 4000;
+constexpr int kRestartPages = 8000;
 
 }  // namespace
 
 std::unique_ptr<StoreThread> StoreThread::start(const std::string& path, const SqliteOptions& options,
                                                 std::string& error) {
     SqliteOptions own = options;
-    own.checkpointPages = kMoneyCheckpointPages;
+    own.checkpointPages = 0;
     std::unique_ptr<SqliteStore> money = SqliteStore::open(path, own, error);
     if (!money) return nullptr;
-    own.checkpointPages = 0;
     std::unique_ptr<SqliteStore> checkpointer = SqliteStore::open(path, own, error);
     if (!checkpointer) return nullptr;
     return std::unique_ptr<StoreThread>(new StoreThread(std::move(money), std::move(checkpointer)));
@@ -48,7 +47,9 @@ void StoreThread::checkpointUntilStopped() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!wake_.wait_for(lock, kCheckpointEvery, [this] { return stopping_; })) {
         lock.unlock();
-        checkpointer_->checkpoint();
+        if (checkpointer_->checkpoint() > kRestartPages && checkpointer_->checkpoint() >= 0) {
+            checkpointer_->checkpoint(true);
+        }
         lock.lock();
     }
 }

@@ -6,9 +6,8 @@
 // own thread like everything else. Changes run one at a time in the order
 // they were asked for: an account's shots and catches commit, and are
 // answered, in order. A second thread checkpoints the WAL a few times a
-// second, so that the event loops' commits never meet a checkpoint's disk
-// sync (the server opens their connections with checkpointPages 0) and the
-// money thread's own checkpoints, which start the WAL over, find little to do.
+// second, so that no commit meets a checkpoint's disk sync (the server
+// opens every other connection with checkpointPages 0).
 #pragma once
 
 #include <asio.hpp>

@@ -298,8 +298,11 @@ SqliteStore::Statement SqliteStore::prepare(const char* sql) {
     return Statement(db_, it->second.stmt, &it->second.inUse);
 }
 
-bool SqliteStore::checkpoint() {
-    return sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK;
+int SqliteStore::checkpoint(bool restart) {
+    int pages = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, restart ? SQLITE_CHECKPOINT_RESTART : SQLITE_CHECKPOINT_PASSIVE,
+                                             &pages, nullptr);
+    return rc == SQLITE_OK ? pages : -1;
 }
 
 int SqliteStore::schemaVersion() {

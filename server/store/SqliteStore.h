@@ -53,9 +53,11 @@ public:
     int schemaVersion();
     // PRAGMA integrity_check says "ok".
     bool integrityOk();
-    // Copies what the WAL holds into the file without waiting for other
-    // connections' readers or writers; false when it did not run.
-    bool checkpoint();
+    // Copies what the WAL holds into the file, beside other connections'
+    // readers and writers. With restart, it waits for the writer of the
+    // moment and holds new ones off until it is done, so that the next write
+    // starts the WAL over. The WAL's length in pages; -1 when it did not run.
+    int checkpoint(bool restart = false);
 
     Refusal createAccount(const NewAccount& account, AccountId* created) override;
     std::optional<Account> accountById(AccountId id) override;
