@@ -712,10 +712,15 @@ Room readRoom(const SqliteStore::Statement& s) {
     r.ratioLevel = static_cast<int>(s.integer(7));
     r.duration = static_cast<int>(s.integer(8));
     r.totalTables = static_cast<int>(s.integer(9));
+    r.background = static_cast<int>(s.integer(10));
+    r.fireMoney = static_cast<uint32_t>(s.integer(11));
+    r.winFeePercent = static_cast<int>(s.integer(12));
     return r;
 }
+// Every column addRoom writes, so that a room read back and added again is the same room.
 const char* const kRoomColumns =
-    "SELECT game_id, level, room_id, state, bet, min_bet, default_bet, ratio_level, duration, total_tables FROM room ";
+    "SELECT game_id, level, room_id, state, bet, min_bet, default_bet, ratio_level, duration, total_tables, "
+    "background, fire_money, win_fee_percent FROM room ";
 }  // namespace
 
 std::vector<Room> SqliteStore::rooms(int gameId, int level) {
