@@ -155,14 +155,13 @@ bool ServerApp::startTableRole(std::string& note) {
         game_->publishTable(key.room.gameId, key.room.level, key.room.roomId, link_->tableInfo(key));
     };
     setup.seatChanged = publish;
-    tableLoops_.push_back(TableLoop::onServerLoop(io_, *net_, *store_, setup));
+    tableLoops_.push_back(TableLoop::onServerLoop(io_, *net_, *store_, tablePort_, setup));
     setup.seatChanged = [this, publish](const table::TableKey& key) { asio::post(io_, [publish, key] { publish(key); }); };
-    SqliteOptions storeOptions = storeOptions_;
     for (setup.index = 1; setup.index < setup.count; ++setup.index) {
         // Further loops take the ports after the first, or free ones.
         const uint16_t port = options_.tablePort > 0 ? static_cast<uint16_t>(tablePort_ + setup.index) : 0;
         std::unique_ptr<TableLoop> loop =
-            TableLoop::ofItsOwn(storePath_, storeOptions, options_.limits, options_.host, port, setup, note);
+            TableLoop::ofItsOwn(storePath_, storeOptions_, options_.limits, options_.host, port, setup, note);
         if (!loop) return false;
         tableLoops_.push_back(std::move(loop));
     }
@@ -214,9 +213,7 @@ bool ServerApp::start(std::string& error) {
     if (tablesServed) {
         // Lobby replies name each room's table loop by the port it is bound to.
         config.tablePort = static_cast<uint16_t>(tablePort_);
-        for (const auto& loop : tableLoops_) {
-            config.tablePorts.push_back(static_cast<uint16_t>(loop == tableLoops_.front() ? tablePort_ : loop->port()));
-        }
+        for (const auto& loop : tableLoops_) config.tablePorts.push_back(static_cast<uint16_t>(loop->port()));
     } else {
         tableLoops_.clear();
         tablePort_ = 0;

@@ -1,7 +1,9 @@
 // One server process: the store in the data folder, the game server, the
 // registration server and (when present) the table server on one event
-// loop. fishserver's main and the tests start it the same way; ports of 0
-// take free ones, which the accessors then report.
+// loop; with tableLoops > 1 the table role spreads its rooms over further
+// loops of their own (TableLoop), and the table's money changes always run
+// on the store thread (StoreThread). fishserver's main and the tests start
+// it the same way; ports of 0 take free ones, which the accessors then report.
 #pragma once
 
 #include <asio.hpp>

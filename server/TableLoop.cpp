@@ -46,9 +46,10 @@ private:
     int index_, count_;
 };
 
-std::unique_ptr<TableLoop> TableLoop::onServerLoop(asio::io_context& io, NetServer& net, SqliteStore& store,
+std::unique_ptr<TableLoop> TableLoop::onServerLoop(asio::io_context& io, NetServer& net, SqliteStore& store, int port,
                                                    const TableLoopSetup& setup) {
     std::unique_ptr<TableLoop> loop(new TableLoop());
+    loop->port_ = port;
     loop->io_ = &io;
     loop->net_ = &net;
     loop->sqlite_ = &store;

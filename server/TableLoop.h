@@ -37,9 +37,9 @@ struct TableLoopSetup {
 
 class TableLoop final : public table::Outbox, public MessageSink {
 public:
-    // The first loop: on the server's own loop, transport and store; the
-    // server hands it its table connections' messages.
-    static std::unique_ptr<TableLoop> onServerLoop(asio::io_context& io, NetServer& net, SqliteStore& store,
+    // The first loop: on the server's own loop, transport and store, whose
+    // table port is `port`; the server hands it its table connections' messages.
+    static std::unique_ptr<TableLoop> onServerLoop(asio::io_context& io, NetServer& net, SqliteStore& store, int port,
                                                    const TableLoopSetup& setup);
     // A further loop listening on host:port (0: any free port), with its own
     // connection to the store file. Null with `error` set when it cannot start.
