@@ -35,8 +35,26 @@ public:
     IdleClock::time_point lastHeard;
 };
 
-NetServer::NetServer(asio::io_context& io, const NetLimits& limits, MessageSink& sink)
-    : io_(io), limits_(limits), sink_(sink), sweep_(io), scratch_(net::kMaxEncodedSize) {}
+bool AddressCount::take(const std::string& address, int most, int& held) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int& count = held_[address];
+    held = count;
+    if (count >= most) return false;
+    ++count;
+    return true;
+}
+
+void AddressCount::giveBack(const std::string& address) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto count = held_.find(address);
+    if (count != held_.end() && --count->second <= 0) held_.erase(count);
+}
+
+NetServer::NetServer(asio::io_context& io, const NetLimits& limits, MessageSink& sink,
+                     std::shared_ptr<AddressCount> shared)
+    : io_(io), limits_(limits), sink_(sink),
+      perAddress_(shared ? std::move(shared) : std::make_shared<AddressCount>()), sweep_(io),
+      scratch_(net::kMaxEncodedSize) {}
 
 NetServer::~NetServer() {
     for (auto& [id, conn] : connections_) {
@@ -90,12 +108,11 @@ void NetServer::accept(size_t index) {
         if (!ec) {
             asio::error_code ignored;
             const std::string address = socket.remote_endpoint(ignored).address().to_string();
-            int& count = perAddress_[address];
-            if (count >= limits_.maxPerAddress) {
-                std::printf("server: %s holds %d connections, refusing another\n", address.c_str(), count);
+            int held = 0;
+            if (!perAddress_->take(address, limits_.maxPerAddress, held)) {
+                std::printf("server: %s holds %d connections, refusing another\n", address.c_str(), held);
                 socket.close(ignored);
             } else {
-                ++count;
                 socket.set_option(asio::ip::tcp::no_delay(true), ignored);
                 const int idle = listener.role == Role::Table ? limits_.tableIdleSeconds : limits_.requestIdleSeconds;
                 auto conn = std::make_shared<Connection>(std::move(socket), listener.role, nextId_++, address,
@@ -271,8 +288,7 @@ void NetServer::drop(std::shared_ptr<Connection> conn, const char* why) {
     asio::error_code ignored;
     conn->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     conn->socket.close(ignored);
-    auto count = perAddress_.find(conn->address);
-    if (count != perAddress_.end() && --count->second <= 0) perAddress_.erase(count);
+    perAddress_->giveBack(conn->address);
     connections_.erase(conn->id);
     sink_.onClosed(conn->id, conn->role);
 }

@@ -11,7 +11,8 @@
 // the sink answers through the Outbox this class implements.
 //
 // Threads: every member runs on the io_context's thread; stop() may be
-// called from another thread (it posts itself).
+// called from another thread (it posts itself). The per-address count may
+// be shared with the transports of other loops.
 #pragma once
 
 #include <asio.hpp>
@@ -19,6 +20,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,20 @@ struct NetLimits {
     int tableIdleSeconds = 35;
 };
 
+// Open connections per address, shared by the transports of one server
+// (the table loops each have one): taken at accept and given back at close,
+// never on the way of a message, so a mutex costs nothing that matters.
+class AddressCount {
+public:
+    // Counts one more for the address; false, counting nothing, when it holds `most`.
+    bool take(const std::string& address, int most, int& held);
+    void giveBack(const std::string& address);
+
+private:
+    std::mutex mutex_;  // guards held_
+    std::map<std::string, int> held_;
+};
+
 class MessageSink {
 public:
     virtual ~MessageSink() = default;
@@ -47,7 +63,12 @@ public:
     using IdleClock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds kSweep{1000};
 
-    NetServer(asio::io_context& io, const NetLimits& limits, MessageSink& sink);
+    // `shared` counts the connections per address together with other
+    // transports of the server; null: this one's own count.
+    NetServer(asio::io_context& io, const NetLimits& limits, MessageSink& sink,
+              std::shared_ptr<AddressCount> shared = nullptr);
+    // The count this transport shares (for the server's further transports).
+    const std::shared_ptr<AddressCount>& addressCount() const { return perAddress_; }
     ~NetServer() override;
 
     // Starts accepting on host:port for the role; the bound port (useful
@@ -85,7 +106,7 @@ private:
     MessageSink& sink_;
     std::vector<std::unique_ptr<Listener>> listeners_;
     std::map<ConnId, std::shared_ptr<Connection>> connections_;
-    std::map<std::string, int> perAddress_;
+    std::shared_ptr<AddressCount> perAddress_;
     asio::steady_timer sweep_;
     bool sweeping_ = false;
     std::vector<uint8_t> scratch_;  // sized once: encoding never clears it

@@ -150,6 +150,7 @@ bool ServerApp::startTableRole(std::string& note) {
     setup.count = std::max(1, options_.tableLoops);
     setup.money = storeThread_.get();
     setup.data = &gameData_;
+    setup.addresses = net_->addressCount();
     // The lobby pushes a table's new occupancy to the room's open lists.
     const auto publish = [this](const table::TableKey& key) {
         game_->publishTable(key.room.gameId, key.room.level, key.room.roomId, link_->tableInfo(key));
@@ -229,9 +230,19 @@ std::string ServerApp::readyLine() const {
     std::ostringstream line;
     line << "fishserver ready: game " << options_.host << ":" << gamePort_ << ", registration " << options_.host << ":"
          << registrationPort_;
-    if (tablePort_ > 0) line << ", table " << options_.host << ":" << tablePort_;
+    if (tablePort_ > 0) {
+        // Further table loops' ports follow the first: "table 127.0.0.1:1236,1237".
+        line << ", table " << options_.host << ":";
+        for (const auto& loop : tableLoops_) line << (loop == tableLoops_.front() ? "" : ",") << loop->port();
+    }
     line << ", data " << options_.dataDir;
     return line.str();
+}
+
+std::vector<int> ServerApp::tablePorts() const {
+    std::vector<int> out;
+    for (const auto& loop : tableLoops_) out.push_back(loop->port());
+    return out;
 }
 
 void ServerApp::run() { io_.run(); }

@@ -66,6 +66,8 @@ public:
     int gamePort() const { return gamePort_; }
     int registrationPort() const { return registrationPort_; }
     int tablePort() const { return tablePort_; }
+    // Every table loop's port, the first loop's first; empty when the table role is not served.
+    std::vector<int> tablePorts() const;
     asio::io_context& io() { return io_; }
     Store& store() { return *store_; }
     GameService& game() { return *game_; }

@@ -64,7 +64,7 @@ std::unique_ptr<TableLoop> TableLoop::ofItsOwn(const std::string& storePath, con
     loop->ownStore_ = SqliteStore::open(storePath, storeOptions, error);
     if (!loop->ownStore_) return nullptr;
     loop->ownIo_ = std::make_unique<asio::io_context>();
-    loop->ownNet_ = std::make_unique<NetServer>(*loop->ownIo_, limits, *loop);
+    loop->ownNet_ = std::make_unique<NetServer>(*loop->ownIo_, limits, *loop, setup.addresses);
     loop->io_ = loop->ownIo_.get();
     loop->net_ = loop->ownNet_.get();
     loop->sqlite_ = loop->ownStore_.get();

@@ -33,6 +33,8 @@ struct TableLoopSetup {
     const table::GameData* data = nullptr;
     // Called on the loop's thread after a seat of one of its tables changed.
     std::function<void(const table::TableKey&)> seatChanged;
+    // The server's count of connections per address, which a loop of its own shares.
+    std::shared_ptr<AddressCount> addresses;
 };
 
 class TableLoop final : public table::Outbox, public MessageSink {

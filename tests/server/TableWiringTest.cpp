@@ -235,5 +235,27 @@ TEST_F(TwoTableLoops, EachRoomIsServedOnThePortTheLobbyNamesAndNowhereElse) {
     EXPECT_TRUE(b->closedByServer());
 }
 
+// The limit of connections per address holds for the server as a whole,
+// whichever table loop a connection comes in on.
+class TwoTableLoopsLimited : public TwoTableLoops {
+protected:
+    void SetUp() override {
+        options_.limits.maxPerAddress = 6;
+        TwoTableLoops::SetUp();
+    }
+};
+
+TEST_F(TwoTableLoopsLimited, ConnectionsPerAddressAreCountedAcrossTheLoops) {
+    const std::vector<int> ports = app().tablePorts();
+    ASSERT_EQ(ports.size(), 2u);
+    std::vector<std::unique_ptr<ProtocolClient>> held;
+    for (int port : ports) {
+        for (int i = 0; i < 4; ++i) held.push_back(std::make_unique<ProtocolClient>(port));
+    }
+    auto refused = [&] { return closedByServerCount(held); };
+    EXPECT_TRUE(waitFor([&] { return refused() == 8 - 6; }));
+    EXPECT_EQ(refused(), 8 - 6);
+}
+
 }  // namespace
 }  // namespace servertest
