@@ -6,9 +6,9 @@ namespace server {
 
 // The table role's store on one loop: the loop's own connection for
 // everything but the money changes of play, which go to the store thread.
-class TableLoop::Store final : public table::TableStore {
+class TableLoop::LoopStore final : public table::TableStore {
 public:
-    Store(SqliteStore& own, StoreThread& money, asio::io_context& io, int index, int count)
+    LoopStore(SqliteStore& own, StoreThread& money, asio::io_context& io, int index, int count)
         : own_(own), money_(money), io_(io), index_(index), count_(count) {}
 
     std::optional<table::Account> accountByToken(const std::string& token) override {
@@ -78,7 +78,7 @@ std::unique_ptr<TableLoop> TableLoop::ofItsOwn(const std::string& storePath, con
 }
 
 void TableLoop::build(const TableLoopSetup& setup) {
-    store_ = std::make_unique<Store>(*sqlite_, *setup.money, *io_, setup.index, setup.count);
+    store_ = std::make_unique<LoopStore>(*sqlite_, *setup.money, *io_, setup.index, setup.count);
     service_ = std::make_unique<table::TableService>(*store_, *setup.data, *this);
     sqlite_->setSeatListener(setup.seatChanged);
     ticker_ = std::make_unique<asio::steady_timer>(*io_);

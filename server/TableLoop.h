@@ -73,7 +73,7 @@ public:
     void onMessage(ConnId conn, Role role, const MsgHeader& msg) override;
     void onClosed(ConnId conn, Role role) override;
 
-    class Store;
+    class LoopStore;
 
 private:
     TableLoop() = default;
@@ -86,7 +86,7 @@ private:
     asio::io_context* io_ = nullptr;
     NetServer* net_ = nullptr;
     SqliteStore* sqlite_ = nullptr;
-    std::unique_ptr<Store> store_;
+    std::unique_ptr<LoopStore> store_;
     std::unique_ptr<table::TableService> service_;
     std::unique_ptr<asio::steady_timer> ticker_;
     std::thread thread_;
