@@ -8,10 +8,12 @@ namespace {
 // Checkpoints copy the WAL's pages into the file and sync it, off every
 // commit's path. Run beside the money thread's writes, they cannot let the
 // WAL start over, and under a steady load it would grow without end; so
-// past kRestartPages a restart follows, which holds the writers off while
-// it copies what the two checkpoints before it left (a few milliseconds' worth).
+// past kRestartPages (128 MiB, some seconds at the busiest) a restart
+// follows, which holds the writers off while it copies what the checkpoints
+// just before it left and syncs: a few milliseconds, which the shots then
+// wait. Rare restarts keep those waits out of all but a few shots.
 constexpr auto kCheckpointEvery = std::chrono::milliseconds(250);
-constexpr int kRestartPages = 8000;
+constexpr int kRestartPages = 32000;
 
 }  // namespace
 
@@ -47,8 +49,11 @@ void StoreThread::checkpointUntilStopped() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!wake_.wait_for(lock, kCheckpointEvery, [this] { return stopping_; })) {
         lock.unlock();
-        if (checkpointer_->checkpoint() > kRestartPages && checkpointer_->checkpoint() >= 0) {
-            checkpointer_->checkpoint(true);
+        int pages = checkpointer_->checkpoint();
+        if (pages > kRestartPages) {
+            // Each pass copies what the one before left, so the restart's copy is short.
+            for (int pass = 0; pass < 2 && pages >= 0; ++pass) pages = checkpointer_->checkpoint();
+            if (pages >= 0) checkpointer_->checkpoint(true);
         }
         lock.lock();
     }
