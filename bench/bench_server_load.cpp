@@ -1,7 +1,7 @@
 // The table server under load on loopback: 1000 guests at 250 normal-room
 // tables (and two smaller loads), each firing ten shots a second and claiming a catch per answered
 // shot. Reported: the p50 and p99 time from a 212 to its 228, and the server
-// thread's CPU time per 1000 messages (received and sent) while shooting,
+// threads' CPU time (event loop and store) per 1000 messages (received and sent) while shooting,
 // against a bare Asio echo server measured in the same run with the same
 // players and shots (cost_ratio = server / echo per message).
 #include <benchmark/benchmark.h>
@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "server/ServerApp.h"
 #include "server/load/LoadRun.h"
@@ -20,6 +21,9 @@
 namespace {
 
 constexpr double kSeconds = 3.0;
+// The table role's event loops (fishserver --table-loops): one alone spends
+// most of its time in the kernel's send path, one send per seat per relay.
+constexpr int kTableLoops = 4;
 constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
 
 double threadCpuSeconds(pthread_t thread) {
@@ -86,12 +90,18 @@ struct Measured {
     double cpuPer1000 = 0;  // microseconds of the server thread per 1000 messages
 };
 
-// The server thread's CPU over the shooting alone: the guest logins and the
+double cpuSeconds(const std::vector<pthread_t>& threads) {
+    double sum = 0;
+    for (pthread_t t : threads) sum += threadCpuSeconds(t);
+    return sum;
+}
+
+// The server threads' CPU over the shooting alone: the guest logins and the
 // joins are not the relay's cost.
-Measured measure(server::load::LoadOptions options, pthread_t serverThread) {
+Measured measure(server::load::LoadOptions options, const std::vector<pthread_t>& serverThreads) {
     double before = 0, after = 0;
-    options.onFiringStarts = [&] { before = threadCpuSeconds(serverThread); };
-    options.onFiringEnded = [&] { after = threadCpuSeconds(serverThread); };
+    options.onFiringStarts = [&] { before = cpuSeconds(serverThreads); };
+    options.onFiringEnded = [&] { after = cpuSeconds(serverThreads); };
     Measured m;
     m.load = server::load::runLoad(options);
     const double messages = static_cast<double>(m.load.messages());
@@ -115,6 +125,7 @@ void BM_RelayAgainstEcho(benchmark::State& state) {
     options.clientKey = kKey;
     options.assetsDir = FISHSERVER_ASSETS_DIR;  // the shipped fish paths
     options.limits.maxPerAddress = 2 * players + 100;
+    options.tableLoops = kTableLoops;
     server::ServerApp app(options);
     std::string error;
     if (!app.start(error) || app.tablePort() <= 0) {
@@ -133,11 +144,14 @@ void BM_RelayAgainstEcho(benchmark::State& state) {
 
     Measured relay, echo;
     for (auto _ : state) {
-        relay = measure(load, loop.native_handle());
+        // Every thread of the server (loops and store): its whole cost.
+        std::vector<pthread_t> serverThreads = app.helperThreads();
+        serverThreads.push_back(loop.native_handle());
+        relay = measure(load, serverThreads);
         EchoServer echoServer;
         server::load::LoadOptions bare = load;
         bare.echoPort = echoServer.port();
-        echo = measure(bare, echoServer.thread());
+        echo = measure(bare, {echoServer.thread()});
     }
     app.stop();
     loop.join();
@@ -150,6 +164,7 @@ void BM_RelayAgainstEcho(benchmark::State& state) {
     state.counters["server_us_per_1000_msgs"] = relay.cpuPer1000;
     state.counters["echo_us_per_1000_msgs"] = echo.cpuPer1000;
     state.counters["cost_ratio"] = echo.cpuPer1000 > 0 ? relay.cpuPer1000 / echo.cpuPer1000 : 0;
+    state.counters["table_loops"] = kTableLoops;
     state.counters["shots"] = static_cast<double>(relay.load.shots);
     state.counters["answered"] = static_cast<double>(relay.load.answered);
     state.counters["relays"] = static_cast<double>(relay.load.relays);

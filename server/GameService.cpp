@@ -140,6 +140,11 @@ const GameService::Row GameService::kRows[] = {
     {R::Game, 242, 0, F::Binary, A::None, &GameService::refuse},
 };
 
+uint16_t ServiceConfig::tablePortOf(int gameId, int level, int roomId) const {
+    if (tablePorts.empty()) return tablePort;
+    return tablePorts[static_cast<size_t>(tableLoopOf(gameId, level, roomId, static_cast<int>(tablePorts.size())))];
+}
+
 GameService::GameService(Store& store, Outbox& outbox, const ServiceConfig& config)
     : store_(store), outbox_(outbox), config_(config), random_(std::random_device{}()) {
     clock_ = [] { return static_cast<int64_t>(std::time(nullptr)); };
@@ -294,7 +299,7 @@ GameService::Reply GameService::login(const Request& r) {
     if (tables_) {
         if (const auto seat = tables_->seatOf(account->id)) {
             out.setHost(config_.tableHost.c_str());
-            out.setPort(config_.tablePort);
+            out.setPort(config_.tablePortOf(seat->gameId, seat->level, seat->roomId));
             out.setGameId(static_cast<uint16_t>(seat->gameId));
             out.setGameLevel(static_cast<uint8_t>(seat->level));
             out.setTableId(static_cast<uint8_t>(seat->tableId));
@@ -496,7 +501,7 @@ GameService::Reply GameService::invite(const Request& r) {
     MpInvitePlayerNotify push;
     push.setUsername(inviter->name);
     push.setHost(config_.tableHost);
-    push.setPort(config_.tablePort);
+    push.setPort(config_.tablePortOf(seat->gameId, seat->level, seat->roomId));
     push.setGameId(static_cast<uint16_t>(seat->gameId));
     push.setGameLevel(static_cast<uint8_t>(seat->level));
     push.setTableId(static_cast<uint8_t>(seat->tableId));
@@ -542,7 +547,7 @@ GameService::Reply GameService::tableList(const Request& r) {
     MpLoadTablesMessageResponse out;
     out.setErrorCode(0);
     out.setHost(config_.tableHost.c_str());
-    out.setPort(config_.tablePort);
+    out.setPort(config_.tablePortOf(gameId, level, roomId));
     out.setTotalTables(static_cast<uint8_t>(std::clamp(room->totalTables, 0, 255)));
     out.setTableList(tables_ ? tables_->occupancy(gameId, level, roomId) : std::vector<ClientTableInfo_s>{});
     return reply(out);
@@ -570,8 +575,8 @@ GameService::Reply GameService::playNow(const Request& r) {
                                                [&](const ClientTableInfo_s& x) { return x.tableNumber == t; });
                 if (busy != taken.end() && busy->seatedCount >= busy->seatCount) continue;
                 const std::string host = config_.tableHost;
-                const uint8_t port[2] = {static_cast<uint8_t>(config_.tablePort >> 8),
-                                         static_cast<uint8_t>(config_.tablePort)};
+                const uint16_t tablePort = config_.tablePortOf(gameId, level, room.roomId);
+                const uint8_t port[2] = {static_cast<uint8_t>(tablePort >> 8), static_cast<uint8_t>(tablePort)};
                 const uint8_t lvl = static_cast<uint8_t>(level), table = static_cast<uint8_t>(t),
                               roomId = static_cast<uint8_t>(room.roomId);
                 out.addComponent(294, host.data(), host.size());

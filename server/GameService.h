@@ -29,6 +29,10 @@ struct ServiceConfig {
     std::string clientKey;  // the login key's secret, shared with the client
     std::string tableHost = "127.0.0.1";
     uint16_t tablePort = 1236;
+    // With several table loops, the port of each (tablePort unused).
+    std::vector<uint16_t> tablePorts;
+    // The port that serves the room's tables.
+    uint16_t tablePortOf(int gameId, int level, int roomId) const;
     std::string version = "2.0";  // the client version this server speaks
     std::string updateLink = "http://127.0.0.1/update";
     std::string smsNumber = "8100";

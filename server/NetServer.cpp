@@ -11,11 +11,10 @@ namespace server {
 class NetServer::Connection {
 public:
     Connection(asio::ip::tcp::socket s, Role r, ConnId i, std::string addr, size_t cap, int idle)
-        : socket(std::move(s)), timer(socket.get_executor()), role(r), id(i), address(std::move(addr)),
-          decoder(cap, net::FrameDecoder::Garbage::Fail), idleSeconds(idle) {}
+        : socket(std::move(s)), role(r), id(i), address(std::move(addr)),
+          decoder(cap, net::FrameDecoder::Garbage::Fail), idleSeconds(idle), lastHeard(IdleClock::now()) {}
 
     asio::ip::tcp::socket socket;
-    asio::steady_timer timer;
     Role role;
     ConnId id;
     std::string address;
@@ -32,16 +31,35 @@ public:
     bool closing = false;  // no more reads; closed once the queue is empty
     bool closed = false;
     int idleSeconds;
+    // A read only notes the time; the sweep closes connections silent past their limit.
+    IdleClock::time_point lastHeard;
 };
 
-NetServer::NetServer(asio::io_context& io, const NetLimits& limits, MessageSink& sink)
-    : io_(io), limits_(limits), sink_(sink), scratch_(net::kMaxEncodedSize) {}
+bool AddressCount::take(const std::string& address, int most, int& held) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int& count = held_[address];
+    held = count;
+    if (count >= most) return false;
+    ++count;
+    return true;
+}
+
+void AddressCount::giveBack(const std::string& address) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto count = held_.find(address);
+    if (count != held_.end() && --count->second <= 0) held_.erase(count);
+}
+
+NetServer::NetServer(asio::io_context& io, const NetLimits& limits, MessageSink& sink,
+                     std::shared_ptr<AddressCount> shared)
+    : io_(io), limits_(limits), sink_(sink),
+      perAddress_(shared ? std::move(shared) : std::make_shared<AddressCount>()), sweep_(io),
+      scratch_(net::kMaxEncodedSize) {}
 
 NetServer::~NetServer() {
     for (auto& [id, conn] : connections_) {
         asio::error_code ignored;
         conn->socket.close(ignored);
-        conn->timer.cancel();
     }
 }
 
@@ -71,6 +89,7 @@ int NetServer::listen(Role role, const std::string& host, uint16_t port) {
 void NetServer::stop() {
     asio::post(io_, [this] {
         stopped_ = true;
+        sweep_.cancel();
         for (auto& l : listeners_) {
             asio::error_code ignored;
             l->acceptor.close(ignored);
@@ -89,12 +108,11 @@ void NetServer::accept(size_t index) {
         if (!ec) {
             asio::error_code ignored;
             const std::string address = socket.remote_endpoint(ignored).address().to_string();
-            int& count = perAddress_[address];
-            if (count >= limits_.maxPerAddress) {
-                std::printf("server: %s holds %d connections, refusing another\n", address.c_str(), count);
+            int held = 0;
+            if (!perAddress_->take(address, limits_.maxPerAddress, held)) {
+                std::printf("server: %s holds %d connections, refusing another\n", address.c_str(), held);
                 socket.close(ignored);
             } else {
-                ++count;
                 socket.set_option(asio::ip::tcp::no_delay(true), ignored);
                 const int idle = listener.role == Role::Table ? limits_.tableIdleSeconds : limits_.requestIdleSeconds;
                 auto conn = std::make_shared<Connection>(std::move(socket), listener.role, nextId_++, address,
@@ -110,20 +128,29 @@ void NetServer::accept(size_t index) {
 
 void NetServer::start(std::shared_ptr<Connection> conn) {
     connections_[conn->id] = conn;
-    armIdle(conn);
+    if (!sweeping_) sweepIdle();
     sink_.onOpened(conn->id, conn->role);
     read(conn);
 }
 
-void NetServer::armIdle(const std::shared_ptr<Connection>& conn) {
-    conn->timer.cancel();
-    if (conn->idleSeconds <= 0 || conn->closed) return;
-    conn->timer.expires_after(std::chrono::seconds(conn->idleSeconds));
-    std::weak_ptr<Connection> weak = conn;
-    conn->timer.async_wait([this, weak](asio::error_code ec) {
-        auto c = weak.lock();
-        if (ec || !c || c->closed) return;
-        drop(c, "idle limit");
+// One timer for every connection: re-arming a timer per connection on every
+// read would cost more than the read (each may reprogram the kernel timer).
+// A connection is closed within kSweep after its limit.
+void NetServer::sweepIdle() {
+    sweeping_ = true;
+    sweep_.expires_after(kSweep);
+    sweep_.async_wait([this](asio::error_code ec) {
+        sweeping_ = false;
+        if (ec || stopped_) return;
+        const IdleClock::time_point now = IdleClock::now();
+        std::vector<std::shared_ptr<Connection>> silent;
+        for (const auto& [id, conn] : connections_) {
+            if (conn->idleSeconds > 0 && now - conn->lastHeard >= std::chrono::seconds(conn->idleSeconds)) {
+                silent.push_back(conn);
+            }
+        }
+        for (auto& conn : silent) drop(conn, "idle limit");
+        if (!connections_.empty()) sweepIdle();
     });
 }
 
@@ -134,7 +161,7 @@ void NetServer::read(std::shared_ptr<Connection> conn) {
             drop(conn, nullptr);
             return;
         }
-        armIdle(conn);
+        conn->lastHeard = IdleClock::now();
         const net::FrameDecoder::Status status = conn->decoder.feed(conn->readBuffer.data(), n);
         // Messages decoded before bad bytes are still served, in order.
         while (net::MsgPtr msg = conn->decoder.next()) {
@@ -245,8 +272,9 @@ void NetServer::setIdleLimit(ConnId id, int seconds) {
     auto it = connections_.find(id);
     if (it == connections_.end()) return;
     const std::shared_ptr<Connection> conn = it->second;
+    // A new limit counts from now.
     conn->idleSeconds = seconds;
-    armIdle(conn);
+    conn->lastHeard = IdleClock::now();
 }
 
 // By value: the map entry that may hold the caller's reference is erased here.
@@ -258,11 +286,9 @@ void NetServer::drop(std::shared_ptr<Connection> conn, const char* why) {
     }
     conn->closed = true;
     asio::error_code ignored;
-    conn->timer.cancel();
     conn->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     conn->socket.close(ignored);
-    auto count = perAddress_.find(conn->address);
-    if (count != perAddress_.end() && --count->second <= 0) perAddress_.erase(count);
+    perAddress_->giveBack(conn->address);
     connections_.erase(conn->id);
     sink_.onClosed(conn->id, conn->role);
 }

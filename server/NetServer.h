@@ -3,20 +3,24 @@
 // buffer, a frame decoder with the server's cap (a message is at most 20480
 // bytes; undecodable input closes the connection with a line), a bounded
 // write queue (a peer that does not read is closed, not buffered for), and
-// an idle timer (request connections 30 s, table connections 35 s of
-// silence). Each address may hold a limited number of connections.
+// an idle limit (request connections 30 s, table connections 35 s of
+// silence; one sweep a second closes those past it). Each address may hold
+// a limited number of connections.
 //
 // Decoded messages go to a MessageSink with the connection's id and role;
 // the sink answers through the Outbox this class implements.
 //
 // Threads: every member runs on the io_context's thread; stop() may be
-// called from another thread (it posts itself).
+// called from another thread (it posts itself). The per-address count may
+// be shared with the transports of other loops.
 #pragma once
 
 #include <asio.hpp>
+#include <chrono>
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,6 +36,20 @@ struct NetLimits {
     int tableIdleSeconds = 35;
 };
 
+// Open connections per address, shared by the transports of one server
+// (the table loops each have one): taken at accept and given back at close,
+// never on the way of a message, so a mutex costs nothing that matters.
+class AddressCount {
+public:
+    // Counts one more for the address; false, counting nothing, when it holds `most`.
+    bool take(const std::string& address, int most, int& held);
+    void giveBack(const std::string& address);
+
+private:
+    std::mutex mutex_;  // guards held_
+    std::map<std::string, int> held_;
+};
+
 class MessageSink {
 public:
     virtual ~MessageSink() = default;
@@ -42,7 +60,15 @@ public:
 
 class NetServer final : public Outbox {
 public:
-    NetServer(asio::io_context& io, const NetLimits& limits, MessageSink& sink);
+    using IdleClock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds kSweep{1000};
+
+    // `shared` counts the connections per address together with other
+    // transports of the server; null: this one's own count.
+    NetServer(asio::io_context& io, const NetLimits& limits, MessageSink& sink,
+              std::shared_ptr<AddressCount> shared = nullptr);
+    // The count this transport shares (for the server's further transports).
+    const std::shared_ptr<AddressCount>& addressCount() const { return perAddress_; }
     ~NetServer() override;
 
     // Starts accepting on host:port for the role; the bound port (useful
@@ -67,7 +93,7 @@ private:
     void read(std::shared_ptr<Connection> conn);
     void queue(const std::shared_ptr<Connection>& conn, const std::shared_ptr<const std::string>& bytes);
     void flush(std::shared_ptr<Connection> conn);
-    void armIdle(const std::shared_ptr<Connection>& conn);
+    void sweepIdle();
     void drop(std::shared_ptr<Connection> conn, const char* why);
 
     struct Listener {
@@ -80,7 +106,9 @@ private:
     MessageSink& sink_;
     std::vector<std::unique_ptr<Listener>> listeners_;
     std::map<ConnId, std::shared_ptr<Connection>> connections_;
-    std::map<std::string, int> perAddress_;
+    std::shared_ptr<AddressCount> perAddress_;
+    asio::steady_timer sweep_;
+    bool sweeping_ = false;
     std::vector<uint8_t> scratch_;  // sized once: encoding never clears it
     ConnId nextId_ = 1;
     bool stopped_ = false;

@@ -70,19 +70,11 @@ std::string resolveClientKey(const std::string& assetsDir, const std::string& da
     return key;
 }
 
-// Joins the table role to the transport and to the lobby: its messages go
-// out through the event loop, the lobby reads its seats and occupancy from
-// the store, and a new login kicks the old seat.
-class ServerApp::TableLink final : public table::Outbox, public TableDirectory {
+// Joins the table role to the lobby: the lobby reads seats and occupancy
+// from the store, and a new login kicks the old seat on every table loop.
+class ServerApp::TableLink final : public TableDirectory {
 public:
-    TableLink(NetServer& net, Store& store) : net_(net), store_(store) {}
-    void setService(table::TableService* service) { service_ = service; }
-
-    void send(ConnId conn, const MsgHeader& msg) override { net_.send(conn, msg); }
-    void sendToMany(const ConnId* conns, size_t count, const MsgHeader& msg) override {
-        net_.sendToMany(conns, count, msg);
-    }
-    void close(ConnId conn) override { net_.close(conn, nullptr); }
+    TableLink(Store& store, const std::vector<std::unique_ptr<TableLoop>>& loops) : store_(store), loops_(loops) {}
 
     std::optional<TablePlace> seatOf(AccountId account) override {
         const std::optional<table::SeatRecord> seat = store_.seatOf(account);
@@ -109,25 +101,29 @@ public:
         return {4, settings ? settings->bet : 0, 0, 0, key.tableId};
     }
     void accountTakenOver(AccountId account) override {
-        if (service_) service_->kickAccount(account);
+        for (const auto& loop : loops_) loop->kickAccount(account);
     }
 
 private:
-    NetServer& net_;
     Store& store_;
-    table::TableService* service_ = nullptr;
+    const std::vector<std::unique_ptr<TableLoop>>& loops_;
 };
 
 ServerApp::ServerApp(ServerOptions options) : options_(std::move(options)) {}
 
 ServerApp::~ServerApp() {
-    if (store_) store_->setSeatListener(nullptr);
+    for (const auto& loop : tableLoops_) loop->stop();
+    for (const auto& loop : tableLoops_) loop->join();
+    // The store thread's last answers are posted to the loops: they must still be there.
+    storeThread_.reset();
     net_.reset();
-    table_.reset();
+    tableLoops_.clear();
     game_.reset();
     link_.reset();
     store_.reset();
 }
+
+table::TableService* ServerApp::tables() { return tableLoops_.empty() ? nullptr : &tableLoops_.front()->service(); }
 
 bool ServerApp::startTableRole(std::string& note) {
     std::string path = options_.mapFishPath;
@@ -145,29 +141,32 @@ bool ServerApp::startTableRole(std::string& note) {
         return false;
     }
     if (!gameData_.loadFiles(options_.assetsDir + "/data/fish-types.txt", path, note)) return false;
-    table_ = std::make_unique<table::TableService>(*store_, gameData_, *link_);
-    link_->setService(table_.get());
     tablePort_ = net_->listen(Role::Table, options_.host, static_cast<uint16_t>(options_.tablePort));
     if (tablePort_ < 0) {
         note = "cannot listen on the table port";
         return false;
     }
-    store_->setSeatListener([this](const table::TableKey& key) {
+    TableLoopSetup setup;
+    setup.count = std::max(1, options_.tableLoops);
+    setup.money = storeThread_.get();
+    setup.data = &gameData_;
+    setup.addresses = net_->addressCount();
+    // The lobby pushes a table's new occupancy to the room's open lists.
+    const auto publish = [this](const table::TableKey& key) {
         game_->publishTable(key.room.gameId, key.room.level, key.room.roomId, link_->tableInfo(key));
-    });
-    ticker_ = std::make_unique<asio::steady_timer>(io_);
-    tick();
+    };
+    setup.seatChanged = publish;
+    tableLoops_.push_back(TableLoop::onServerLoop(io_, *net_, *store_, tablePort_, setup));
+    setup.seatChanged = [this, publish](const table::TableKey& key) { asio::post(io_, [publish, key] { publish(key); }); };
+    for (setup.index = 1; setup.index < setup.count; ++setup.index) {
+        // Further loops take the ports after the first, or free ones.
+        const uint16_t port = options_.tablePort > 0 ? static_cast<uint16_t>(tablePort_ + setup.index) : 0;
+        std::unique_ptr<TableLoop> loop =
+            TableLoop::ofItsOwn(storePath_, storeOptions_, options_.limits, options_.host, port, setup, note);
+        if (!loop) return false;
+        tableLoops_.push_back(std::move(loop));
+    }
     return true;
-}
-
-void ServerApp::tick() {
-    // Fish batches, countdowns and time-outs of the table role, ten times a second.
-    ticker_->expires_after(std::chrono::milliseconds(100));
-    ticker_->async_wait([this](const asio::error_code& ec) {
-        if (ec || !table_) return;
-        table_->tick(std::chrono::steady_clock::now());
-        tick();
-    });
 }
 
 bool ServerApp::start(std::string& error) {
@@ -183,37 +182,47 @@ bool ServerApp::start(std::string& error) {
     SqliteOptions storeOptions;
     storeOptions.passwordIterations = options_.passwordIterations;
     storeOptions.fullSync = options_.fullSync;
-    store_ = SqliteStore::open(options_.dataDir + "/fishserver.db", storeOptions, error);
+    // No commit of an event loop waits for a checkpoint: the store thread's do.
+    storeOptions.checkpointPages = 0;
+    storeOptions_ = storeOptions;
+    storePath_ = options_.dataDir + "/fishserver.db";
+    store_ = SqliteStore::open(storePath_, storeOptions, error);
     if (!store_) return false;
     if (!store_->integrityOk()) {
         error = "the store fails its integrity check";
         return false;
     }
+    storeThread_ = StoreThread::start(storePath_, storeOptions, error);
+    if (!storeThread_) return false;
     seedDevData(*store_);
     store_->clearAllSeats();
 
     net_ = std::make_unique<NetServer>(io_, options_.limits, *this);
-    link_ = std::make_unique<TableLink>(*net_, *store_);
+    link_ = std::make_unique<TableLink>(*store_, tableLoops_);
     gamePort_ = net_->listen(Role::Game, options_.host, static_cast<uint16_t>(options_.gamePort));
     registrationPort_ = net_->listen(Role::Registration, options_.host, static_cast<uint16_t>(options_.registrationPort));
     if (gamePort_ < 0 || registrationPort_ < 0) {
         error = "cannot listen";
         return false;
     }
-    std::string note;
-    if (!startTableRole(note)) {
-        link_->setService(nullptr);
-        table_.reset();
-        tablePort_ = 0;
-        std::printf("fishserver: the table port is not served: %s\n", note.c_str());
-    }
     ServiceConfig config;
     config.clientKey = options_.clientKey;
     config.tableHost = options_.host;
-    // Lobby replies name the table server by the port it is bound to.
-    config.tablePort = static_cast<uint16_t>(tablePort_ > 0 ? tablePort_ : options_.tablePort);
+    config.tablePort = static_cast<uint16_t>(options_.tablePort);
+    std::string note;
+    const bool tablesServed = startTableRole(note);
+    if (tablesServed) {
+        // Lobby replies name each room's table loop by the port it is bound to.
+        config.tablePort = static_cast<uint16_t>(tablePort_);
+        for (const auto& loop : tableLoops_) config.tablePorts.push_back(static_cast<uint16_t>(loop->port()));
+    } else {
+        tableLoops_.clear();
+        tablePort_ = 0;
+        std::printf("fishserver: the table port is not served: %s\n", note.c_str());
+    }
     game_ = std::make_unique<GameService>(*store_, *net_, config);
-    if (table_) game_->setTableDirectory(link_.get());
+    if (tablesServed) game_->setTableDirectory(link_.get());
+    for (const auto& loop : tableLoops_) loop->run();
     return true;
 }
 
@@ -221,24 +230,41 @@ std::string ServerApp::readyLine() const {
     std::ostringstream line;
     line << "fishserver ready: game " << options_.host << ":" << gamePort_ << ", registration " << options_.host << ":"
          << registrationPort_;
-    if (tablePort_ > 0) line << ", table " << options_.host << ":" << tablePort_;
+    if (tablePort_ > 0) {
+        // Further table loops' ports follow the first: "table 127.0.0.1:1236,1237".
+        line << ", table " << options_.host << ":";
+        for (const auto& loop : tableLoops_) line << (loop == tableLoops_.front() ? "" : ",") << loop->port();
+    }
     line << ", data " << options_.dataDir;
     return line.str();
 }
 
+std::vector<int> ServerApp::tablePorts() const {
+    std::vector<int> out;
+    for (const auto& loop : tableLoops_) out.push_back(loop->port());
+    return out;
+}
+
 void ServerApp::run() { io_.run(); }
 
+std::vector<std::thread::native_handle_type> ServerApp::helperThreads() {
+    std::vector<std::thread::native_handle_type> out;
+    if (storeThread_) out = storeThread_->threads();
+    for (const auto& loop : tableLoops_) {
+        if (loop->ownThread()) out.push_back(loop->thread());
+    }
+    return out;
+}
+
 void ServerApp::stop() {
+    for (const auto& loop : tableLoops_) loop->stop();
     if (net_) net_->stop();
-    asio::post(io_, [this] {
-        if (ticker_) ticker_->cancel();
-    });
     asio::post(io_, [this] { io_.stop(); });
 }
 
 void ServerApp::onMessage(ConnId conn, Role role, const MsgHeader& msg) {
     if (role == Role::Table) {
-        if (table_) table_->onMessage(conn, msg);
+        if (!tableLoops_.empty()) tableLoops_.front()->onMessage(conn, role, msg);
         return;
     }
     game_->onMessage(conn, role, msg);
@@ -246,7 +272,7 @@ void ServerApp::onMessage(ConnId conn, Role role, const MsgHeader& msg) {
 
 void ServerApp::onClosed(ConnId conn, Role role) {
     if (role == Role::Table) {
-        if (table_) table_->onClosed(conn);
+        if (!tableLoops_.empty()) tableLoops_.front()->onClosed(conn, role);
     } else if (game_) {
         game_->onClosed(conn);
     }

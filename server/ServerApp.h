@@ -1,7 +1,9 @@
 // One server process: the store in the data folder, the game server, the
 // registration server and (when present) the table server on one event
-// loop. fishserver's main and the tests start it the same way; ports of 0
-// take free ones, which the accessors then report.
+// loop; with tableLoops > 1 the table role spreads its rooms over further
+// loops of their own (TableLoop), and the table's money changes always run
+// on the store thread (StoreThread). fishserver's main and the tests start
+// it the same way; ports of 0 take free ones, which the accessors then report.
 #pragma once
 
 #include <asio.hpp>
@@ -11,6 +13,8 @@
 
 #include "server/GameService.h"
 #include "server/NetServer.h"
+#include "server/StoreThread.h"
+#include "server/TableLoop.h"
 #include "server/table/GameData.h"
 #include "server/table/TableService.h"
 #include "server/store/SqliteStore.h"
@@ -30,6 +34,9 @@ struct ServerOptions {
     std::string clientKey;  // resolved by resolveClientKey when empty
     int passwordIterations = 100000;
     bool fullSync = false;  // every commit waits for the disk
+    // Event loops of the table role: the server's own, and each further one
+    // on a thread of its own with the next table port (see TableLoop).
+    int tableLoops = 1;
     NetLimits limits;
 };
 
@@ -59,12 +66,18 @@ public:
     int gamePort() const { return gamePort_; }
     int registrationPort() const { return registrationPort_; }
     int tablePort() const { return tablePort_; }
+    // Every table loop's port, the first loop's first; empty when the table role is not served.
+    std::vector<int> tablePorts() const;
     asio::io_context& io() { return io_; }
     Store& store() { return *store_; }
     GameService& game() { return *game_; }
-    // Null when the table role could not start (no path file).
-    table::TableService* tables() { return table_.get(); }
+    // The first table loop's service (on the server's own loop); null when
+    // the table role could not start (no path file).
+    table::TableService* tables();
     std::string readyLine() const;
+    // The threads besides the one in run() (money changes, checkpoints,
+    // further table loops), for a measure of the server's whole CPU time.
+    std::vector<std::thread::native_handle_type> helperThreads();
 
     void onMessage(ConnId conn, Role role, const MsgHeader& msg) override;
     void onClosed(ConnId conn, Role role) override;
@@ -73,17 +86,18 @@ public:
 
 private:
     bool startTableRole(std::string& note);
-    void tick();
 
     ServerOptions options_;
     asio::io_context io_;
+    std::string storePath_;
+    SqliteOptions storeOptions_;
     std::unique_ptr<SqliteStore> store_;
+    std::unique_ptr<StoreThread> storeThread_;
     std::unique_ptr<NetServer> net_;
     std::unique_ptr<GameService> game_;
     table::GameData gameData_;
     std::unique_ptr<TableLink> link_;
-    std::unique_ptr<table::TableService> table_;
-    std::unique_ptr<asio::steady_timer> ticker_;
+    std::vector<std::unique_ptr<TableLoop>> tableLoops_;
     int gamePort_ = 0, registrationPort_ = 0, tablePort_ = 0;
 };
 

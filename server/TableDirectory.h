@@ -20,6 +20,14 @@ struct TablePlace {
     int tableId = 0;
 };
 
+// Which of `loops` table loops serves a room. Rooms, not tables: a table
+// list names one port for the whole room. Neighbouring rooms of a level go
+// to different loops.
+inline int tableLoopOf(int gameId, int level, int roomId, int loops) {
+    if (loops <= 1) return 0;
+    return static_cast<int>(static_cast<unsigned>(gameId + level + roomId) % static_cast<unsigned>(loops));
+}
+
 class TableDirectory {
 public:
     virtual ~TableDirectory() = default;

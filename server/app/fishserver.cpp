@@ -1,7 +1,8 @@
 // fishserver: the reference game, registration and table servers in one
-// process on one event loop.
+// process on one event loop (the table role on --table-loops loops, the
+// further ones on the table ports after the first).
 //   fishserver --data DIR [--host 127.0.0.1] [--game-port 1235]
-//              [--registration-port 1234] [--table-port 1236]
+//              [--registration-port 1234] [--table-port 1236] [--table-loops 1]
 //              [--assets DIR] [--map-fish FILE] [--max-per-address N]
 //              [--password-iterations N] [--sync-full]
 // Prints one line when it accepts connections; SIGTERM and SIGINT end it
@@ -23,7 +24,8 @@ namespace {
 void usage() {
     std::printf(
         "usage: fishserver --data DIR [--host 127.0.0.1] [--game-port 1235] [--registration-port 1234]\n"
-        "                  [--table-port 1236] [--assets DIR] [--map-fish FILE] [--max-per-address N]\n"
+        "                  [--table-port 1236] [--table-loops 1] [--assets DIR] [--map-fish FILE]\n"
+        "                  [--max-per-address N]\n"
         "                  [--password-iterations N] [--sync-full]\n");
 }
 
@@ -59,6 +61,8 @@ int main(int argc, char** argv) {
             int n = 0;
             ok = numberArg(value, 10000000, n) && n >= 1000;
             options.passwordIterations = n;
+        } else if (arg == "--table-loops" && ok) {
+            ok = numberArg(value, 64, options.tableLoops) && options.tableLoops >= 1;
         } else if (arg == "--max-per-address" && ok) {
             int n = 0;
             ok = numberArg(value, 100000, n) && n > 0;

@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 
 #include "server/store/Secrets.h"
 
@@ -226,6 +228,15 @@ Account readAccount(const SqliteStore::Statement& s) {
     return a;
 }
 
+// Another connection of the server holds the write lock for one short
+// transaction: wait for it in small steps, up to two seconds (SQLite's own
+// timeout sleeps a whole millisecond at the first try).
+int waitForWriter(void*, int tries) {
+    if (tries >= 20000) return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+    return 1;
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, const SqliteOptions& options,
@@ -238,12 +249,13 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, const Sq
         return nullptr;
     }
     std::unique_ptr<SqliteStore> store(new SqliteStore(db, options));
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_handler(db, waitForWriter, nullptr);
     if (!store->exec("PRAGMA journal_mode=WAL") || !store->exec(options.fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL") ||
         !store->exec("PRAGMA foreign_keys=ON")) {
         error = sqlite3_errmsg(db);
         return nullptr;
     }
+    sqlite3_wal_autocheckpoint(db, std::max(0, options.checkpointPages));
     if (!store->migrate(error)) return nullptr;
     return store;
 }
@@ -284,6 +296,13 @@ SqliteStore::Statement SqliteStore::prepare(const char* sql) {
     // A statement already running (a nested use of the same text) gets a fresh one.
     if (it->second.inUse) return Statement(db_, sql);
     return Statement(db_, it->second.stmt, &it->second.inUse);
+}
+
+int SqliteStore::checkpoint(bool restart) {
+    int pages = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, restart ? SQLITE_CHECKPOINT_RESTART : SQLITE_CHECKPOINT_PASSIVE,
+                                             &pages, nullptr);
+    return rc == SQLITE_OK ? pages : -1;
 }
 
 int SqliteStore::schemaVersion() {
@@ -415,12 +434,12 @@ std::vector<uint8_t> SqliteStore::takeEvents(AccountId id) {
 // ---- Money -----------------------------------------------------------------------
 
 bool SqliteStore::applyMoney(AccountId id, int64_t delta, MoneyReason reason, const std::string& ref,
-                             int64_t& balance) {
+                             int64_t& balance, int64_t most) {
     Statement read = prepare("SELECT balance FROM account WHERE id = ?");
     read.bind(id);
     if (!read.row()) return false;
     balance = read.integer(0);
-    if (balance + delta < 0) return false;
+    if (balance + delta < 0 || balance + delta > most) return false;
     if (!prepare("UPDATE account SET balance = balance + ? WHERE id = ?").bind(delta).bind(id).run()) return false;
     balance += delta;
     return prepare("INSERT INTO ledger (account_id, delta, balance_after, reason, ref) VALUES (?, ?, ?, ?, ?)")
@@ -693,10 +712,15 @@ Room readRoom(const SqliteStore::Statement& s) {
     r.ratioLevel = static_cast<int>(s.integer(7));
     r.duration = static_cast<int>(s.integer(8));
     r.totalTables = static_cast<int>(s.integer(9));
+    r.background = static_cast<int>(s.integer(10));
+    r.fireMoney = static_cast<uint32_t>(s.integer(11));
+    r.winFeePercent = static_cast<int>(s.integer(12));
     return r;
 }
+// Every column addRoom writes, so that a room read back and added again is the same room.
 const char* const kRoomColumns =
-    "SELECT game_id, level, room_id, state, bet, min_bet, default_bet, ratio_level, duration, total_tables FROM room ";
+    "SELECT game_id, level, room_id, state, bet, min_bet, default_bet, ratio_level, duration, total_tables, "
+    "background, fire_money, win_fee_percent FROM room ";
 }  // namespace
 
 std::vector<Room> SqliteStore::rooms(int gameId, int level) {
@@ -874,9 +898,7 @@ std::optional<uint32_t> SqliteStore::changeMoney(AccountId account, int64_t delt
                                                  const std::string& ref) {
     Transaction tx(*this);
     int64_t after = 0;
-    const std::optional<uint32_t> before = balance(account);
-    if (!before || int64_t{*before} + delta > int64_t{UINT32_MAX}) return std::nullopt;
-    if (!applyMoney(account, delta, lobbyReason(reason), ref, after) || !tx.commit()) return std::nullopt;
+    if (!applyMoney(account, delta, lobbyReason(reason), ref, after, UINT32_MAX) || !tx.commit()) return std::nullopt;
     return static_cast<uint32_t>(after);
 }
 

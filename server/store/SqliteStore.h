@@ -9,7 +9,8 @@
 // migrations in order, each in a transaction. ":memory:" gives a private
 // in-memory store (tests, fuzzing).
 //
-// Threads: one thread uses a store at a time (the server's event loop).
+// Threads: one thread uses a store at a time. The server opens several on
+// the same file: the event loop's, the money thread's and the checkpointer's.
 #pragma once
 
 #include <functional>
@@ -31,6 +32,11 @@ struct SqliteOptions {
     // A token unused this long is revoked (0: never). A day: the table
     // connection does not use it, so a long table session must not end it.
     int64_t sessionIdleSeconds = 24 * 3600;
+    // A commit that leaves the WAL this many pages long checkpoints it (0:
+    // never; some other thread calls checkpoint()). A checkpoint syncs the
+    // disk, and the commit that runs into one waits for it; the WAL starts
+    // over only after a checkpoint that no writer ran alongside.
+    int checkpointPages = 1000;
 };
 
 class SqliteStore final : public Store {
@@ -47,6 +53,11 @@ public:
     int schemaVersion();
     // PRAGMA integrity_check says "ok".
     bool integrityOk();
+    // Copies what the WAL holds into the file, beside other connections'
+    // readers and writers. With restart, it waits for the writer of the
+    // moment and holds new ones off until it is done, so that the next write
+    // starts the WAL over. The WAL's length in pages; -1 when it did not run.
+    int checkpoint(bool restart = false);
 
     Refusal createAccount(const NewAccount& account, AccountId* created) override;
     std::optional<Account> accountById(AccountId id) override;
@@ -126,7 +137,9 @@ private:
     bool exec(const char* sql);
     Statement prepare(const char* sql);
     // The ledger row and the balance in the caller's transaction.
-    bool applyMoney(AccountId id, int64_t delta, MoneyReason reason, const std::string& ref, int64_t& balance);
+    // False, with nothing written, when the balance would leave 0..most.
+    bool applyMoney(AccountId id, int64_t delta, MoneyReason reason, const std::string& ref, int64_t& balance,
+                    int64_t most = INT64_MAX);
     std::optional<Account> accountWhere(const char* where, const std::string& key, int64_t number);
 
     sqlite3* db_;

@@ -97,6 +97,20 @@ std::optional<std::uint32_t> MemoryTableStore::changeMoney(AccountId account, st
     return it->second.balance;
 }
 
+void MemoryTableStore::changeMoneyThen(AccountId account, std::int64_t delta, MoneyReason reason,
+                                       const std::string& ref, MoneyDone done) {
+    const std::optional<std::uint32_t> after = changeMoney(account, delta, reason, ref);
+    if (!holdAnswers_) return done(after);
+    held_.emplace_back(std::move(done), after);
+}
+
+void MemoryTableStore::releaseAnswers() {
+    // An answer may ask for more money changes: those wait for the next release.
+    std::vector<std::pair<MoneyDone, std::optional<std::uint32_t>>> due;
+    due.swap(held_);
+    for (auto& [done, after] : due) done(after);
+}
+
 std::uint32_t MemoryTableStore::itemCount(AccountId account, std::uint32_t itemId) {
     auto it = accounts_.find(account);
     if (it == accounts_.end()) return 0;

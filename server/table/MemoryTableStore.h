@@ -37,6 +37,12 @@ public:
     void setRoom(const RoomKey& room, const RoomConfig& config);
     void addCard(const Card& card);
 
+    // While held, a changeMoneyThen commits at once and keeps its answer
+    // until releaseAnswers(), as a store that commits on a thread of its own
+    // and answers later does.
+    void holdAnswers(bool hold) { holdAnswers_ = hold; }
+    void releaseAnswers();
+
     const std::vector<LedgerRow>& ledger() const { return ledger_; }
     std::uint32_t startBalance(AccountId account) const;
     // The sum of the account's ledger rows.
@@ -49,6 +55,8 @@ public:
     std::optional<std::uint32_t> balance(AccountId account) override;
     std::optional<std::uint32_t> changeMoney(AccountId account, std::int64_t delta, MoneyReason reason,
                                              const std::string& ref) override;
+    void changeMoneyThen(AccountId account, std::int64_t delta, MoneyReason reason, const std::string& ref,
+                         MoneyDone done) override;
     std::uint32_t itemCount(AccountId account, std::uint32_t itemId) override;
     bool takeItem(AccountId account, std::uint32_t itemId) override;
     std::optional<RoomConfig> roomConfig(const RoomKey& room) override;
@@ -71,6 +79,8 @@ private:
     std::vector<LedgerRow> ledger_;
     std::vector<Card> cards_;
     AccountId nextId_ = 1;
+    bool holdAnswers_ = false;
+    std::vector<std::pair<MoneyDone, std::optional<std::uint32_t>>> held_;
 };
 
 }  // namespace server::table

@@ -248,6 +248,8 @@ struct TableService::State {
     // The online gift's clock lives with the account, so that joining
     // again does not restart it.
     std::map<AccountId, TimePoint> giftDue;
+    // Store answers that arrive after the service is gone find this expired.
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
 
     void send(ConnId conn, const MpMessage& msg) {
         if (msg.getMsg()) outbox.send(conn, *msg.getMsg());
@@ -523,18 +525,27 @@ struct TableService::State {
         if (!request.getBulletPosition(point) || !onScreen(point)) return;
         if (!p.fireRate.allow(c.now, rules.maxShotsPerSecond, rules.shotBurst)) return;
         const std::int64_t cost = static_cast<std::int64_t>(t.config.ratioLevel) * level;
-        std::uint32_t moneyAfter = 0;
-        if (!t.rank()) {
-            const std::optional<std::uint32_t> after = store.changeMoney(p.account.id, -cost, MoneyReason::Shot, t.ref());
-            if (!after) return;
-            moneyAfter = *after;
-        } else {
+        if (t.rank()) {
             std::int64_t& money = pool(t, p);
             if (money < cost) return;
             money -= cost;
-            moneyAfter = clampU32(money);
+            return relayShot(t, p, level, point, clampU32(money), c.now);
         }
-        p.shots.push_back(c.now);
+        // The relay acknowledges the charge, so it waits for the commit.
+        const ConnId id = c.id;
+        const TableKey key = t.key;
+        const TimePoint now = c.now;
+        store.changeMoneyThen(p.account.id, -cost, MoneyReason::Shot, t.ref(),
+                              [this, alive = std::weak_ptr<int>(alive), id, key, level, point, now](
+                                  std::optional<std::uint32_t> after) {
+                                  if (!after || alive.expired()) return;
+                                  if (const Seated s = seatedAt(id, key)) relayShot(*s.table, *s.player, level, point, *after, now);
+                              });
+    }
+
+    void relayShot(Table& t, Player& p, std::uint8_t level, const MpPoint_s& point, std::uint32_t moneyAfter,
+                   TimePoint now) {
+        p.shots.push_back(now);
         if (p.shots.size() > kMaxPendingShots) p.shots.pop_front();
         MpFireBulletMessageNotify relay;
         relay.setUsername(p.account.name);
@@ -542,6 +553,23 @@ struct TableService::State {
         relay.setBulletPosition(point);
         relay.setFireMoney(moneyAfter);
         broadcast(t, relay);
+    }
+
+    struct Seated {
+        Table* table = nullptr;
+        Player* player = nullptr;
+        explicit operator bool() const { return player != nullptr; }
+    };
+    // The connection's player, looked up again when a store answer comes
+    // back: it may have left, been kicked or moved to another table since.
+    Seated seatedAt(ConnId id, const TableKey& key) {
+        const auto c = conns.find(id);
+        if (c == conns.end() || c->second.holding || !c->second.table || !(*c->second.table == key)) return {};
+        const auto t = tables.find(key);
+        if (t == tables.end()) return {};
+        Player* p = t->second->byConn(id);
+        if (!p || p->seat < 0) return {};
+        return {t->second.get(), p};
     }
 
     // The distinct ids of a report, at most max of them, in order.
@@ -572,24 +600,34 @@ struct TableService::State {
             if (const FishSchedule::Fish* fish = t.fish.alive(id, now)) value += price(t, fish->type);
             t.fish.kill(id, now);
         }
-        std::uint32_t money = 0;
-        std::uint32_t score = 0;
-        if (!t.rank()) {
-            // The catcher's coin label shows the skin bonus in normal rooms.
-            const std::int64_t amount = value + value * skinBonus(p.profile.gunId) / 100;
-            const std::optional<std::uint32_t> after =
-                store.changeMoney(p.account.id, amount, MoneyReason::Catch, t.ref());
-            if (after) p.score = clampU32(static_cast<std::int64_t>(p.score) + amount);
-            money = after ? *after : store.balance(p.account.id).value_or(0);
-            score = p.score;
-        } else {
+        if (t.rank()) {
             std::int64_t& chips = pool(t, p);
             chips += value;
-            money = clampU32(chips);
             std::uint32_t& total = t.team ? t.sideScore[p.seat / 2] : p.score;
             total = clampU32(static_cast<std::int64_t>(total) + value);
-            score = total;
+            return announceCatch(t, p, ids, total, clampU32(chips));
         }
+        // The catcher's coin label shows the skin bonus in normal rooms.
+        // The fish are dead already (no second report pays them); the
+        // notice that shows the money waits for its commit.
+        const std::int64_t amount = value + value * skinBonus(p.profile.gunId) / 100;
+        const ConnId id = p.conn;
+        const TableKey key = t.key;
+        store.changeMoneyThen(p.account.id, amount, MoneyReason::Catch, t.ref(),
+                              [this, alive = std::weak_ptr<int>(alive), id, key, ids, amount](
+                                  std::optional<std::uint32_t> after) {
+                                  if (alive.expired()) return;
+                                  const Seated s = seatedAt(id, key);
+                                  if (!s) return;
+                                  Player& catcher = *s.player;
+                                  if (after) catcher.score = clampU32(static_cast<std::int64_t>(catcher.score) + amount);
+                                  const std::uint32_t money = after ? *after : store.balance(catcher.account.id).value_or(0);
+                                  announceCatch(*s.table, catcher, ids, catcher.score, money);
+                              });
+    }
+
+    void announceCatch(Table& t, const Player& p, const std::vector<std::uint8_t>& ids, std::uint32_t score,
+                       std::uint32_t money) {
         MpDeadFishMessageNotify notice;
         notice.setUsername(p.account.name);
         notice.setFishList(ids);

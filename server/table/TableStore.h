@@ -3,10 +3,11 @@
 // room settings and the seat registry that the login reply reads for a
 // reconnect. The game server provides the SQLite implementation;
 // MemoryTableStore serves the tests and the fuzz target. Every call is
-// made from the one event-loop thread.
+// made from the one event-loop thread, and so is every `done`.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -97,6 +98,16 @@ public:
     // the balance would leave 0..UINT32_MAX.
     virtual std::optional<std::uint32_t> changeMoney(AccountId account, std::int64_t delta, MoneyReason reason,
                                                      const std::string& ref) = 0;
+
+    // The same change, answered through `done` once it is committed (or
+    // refused). A store may run it on a thread of its own and call `done`
+    // later on the caller's thread, so the caller looks up again whatever
+    // `done` touches; this one runs it at once.
+    using MoneyDone = std::function<void(std::optional<std::uint32_t>)>;
+    virtual void changeMoneyThen(AccountId account, std::int64_t delta, MoneyReason reason, const std::string& ref,
+                                 MoneyDone done) {
+        done(changeMoney(account, delta, reason, ref));
+    }
 
     // Table items (200 bomb, 201 stun): the count owned, and using one up.
     virtual std::uint32_t itemCount(AccountId account, std::uint32_t itemId) = 0;

@@ -143,11 +143,7 @@ TEST_F(ConnectionLimit, ConnectionsPerAddressAreLimitedAndComeBackWhenClosed) {
     ASSERT_EQ(registerAccount("Victim02", "pw"), 0);
     std::vector<std::unique_ptr<ProtocolClient>> held;
     for (int i = 0; i < 40; ++i) held.push_back(std::make_unique<ProtocolClient>(gamePort()));
-    auto refused = [&] {
-        int n = 0;
-        for (auto& c : held) n += c->closedByServer(std::chrono::milliseconds(0)) ? 1 : 0;
-        return n;
-    };
+    auto refused = [&] { return closedByServerCount(held); };
     EXPECT_TRUE(waitFor([&] { return refused() == 40 - 32; }));
     EXPECT_EQ(refused(), 40 - 32);
     held.clear();

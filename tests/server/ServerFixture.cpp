@@ -91,6 +91,12 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds l
     return true;
 }
 
+int closedByServerCount(const std::vector<std::unique_ptr<ProtocolClient>>& clients) {
+    int n = 0;
+    for (const auto& c : clients) n += c->closedByServer(std::chrono::milliseconds(0)) ? 1 : 0;
+    return n;
+}
+
 long legacyError(const MsgHeader* msg) { return BaseMessage::getLongMsgByTag(msg, 417); }
 
 uint32_t binaryError(const MsgHeader* msg) { return MpMessageResponse(msg).getErrorCode(); }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "net/FrameDecoder.h"
 #include "net/messages/LegacyMessages.h"
@@ -48,6 +49,9 @@ private:
 
 // Polls the condition every 10 ms until it holds or the time is up.
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(5));
+
+// How many of the clients the server has ended (each looked at without waiting).
+int closedByServerCount(const std::vector<std::unique_ptr<ProtocolClient>>& clients);
 
 // The text family's error code of a reply (decimal text).
 long legacyError(const MsgHeader* msg);

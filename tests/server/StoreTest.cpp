@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <tuple>
+
 #include "server/store/SqliteStore.h"
 #include "tests/server/ServerFixture.h"
 #include "tests/support/TempDir.h"
@@ -41,6 +43,50 @@ TEST(SqliteStoreFile, ReopenedStoreKeepsAccountsLedgerAndVersion) {
     EXPECT_EQ(store->ledger(id).size(), 1u);
     EXPECT_TRUE(store->checkPassword(id, std::string(32, 'b')));
     EXPECT_FALSE(store->checkPassword(id, std::string(32, 'c')));
+}
+
+// A room read back carries every setting it was added with, so adding it
+// again changes nothing.
+TEST(SqliteStoreFile, ARoomReadBackAndAddedAgainKeepsEverySetting) {
+    testsupport::TempDir dir;
+    auto store = openStore(dir.file("s.db"));
+    ASSERT_TRUE(store);
+    server::Room room;
+    room.gameId = 1;
+    room.level = 2;
+    room.roomId = 3;
+    room.state = 1;
+    room.bet = 700;
+    room.minBet = 300;
+    room.defaultBet = 500;
+    room.ratioLevel = 4;
+    room.duration = 200;
+    room.totalTables = 12;
+    room.background = 9;
+    room.fireMoney = 8000;
+    room.winFeePercent = 7;
+    const auto same = [](const server::Room& a, const server::Room& b) {
+        return std::tie(a.gameId, a.level, a.roomId, a.state, a.bet, a.minBet, a.defaultBet, a.ratioLevel, a.duration,
+                        a.totalTables, a.background, a.fireMoney, a.winFeePercent) ==
+               std::tie(b.gameId, b.level, b.roomId, b.state, b.bet, b.minBet, b.defaultBet, b.ratioLevel, b.duration,
+                        b.totalTables, b.background, b.fireMoney, b.winFeePercent);
+    };
+    store->addRoom(room);
+    const std::optional<server::Room> read = store->room(1, 2, 3);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(same(*read, room));
+    const std::vector<server::Room> listed = store->rooms(1, 2);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_TRUE(same(listed[0], room));
+    store->addRoom(*read);
+    const std::optional<server::Room> again = store->room(1, 2, 3);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(same(*again, room));
+    const std::optional<server::table::RoomConfig> config = store->roomConfig({1, 2, 3});
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->background, 9);
+    EXPECT_EQ(config->fireMoney, 8000u);
+    EXPECT_EQ(config->winFeePercent, 7);
 }
 
 TEST(SqliteStoreFile, AFileOfANewerSchemaIsNotOpened) {

@@ -1,6 +1,8 @@
 // The table role behind the table port of a running server: joins answered
 // with 195 first, a shot relayed to every seat and charged in the ledger,
 // seat changes pushed to an open table list, and the double-login kick.
+#include <thread>
+
 #include "tests/server/ServerFixture.h"
 
 namespace servertest {
@@ -29,14 +31,18 @@ protected:
         }
         return nullptr;
     }
-    std::unique_ptr<ProtocolClient> join(const std::string& token, uint8_t table) {
-        auto c = std::make_unique<ProtocolClient>(app().tablePort());
+    static MpJoinTableMessageRequest joinRequest(const std::string& token, uint8_t table, uint8_t room = 0) {
         MpJoinTableMessageRequest req;
-        req.setRoomId(0);
+        req.setRoomId(room);
         req.setGameId(0);
         req.setTableId(table);
         req.setGameLevel(0);
         req.setTokenId(token);
+        return req;
+    }
+    std::unique_ptr<ProtocolClient> join(const std::string& token, uint8_t table, uint8_t room = 0, int port = 0) {
+        auto c = std::make_unique<ProtocolClient>(port > 0 ? port : app().tablePort());
+        MpJoinTableMessageRequest req = joinRequest(token, table, room);
         net::MsgPtr first = c->exchange(req.getMsg());
         EXPECT_TRUE(first);
         if (first) {
@@ -103,12 +109,7 @@ TEST_F(TableWiring, ANewLoginKicksTheOldTableConnectionWith226) {
     EXPECT_TRUE(seat->closedByServer());
     // The revoked token no longer joins.
     auto again = std::make_unique<ProtocolClient>(app().tablePort());
-    MpJoinTableMessageRequest req;
-    req.setRoomId(0);
-    req.setGameId(0);
-    req.setTableId(0);
-    req.setGameLevel(0);
-    req.setTokenId(token);
+    MpJoinTableMessageRequest req = joinRequest(token, 0);
     net::MsgPtr refused = again->exchange(req.getMsg());
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->msgType, 195);
@@ -143,6 +144,117 @@ TEST_F(TableWiring, ShotsStampedForAnotherTableOrFloodedPastTheRateAreNotRelayed
     const auto rows = onLoop([&] { return store().ledger(id); });
     EXPECT_EQ(static_cast<int>(rows.size()), 1 + relayed);
     EXPECT_FALSE(login("Flooder1", "secret-Flooder1").empty());
+}
+
+// Silence closes a table connection within a second after its limit; any
+// message it sends counts as activity.
+class TableIdle : public TableWiring {
+protected:
+    void SetUp() override {
+        options_.limits.tableIdleSeconds = 1;
+        TableWiring::SetUp();
+    }
+};
+
+TEST_F(TableIdle, ASilentSeatIsClosedSoonAfterItsLimitAndATalkingOneStays) {
+    const std::string talker = newPlayer("Talker01");
+    auto silent = join(newPlayer("Silent01"), 1);
+    auto talking = join(talker, 2);
+    const auto opened = std::chrono::steady_clock::now();
+    MpGetBalanceMessageRequest ask;
+    ask.setTokenId(talker);
+    bool closedEarly = false;
+    while (std::chrono::steady_clock::now() - opened < std::chrono::milliseconds(2600)) {
+        ASSERT_TRUE(talking->send(ask.getMsg()));
+        ASSERT_TRUE(receiveType(*talking, MpGetBalanceMessageResponse::kMsgType));
+        if (std::chrono::steady_clock::now() - opened < std::chrono::milliseconds(800)) {
+            closedEarly = closedEarly || silent->closedByServer(std::chrono::milliseconds(0));
+        }
+        // The talker's own pace, within the table's two balance replies a second.
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    EXPECT_FALSE(closedEarly);
+    EXPECT_TRUE(silent->closedByServer(std::chrono::milliseconds(0)));
+    ASSERT_TRUE(talking->send(ask.getMsg()));
+    EXPECT_TRUE(receiveType(*talking, MpGetBalanceMessageResponse::kMsgType));
+}
+
+// With two table loops the lobby names each room's own port; a loop
+// refuses a room of the other, and the one that serves it relays, charges
+// and kicks as the first does.
+class TwoTableLoops : public TableWiring {
+protected:
+    void SetUp() override {
+        options_.tableLoops = 2;
+        TableWiring::SetUp();
+    }
+    int portOfRoom(const std::string& token, uint8_t room) {
+        MpLoadTablesMessageRequest tables;
+        tables.setGameLevel(0);
+        tables.setGameId(0);
+        tables.setRoomId(room);
+        tables.setTokenId(token);
+        ProtocolClient list(gamePort());
+        net::MsgPtr shown = list.exchange(tables.getMsg());
+        return shown ? MpLoadTablesMessageResponse(shown.get()).getPort() : -1;
+    }
+};
+
+TEST_F(TwoTableLoops, EachRoomIsServedOnThePortTheLobbyNamesAndNowhereElse) {
+    const std::string ann = newPlayer("Second01");
+    const std::string bob = newPlayer("Second02");
+    EXPECT_EQ(portOfRoom(ann, 0), app().tablePort());
+    const int second = portOfRoom(ann, 1);
+    ASSERT_GT(second, 0);
+    ASSERT_NE(second, app().tablePort());
+
+    ProtocolClient wrong(app().tablePort());
+    MpJoinTableMessageRequest req = joinRequest(ann, 3, 1);
+    net::MsgPtr refused = wrong.exchange(req.getMsg());
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->msgType, 195);
+    EXPECT_NE(binaryError(refused.get()), 0u);
+
+    auto a = join(ann, 3, 1, second);
+    auto b = join(bob, 3, 1, second);
+    MpFireBulletMessageRequest fire;
+    fire.setBulletPosition({400, 240});
+    fire.setGunLevel(1);
+    fire.addTableDefaults(0, 0, 3, 1, ann);
+    ASSERT_TRUE(a->send(fire.getMsg()));
+    ASSERT_TRUE(receiveType(*b, 228));
+    const server::AccountId id = accountOf("Second01");
+    const auto rows = onLoop([&] { return store().ledger(id); });
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].reason, "shot");
+
+    login("Second02", "secret-Second02");
+    net::MsgPtr kick = receiveType(*b, 226);
+    ASSERT_TRUE(kick);
+    EXPECT_EQ(MpLeftTableMessageNotify(kick.get()).getUsername(), "Second02");
+    EXPECT_TRUE(b->closedByServer());
+}
+
+// The limit of connections per address holds for the server as a whole,
+// whichever table loop a connection comes in on.
+class TwoTableLoopsLimited : public TwoTableLoops {
+protected:
+    void SetUp() override {
+        options_.limits.maxPerAddress = 6;
+        TwoTableLoops::SetUp();
+    }
+};
+
+TEST_F(TwoTableLoopsLimited, ConnectionsPerAddressAreCountedAcrossTheLoops) {
+    const std::vector<int> ports = app().tablePorts();
+    ASSERT_EQ(ports.size(), 2u);
+    std::vector<std::unique_ptr<ProtocolClient>> held;
+    for (int port : ports) {
+        for (int i = 0; i < 4; ++i) held.push_back(std::make_unique<ProtocolClient>(port));
+    }
+    auto refused = [&] { return closedByServerCount(held); };
+    EXPECT_TRUE(waitFor([&] { return refused() == 8 - 6; }));
+    EXPECT_EQ(refused(), 8 - 6);
 }
 
 }  // namespace

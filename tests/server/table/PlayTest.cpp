@@ -320,5 +320,47 @@ TEST(Money, EveryBalanceIsItsStartPlusItsLedgerAndMatchesWhatTheClientsSaw) {
     EXPECT_GT(catches, 0u);
 }
 
+// A store that commits on a thread of its own answers later: the relay and
+// the catch notice wait for the answer, and an answer whose seat has gone
+// meanwhile changes nothing but the money that was committed.
+TEST(Money, RelaysAndNoticesWaitForTheCommitAndAnAnswerForASeatThatLeftIsDropped) {
+    Pair p;
+    const std::uint8_t fish = p.sharedFish();
+    p.w.store.holdAnswers(true);
+    p.w.fire(p.bert);
+    EXPECT_TRUE(p.w.takeType(p.anna.conn, 228).empty());
+    EXPECT_EQ(p.w.store.ledgerSum(p.bert.account, MoneyReason::Shot), -kRatio);
+    p.w.store.releaseAnswers();
+    EXPECT_EQ(p.w.takeType(p.anna.conn, 228).size(), 1u);
+
+    // The catch is committed at once, its notice waits.
+    p.w.report(p.bert, {fish});
+    p.w.fire(p.anna);
+    EXPECT_TRUE(p.w.takeType(p.anna.conn, 235).empty());
+    const std::int64_t paid = p.w.store.ledgerSum(p.bert.account, MoneyReason::Catch);
+    EXPECT_GT(paid, 0);
+    // Annabel leaves before her shot's answer and Bertrand's catch notice arrive.
+    p.w.onClosedFor(p.anna);
+    p.w.clearSent();
+    p.w.store.releaseAnswers();
+    EXPECT_TRUE(p.w.takeType(p.anna.conn, 228).empty());
+    EXPECT_TRUE(p.w.takeType(p.bert.conn, 228).empty());
+    const std::vector<MpMessageResponse> notices = p.w.takeType(p.bert.conn, 235);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(MpDeadFishMessageNotify(notices[0].getMsg()).getFireMoney(), p.w.balanceOf(p.bert.account));
+    EXPECT_EQ(p.w.store.ledgerSum(p.anna.account, MoneyReason::Shot), -kRatio);
+    EXPECT_EQ(p.w.store.ledgerSum(p.anna.account, MoneyReason::Catch), 0);
+    EXPECT_EQ(p.w.store.ledgerSum(p.bert.account, MoneyReason::Catch), paid);
+    for (const Seat& s : {p.anna, p.bert}) {
+        EXPECT_EQ(p.w.balanceOf(s.account), p.w.store.startBalance(s.account) + p.w.store.ledgerSum(s.account));
+    }
+
+    // An answer that outlives the service itself is dropped too.
+    p.w.fire(p.bert);
+    p.w.service.reset();
+    p.w.store.releaseAnswers();
+    EXPECT_EQ(p.w.store.ledgerSum(p.bert.account, MoneyReason::Shot), -2 * kRatio);
+}
+
 }  // namespace
 }  // namespace tabletest
