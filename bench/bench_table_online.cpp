@@ -123,15 +123,20 @@ void BM_EmptyStep(benchmark::State& state) {
     engine::Director::instance().reset();
 }
 
+// What the frame holds, shown beside each figure.
+void countField(benchmark::State& state, const OnlineFrame& frame) {
+    state.counters["fish"] = static_cast<double>(frame.scene->liveFishCount());
+    std::size_t flying = 0;
+    for (const auto& b : frame.scene->bullets()) flying += b->isVisible() ? 1 : 0;
+    state.counters["bullets"] = static_cast<double>(flying);
+}
+
 void BM_OnlineTableFrame(benchmark::State& state) {
     OnlineFrame& frame = buildTable();
     const double perStep = secondsPer(state, [&frame] { onlineStep(frame); });
     state.counters["budget"] = perStep / kFrameBudgetSeconds;
     if (emptyStepSeconds > 0.0) state.counters["vs_empty"] = perStep / emptyStepSeconds;
-    state.counters["fish"] = static_cast<double>(frame.scene->liveFishCount());
-    std::size_t flying = 0;
-    for (const auto& b : frame.scene->bullets()) flying += b->isVisible() ? 1 : 0;
-    state.counters["bullets"] = static_cast<double>(flying);
+    countField(state, frame);
     engine::Director::instance().reset();
 }
 
@@ -152,6 +157,7 @@ void BM_DrawOnlineTable800x480(benchmark::State& state) {
         benchmark::DoNotOptimize(renderer.image().pixels.data());
     });
     state.counters["budget"] = perFrame / kFrameBudgetSeconds;
+    countField(state, frame);
     engine::Director::instance().reset();
 }
 
@@ -163,6 +169,7 @@ void drawInWindow(benchmark::State& state, Frames frames) {
     engine::sdl::installBackends(false);
     OnlineFrame& frame = tableInPlay();
     frames(state, [&frame](engine::Renderer& r) { frame.scene->visit(r, engine::Transform()); });
+    countField(state, frame);
     engine::Director::instance().reset();
 }
 
