@@ -6,7 +6,10 @@
 // driver that drew or showed the frames. They need a display (a real one, or
 // Xvfb: `xvfb-run -s "-screen 0 1024x768x24" ...`) and skip, saying why,
 // without one; the SDL renderer's loop also skips where the window draws on
-// the canvas because SDL has no accelerated renderer.
+// the canvas because SDL has no accelerated renderer. Without a display SDL
+// may still open its offscreen video driver, which draws through EGL where
+// nobody sees it: the label names the driver, so such a figure is not taken
+// for a window's.
 //
 // Include it in one source file per executable: it brings the counting
 // allocator along with the frame timer.

@@ -1,8 +1,8 @@
-// A window frame of the thousand-sprite scene: through SDL's renderer (the
-// GPU, or SDL's own software renderer without one) and, for comparison,
-// through the software canvas shown in the same window. Needs a display
-// (a real one, or Xvfb: `xvfb-run -s "-screen 0 1024x768x24" ...`); without
-// one the benches say so and skip.
+// A window frame of the thousand-sprite scene: through SDL's accelerated
+// renderer and, for comparison, through the software canvas shown in the
+// same window. Needs a display (a real one, or Xvfb: `xvfb-run -s "-screen 0
+// 1024x768x24" ...`); without one, or without an accelerated renderer, the
+// benches say so and skip (see bench/WindowFrames.h).
 #include <benchmark/benchmark.h>
 
 #include "bench/SpriteField.h"
