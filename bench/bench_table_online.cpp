@@ -3,18 +3,23 @@
 // queued messages drained by the frame (one shot echo, the rest balance
 // replies, each of which refreshes the seats). Reports the frame's cost as a
 // share of the 16.7 ms budget ("budget") and against an empty step of the
-// same run ("vs_empty"), and the software renderer's cost of drawing it.
+// same run ("vs_empty"), and the cost of drawing it: on the software canvas
+// alone, and in a desktop window through SDL's renderer and through the
+// canvas shown in that window (those two need a display, see
+// bench/WindowFrames.h, and draw the labels in real faces, as the desktop
+// host does).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
+#include "bench/WindowFrames.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
 #include "engine/SoftwareRenderer.h"
+#include "engine/sdl/SdlHost.h"
 #include "net/TcpClient.h"
 #include "net/messages/MpMessages.h"
 #include "shell/GameInfo.h"
@@ -22,7 +27,9 @@
 
 namespace {
 
-constexpr double kFrameBudgetSeconds = 1.0 / 60.0;
+using benchsupport::kFrameBudgetSeconds;
+using benchsupport::secondsPer;
+
 constexpr float kStep = 1.f / 60.f;
 constexpr int kBurst = 200;
 constexpr int kFish = 60;
@@ -108,18 +115,6 @@ void onlineStep(OnlineFrame& frame) {
     engine::Director::instance().step(kStep);
 }
 
-template <class Step>
-double secondsPer(benchmark::State& state, Step step) {
-    const auto start = std::chrono::steady_clock::now();
-    std::int64_t steps = 0;
-    for (auto _ : state) {
-        step();
-        ++steps;
-    }
-    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-    return steps == 0 ? 0.0 : spent.count() / static_cast<double>(steps);
-}
-
 void BM_EmptyStep(benchmark::State& state) {
     engine::Director::instance().reset();
     engine::Director::instance().runWithScene(engine::Scene::create());
@@ -128,21 +123,32 @@ void BM_EmptyStep(benchmark::State& state) {
     engine::Director::instance().reset();
 }
 
+// What the frame holds, shown beside each figure.
+void countField(benchmark::State& state, const OnlineFrame& frame) {
+    state.counters["fish"] = static_cast<double>(frame.scene->liveFishCount());
+    std::size_t flying = 0;
+    for (const auto& b : frame.scene->bullets()) flying += b->isVisible() ? 1 : 0;
+    state.counters["bullets"] = static_cast<double>(flying);
+}
+
 void BM_OnlineTableFrame(benchmark::State& state) {
     OnlineFrame& frame = buildTable();
     const double perStep = secondsPer(state, [&frame] { onlineStep(frame); });
     state.counters["budget"] = perStep / kFrameBudgetSeconds;
     if (emptyStepSeconds > 0.0) state.counters["vs_empty"] = perStep / emptyStepSeconds;
-    state.counters["fish"] = static_cast<double>(frame.scene->liveFishCount());
-    std::size_t flying = 0;
-    for (const auto& b : frame.scene->bullets()) flying += b->isVisible() ? 1 : 0;
-    state.counters["bullets"] = static_cast<double>(flying);
+    countField(state, frame);
     engine::Director::instance().reset();
 }
 
-void BM_DrawOnlineTable800x480(benchmark::State& state) {
+// The table after two seconds of play, with its bullets and fish in flight.
+OnlineFrame& tableInPlay() {
     OnlineFrame& frame = buildTable();
     for (int s = 0; s < 120; ++s) onlineStep(frame);
+    return frame;
+}
+
+void BM_DrawOnlineTable800x480(benchmark::State& state) {
+    OnlineFrame& frame = tableInPlay();
     engine::SoftwareRenderer renderer(800, 480);
     const double perFrame = secondsPer(state, [&] {
         renderer.beginFrame({800, 480});
@@ -151,7 +157,28 @@ void BM_DrawOnlineTable800x480(benchmark::State& state) {
         benchmark::DoNotOptimize(renderer.image().pixels.data());
     });
     state.counters["budget"] = perFrame / kFrameBudgetSeconds;
+    countField(state, frame);
     engine::Director::instance().reset();
+}
+
+// The window's frames are drawn with the desktop host's pictures and faces,
+// installed before the table is built so that its labels lay out in them.
+// They stay installed: these benches come last.
+template <class Frames>
+void drawInWindow(benchmark::State& state, Frames frames) {
+    engine::sdl::installBackends(false);
+    OnlineFrame& frame = tableInPlay();
+    frames(state, [&frame](engine::Renderer& r) { frame.scene->visit(r, engine::Transform()); });
+    countField(state, frame);
+    engine::Director::instance().reset();
+}
+
+void BM_DrawOnlineTableThroughSdlRenderer(benchmark::State& state) {
+    drawInWindow(state, [](benchmark::State& s, auto draw) { benchsupport::framesThroughSdlRenderer(s, draw); });
+}
+
+void BM_DrawOnlineTableThroughCanvasInWindow(benchmark::State& state) {
+    drawInWindow(state, [](benchmark::State& s, auto draw) { benchsupport::framesThroughCanvas(s, draw); });
 }
 
 }  // namespace
@@ -159,5 +186,7 @@ void BM_DrawOnlineTable800x480(benchmark::State& state) {
 BENCHMARK(BM_EmptyStep);
 BENCHMARK(BM_OnlineTableFrame);
 BENCHMARK(BM_DrawOnlineTable800x480)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawOnlineTableThroughSdlRenderer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawOnlineTableThroughCanvasInWindow)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
