@@ -56,7 +56,35 @@ struct OnlineFrame {
     std::shared_ptr<TcpClient> client = std::make_shared<TcpClient>();
     std::vector<std::uint8_t> burst;
     table::GameScene* scene = nullptr;
+    std::uint8_t nextFishId = 1;
+    long steps = 0;
 };
+
+// The shipped path file has paths 1 to 30 and 51 to 70.
+std::uint8_t shippedPath(int i) {
+    const int k = i % 50;
+    return static_cast<std::uint8_t>(k < 30 ? 1 + k : 51 + (k - 30));
+}
+
+// Once a second, tops the field up to kFish with a server batch, as the
+// server's schedule does while fish swim off, so that every measured frame
+// has about the same field. (A batch's fish appear over a few frames, so a
+// top-up every frame would overshoot.)
+void refillField(OnlineFrame& frame) {
+    if (frame.steps++ % 60 != 0) return;
+    const std::size_t live = frame.scene->liveFishCount();
+    if (live >= static_cast<std::size_t>(kFish)) return;
+    std::vector<ClientFishInfo_s> fish;
+    for (std::size_t i = live; i < static_cast<std::size_t>(kFish); ++i) {
+        const std::uint8_t id = frame.nextFishId;
+        frame.nextFishId = static_cast<std::uint8_t>(id == 255 ? 1 : id + 1);
+        fish.push_back({id, static_cast<std::uint8_t>(1 + id % 12), 40, 0, shippedPath(id), 0, 0, 0});
+    }
+    MpListFishesNotify batch;
+    batch.setFishList(fish);
+    const std::vector<std::uint8_t> bytes = wire(batch);
+    frame.client->processData(bytes.data(), bytes.size());
+}
 
 OnlineFrame& buildTable() {
     static OnlineFrame frame;
@@ -80,15 +108,8 @@ OnlineFrame& buildTable() {
     frame.scene = table::GameScene::createScene(room);
     engine::Director::instance().runWithScene(frame.scene);
 
-    MpListFishesNotify batch;
-    std::vector<ClientFishInfo_s> fish;
-    for (int i = 0; i < kFish; ++i)
-        fish.push_back({static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(1 + i % 12), 40, 0,
-                        static_cast<std::uint8_t>(1 + i % 40), 0, 0, 0});
-    batch.setFishList(fish);
-    const std::vector<std::uint8_t> bytes = wire(batch);
-    frame.client->processData(bytes.data(), bytes.size());
-    for (int s = 0; s < 600; ++s) engine::Director::instance().step(kStep);
+    refillField(frame);
+    for (int s = 0; s < 120; ++s) engine::Director::instance().step(kStep);
 
     static const char* const kShooters[] = {"Bobby01", "Cindy01", "Derek01"};
     for (int i = 0; i < kBurst; ++i) {
@@ -111,6 +132,7 @@ OnlineFrame& buildTable() {
 }
 
 void onlineStep(OnlineFrame& frame) {
+    refillField(frame);
     frame.client->processData(frame.burst.data(), frame.burst.size());
     engine::Director::instance().step(kStep);
 }
@@ -140,10 +162,11 @@ void BM_OnlineTableFrame(benchmark::State& state) {
     engine::Director::instance().reset();
 }
 
-// The table after two seconds of play, with its bullets and fish in flight.
+// The table after 10.5 seconds of play (the field refilled ten times), with
+// its bullets and fish in flight.
 OnlineFrame& tableInPlay() {
     OnlineFrame& frame = buildTable();
-    for (int s = 0; s < 120; ++s) onlineStep(frame);
+    for (int s = 0; s < 630; ++s) onlineStep(frame);
     return frame;
 }
 
