@@ -124,10 +124,20 @@ public:
         return slot.get();
     }
 
-    TrueTypeFace* fallbackFace(float pointSize) override { return face(kFallbackFontPath, pointSize); }
+    // Asked for every placeholder name drawn in a frame: looked up by size
+    // alone, so that the frame builds no path string for the face key.
+    TrueTypeFace* fallbackFace(float pointSize) override {
+        const int points = std::max(1, static_cast<int>(std::lround(pointSize)));
+        const auto it = fallbackBySize_.find(points);
+        if (it != fallbackBySize_.end()) return it->second;
+        TrueTypeFace* found = face(kFallbackFontPath, pointSize);
+        if (ttfReady_) fallbackBySize_.emplace(points, found);
+        return found;
+    }
 
 private:
     bool ttfReady_ = false;
+    std::map<int, TrueTypeFace*> fallbackBySize_;  // points into faces_
     std::map<std::pair<std::string, int>, std::unique_ptr<SdlFace>> faces_;
 };
 
