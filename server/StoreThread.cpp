@@ -8,11 +8,16 @@ namespace {
 // Checkpoints copy the WAL's pages into the file and sync it, off every
 // commit's path. Run beside the money thread's writes, they cannot let the
 // WAL start over, and under a steady load it would grow without end; so
-// past kRestartPages (128 MiB, some seconds at the busiest) a restart
+// past kRestartPages (128 MiB, about a second at the busiest) a restart
 // follows, which holds the writers off while it copies what the checkpoints
 // just before it left and syncs: a few milliseconds, which the shots then
 // wait. Rare restarts keep those waits out of all but a few shots.
-constexpr auto kCheckpointEvery = std::chrono::milliseconds(250);
+// The checkpoints come often because their syncs slow the money thread's
+// WAL writes although they take no lock from it: at 1000 players a quarter
+// second of WAL is some 35 MiB, whose sync held single commits up to 22 ms
+// and queued every shot behind them; a twentieth of a second's sync holds
+// a commit a few milliseconds at most.
+constexpr auto kCheckpointEvery = std::chrono::milliseconds(50);
 constexpr int kRestartPages = 32000;
 
 }  // namespace

@@ -5,7 +5,7 @@
 // commit, to the event loop that asked, so the table role meets it on its
 // own thread like everything else. Changes run one at a time in the order
 // they were asked for: an account's shots and catches commit, and are
-// answered, in order. A second thread checkpoints the WAL a few times a
+// answered, in order. A second thread checkpoints the WAL twenty times a
 // second, so that no commit meets a checkpoint's disk sync (the server
 // opens every other connection with checkpointPages 0).
 #pragma once
