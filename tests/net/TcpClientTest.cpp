@@ -993,11 +993,14 @@ TEST(TcpClientSocket, AServerFasterThanTheSceneWaitsInTcpRatherThanInTheQueue) {
     EXPECT_FALSE(waitUntil([&] { return client.getMsgSize() > TcpClient::kMaxQueuedMessages + slack; },
                            std::chrono::milliseconds(600)));
     EXPECT_TRUE(client.connected) << client.getReasonKill();
+    // Generous: twelve thousand decodes are slow under the thread sanitizer.
     size_t taken = 0;
-    EXPECT_TRUE(waitUntil([&] {
-        taken += drainTypes(client).size();
-        return taken == kSent;
-    }));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            taken += drainTypes(client).size();
+            return taken == kSent;
+        },
+        std::chrono::seconds(60)));
     EXPECT_EQ(taken, kSent);
     release = true;
 }
