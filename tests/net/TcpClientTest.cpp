@@ -605,26 +605,48 @@ TEST(TcpClientSocket, NameResolutionCountsAgainstTheConnectLimit) {
     slow->release();
 }
 
+namespace {
+
+// A loopback listener whose accept queue is full: it drops new connection
+// requests, so a connect to it hangs until its time limit.
+class FullListener {
+public:
+    FullListener() {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd_, 0) != 0) return;
+        socklen_t length = sizeof(address);
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        for (int i = 0; i < 3; ++i) {
+            fillers_.push_back(std::make_unique<TcpClient>());
+            fillers_.back()->setConnectTimeout(std::chrono::milliseconds(200));
+            fillers_.back()->setDiagnostics(false);
+            fillers_.back()->connectToServer("127.0.0.1", port_);
+        }
+    }
+    ~FullListener() { ::close(fd_); }
+    FullListener(const FullListener&) = delete;
+    FullListener& operator=(const FullListener&) = delete;
+    bool ready() const { return port_ != 0; }
+    int port() const { return port_; }
+
+private:
+    int fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    int port_ = 0;
+    std::vector<std::unique_ptr<TcpClient>> fillers_;
+};
+
+}  // namespace
+
 TEST(TcpClientSocket, CloseWakesAConnectInProgress) {
     // Both phases of a connect that would last the whole 10 s limit: a name
     // lookup that never answers, and a connection request that is never
     // accepted (a listener whose accept queue is full drops it).
-    const int full = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(full, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(::listen(full, 0), 0);
-    socklen_t length = sizeof(address);
-    ::getsockname(full, reinterpret_cast<sockaddr*>(&address), &length);
-    const int port = ntohs(address.sin_port);
-    std::vector<std::unique_ptr<TcpClient>> fillers;
-    for (int i = 0; i < 3; ++i) {
-        fillers.push_back(std::make_unique<TcpClient>());
-        fillers.back()->setConnectTimeout(std::chrono::milliseconds(200));
-        fillers.back()->setDiagnostics(false);
-        fillers.back()->connectToServer("127.0.0.1", port);
-    }
+    FullListener listener;
+    ASSERT_TRUE(listener.ready());
+    const int port = listener.port();
 
     for (bool duringLookup : {true, false}) {
         auto slow = std::make_shared<SlowResolver>();
@@ -646,28 +668,12 @@ TEST(TcpClientSocket, CloseWakesAConnectInProgress) {
         EXPECT_FALSE(client.connected);
         slow->release();
     }
-    ::close(full);
 }
 
 TEST(TcpClientSocket, ConnectGivesUpAtItsTimeLimit) {
-    // A listener whose accept queue is full drops new connection requests,
-    // so a connect to it hangs until the time limit.
-    const int full = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(full, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(::listen(full, 0), 0);
-    socklen_t length = sizeof(address);
-    ::getsockname(full, reinterpret_cast<sockaddr*>(&address), &length);
-    const int port = ntohs(address.sin_port);
-    std::vector<std::unique_ptr<TcpClient>> fillers;
-    for (int i = 0; i < 3; ++i) {
-        fillers.push_back(std::make_unique<TcpClient>());
-        fillers.back()->setConnectTimeout(std::chrono::milliseconds(200));
-        fillers.back()->setDiagnostics(false);
-        fillers.back()->connectToServer("127.0.0.1", port);
-    }
+    FullListener listener;
+    ASSERT_TRUE(listener.ready());
+    const int port = listener.port();
     TcpClient client;
     client.setDiagnostics(false);
     client.setConnectTimeout(std::chrono::milliseconds(300));
@@ -678,7 +684,6 @@ TEST(TcpClientSocket, ConnectGivesUpAtItsTimeLimit) {
     // Refused at once would be a different failure: this one is the time limit.
     EXPECT_GE(took, std::chrono::milliseconds(250));
     EXPECT_LT(took, std::chrono::seconds(3));
-    ::close(full);
 }
 
 TEST(TcpClientSocket, DefaultConnectTimeLimitIsTenSeconds) {
