@@ -8,6 +8,8 @@
 #include <fstream>
 #include <utility>
 
+#include "app/LayoutRecord.h"
+#include "app/PictureWords.h"
 #include "app/ScriptRunner.h"
 #include "app/SessionTrace.h"
 #include "engine/Clock.h"
@@ -109,7 +111,9 @@ int ScriptedSession::run(const std::string& title, const std::function<bool()>& 
     RunSettings settings;
     settings.pictureWait = options_.pictureWait;
     settings.snapshotDir = options_.snapshotDir;
-    settings.snapshot = [](const std::string& path) { return engine::sdl::saveSnapshot(path); };
+    // Every picture comes with its layout record, which the layout checker reads.
+    const PictureWords words = PictureWords::fromAssets(options_.assets);
+    settings.snapshot = [&words](const std::string& path) { return writeSnapshotWithLayout(path, words); };
     ScriptRunner runner(script_.steps, settings, &trace);
 
     if (options_.headless || !playInWindow(runner, title, keepRunning)) {

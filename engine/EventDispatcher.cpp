@@ -141,6 +141,13 @@ bool EventDispatcher::hasListenersForNode(const Node* node) const {
     return false;
 }
 
+bool EventDispatcher::hasTouchListenersForNode(const Node* node) const {
+    for (const auto* list : {&entries_, &pendingAdds_})
+        for (const Entry& e : *list)
+            if (e.node == node && e.kind == Kind::Touch && e.alive && !e.removing) return true;
+    return false;
+}
+
 std::size_t EventDispatcher::listenerCount() const {
     std::size_t n = 0;
     for (const auto* list : {&entries_, &pendingAdds_})

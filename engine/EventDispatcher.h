@@ -86,6 +86,8 @@ public:
     void removeListener(ListenerId id);
     void removeListenersForNode(const Node* node);
     bool hasListenersForNode(const Node* node) const;
+    // Only touch listeners count: a node that hears keys takes no taps.
+    bool hasTouchListenersForNode(const Node* node) const;
     std::size_t listenerCount() const;
 
     // The node layer calls this from a node's destructor.

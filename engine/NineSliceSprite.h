@@ -24,6 +24,8 @@ public:
     const Size& getPreferredSize() const { return getContentSize(); }
     const NineSliceInsets& getInsets() const { return insets_; }
     Size getPictureSize() const;
+    // The source picture (not a child), for tools that ask what a node shows.
+    const Sprite* getPicture() const { return picture_.get(); }
 
     void draw(Renderer& renderer, const Transform& world) override;
 

@@ -198,6 +198,9 @@ public:
     using DestroyObserver = void (*)(const Node*);
     static void setDestroyObserver(DestroyObserver observer);
 
+    // Whether the subtree draws only inside this node's content rectangle.
+    bool clipsToContent() const { return clipsToContent_; }
+
 protected:
     // The node and its subtree draw only inside its content rectangle (a
     // clip node). The clip belongs to the node, not to any of its children.

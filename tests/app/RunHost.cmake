@@ -2,7 +2,8 @@
 #   -DHOST=... -DSCRIPT=... -DASSETS=... -DWORK=folder -DMODE=twice|fails
 #   [-DSTATUS=n -DEXPECT=regex]
 # twice: two runs with the same seed must both end with status 0 and give
-#        byte-identical traces and output, which matches EXPECT when given.
+#        byte-identical traces and output, which matches EXPECT when given;
+#        every snapshot has its layout record beside it, the same in both runs.
 # fails: one run must end with STATUS and print a line matching EXPECT.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -30,6 +31,21 @@ if(MODE STREQUAL "twice")
     file(READ ${WORK}/${kind}-2.txt second)
     if(NOT first STREQUAL second)
       message(FATAL_ERROR "the two runs gave different ${kind}s (${WORK})")
+    endif()
+  endforeach()
+  file(GLOB pictures RELATIVE ${WORK}/snapshots-1 ${WORK}/snapshots-1/*.png)
+  foreach(picture ${pictures})
+    string(REGEX REPLACE "\\.png$" ".layout.json" record ${picture})
+    if(NOT EXISTS ${WORK}/snapshots-1/${record})
+      message(FATAL_ERROR "${picture} has no layout record ${record}")
+    endif()
+    file(READ ${WORK}/snapshots-1/${record} first)
+    file(READ ${WORK}/snapshots-2/${record} second)
+    if(NOT first STREQUAL second)
+      message(FATAL_ERROR "the two runs gave different layout records ${record} (${WORK})")
+    endif()
+    if(NOT first MATCHES "^\\[\n\\{\"id\": 0, ")
+      message(FATAL_ERROR "the layout record ${record} holds no node")
     endif()
   endforeach()
   file(READ ${WORK}/trace-1.txt trace)
