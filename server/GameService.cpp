@@ -428,7 +428,7 @@ GameService::Reply GameService::giftCode(const Request& r) {
     auto& failures = giftFailures_[r.account];
     if (failures.first != day) failures = {day, 0};
     if (failures.second >= config_.giftCodeAttemptsPerDay)
-        return fail(number(Code::GiftCodeRefused), "too many attempts today");
+        return fail(number(Code::GiftCodeAttemptsExhausted), "too many attempts today");
     const std::string giftCode = textOr(r.msg, 332);
     const MoneyOutcome used = giftCode.empty() || giftCode.size() > 32 ? MoneyOutcome{Refusal::NotFound, 0, 0}
                                                                        : store_.redeemGiftCode(r.account, giftCode);
