@@ -75,11 +75,11 @@ void BoxNoticeManager::notice(BoxNotice* box, const std::string& title, const st
 }
 
 void BoxNoticeManager::confirm(BoxNotice* box, const std::string& title, const std::string& message, Callback onAccept,
-                               Callback onSkip) {
+                               Callback onSkip, const ConfirmWords& words) {
     if (box == nullptr) return;
     BoxUse use;
-    use.left = {true, kit::tr("accept"), std::move(onAccept), false};
-    use.right = {true, kit::tr("skip"), std::move(onSkip), false};
+    use.left = {true, kit::tr(words.accept), std::move(onAccept), false};
+    use.right = {true, kit::tr(words.skip), std::move(onSkip), false};
     layOut(box, title, message.empty() ? kit::tr("not_found_exception") : message, use);
 }
 
@@ -93,13 +93,13 @@ void BoxNoticeManager::getBoxNotice(BoxNotice* box, const std::string& title, co
 }
 
 void BoxNoticeManager::getBoxConfirm(BoxNotice* box, const std::string& title, const std::string& message,
-                                     Callback onAccept) {
-    confirm(box, title, message, std::move(onAccept), hide(box));
+                                     Callback onAccept, const ConfirmWords& words) {
+    confirm(box, title, message, std::move(onAccept), hide(box), words);
 }
 
 void BoxNoticeManager::getBoxConfirm(BoxNotice* box, const std::string& title, const std::string& message,
-                                     Callback onAccept, Callback onSkip) {
-    confirm(box, title, message, std::move(onAccept), std::move(onSkip));
+                                     Callback onAccept, Callback onSkip, const ConfirmWords& words) {
+    confirm(box, title, message, std::move(onAccept), std::move(onSkip), words);
 }
 
 void BoxNoticeManager::getBoxInput(BoxNotice* box, const std::string& title, const std::string& message,

@@ -1,14 +1,22 @@
 // Fills a screen's BoxNotice for one of its three uses: a notice with one
 // button, a confirmation with two, a text input with two. None of them shows
 // the box: callers call setVisible(true) afterwards. Button texts come from
-// the text resources ("close", "accept", "skip"). A notice whose message is
-// the "timeout" text sends the player back to the login screen on close.
+// the text resources: "close" on a notice, and on a confirmation the words
+// its caller names for what each button does (Leave / Stay), "accept" and
+// "skip" when it names none. A notice whose message is the "timeout" text
+// sends the player back to the login screen on close.
 #pragma once
 
 #include <functional>
 #include <string>
 
 class BoxNotice;
+
+// A confirmation's two button words, keys of string.xml.
+struct ConfirmWords {
+    const char* accept = "accept";
+    const char* skip = "skip";
+};
 
 class BoxNoticeManager {
 public:
@@ -23,9 +31,10 @@ public:
     // onClose must hide the box itself when wanted.
     static void getBoxNotice(BoxNotice* box, const std::string& title, const std::string& message, Callback onClose);
     // Skip hides the box; accept leaves it to the callback.
-    static void getBoxConfirm(BoxNotice* box, const std::string& title, const std::string& message, Callback onAccept);
     static void getBoxConfirm(BoxNotice* box, const std::string& title, const std::string& message, Callback onAccept,
-                              Callback onSkip);
+                              const ConfirmWords& words = {});
+    static void getBoxConfirm(BoxNotice* box, const std::string& title, const std::string& message, Callback onAccept,
+                              Callback onSkip, const ConfirmWords& words = {});
     // onAccept reads the input box's text; close hides the box.
     static void getBoxInput(BoxNotice* box, const std::string& title, const std::string& message,
                             const std::string& placeholder, const std::string& text, const std::string& acceptLabel,
@@ -34,5 +43,5 @@ public:
 private:
     static void notice(BoxNotice* box, const std::string& title, const std::string& message, Callback onClose);
     static void confirm(BoxNotice* box, const std::string& title, const std::string& message, Callback onAccept,
-                        Callback onSkip);
+                        Callback onSkip, const ConfirmWords& words);
 };

@@ -231,5 +231,15 @@ void VornButtonSprite::setText(const std::string& text, const std::string& fontF
         engine::Label::createWithTrueType(text, fontFile, static_cast<float>(fontSize), engine::TextAlign::Center);
     const engine::Size& size = getContentSize();
     label->setPosition({size.width / 2.f, size.height / 2.f});
+    const float room = size.width - 2.f * kTextMargin;
+    const float width = label->getContentSize().width;
+    if (room > 0.f && width > room) label->setScale(room / width);
     addChild(label);
+}
+
+std::string VornButtonSprite::getText() const {
+    for (const engine::Node* child : getChildren()) {
+        if (const auto* label = dynamic_cast<const engine::Label*>(child)) return label->getString();
+    }
+    return {};
 }

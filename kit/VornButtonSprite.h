@@ -33,6 +33,8 @@ public:
     static constexpr float kScrollCancelDistance = 5.f;
     static constexpr float kShrinkScale = 0.8f;
     static constexpr float kShrinkSeconds = 0.1f;
+    // The least room left between a word set on the button and its edges.
+    static constexpr float kTextMargin = 6.f;
 
     static VornButtonSprite* createWithFile(const std::string& file);
     static VornButtonSprite* createWithSpriteFrameName(const std::string& name);
@@ -80,8 +82,11 @@ public:
     const engine::Color3& getNormalColor() const { return normalColor_; }
     int getButtonSource() const { return buttonSource_; }
 
-    // Replaces the children by one centred TrueType label.
+    // Replaces the children by one centred TrueType label, scaled down when
+    // it would be wider than the button's face.
     void setText(const std::string& text, const std::string& fontFile, int fontSize);
+    // The word setText put on the button; empty when it has none.
+    std::string getText() const;
 
 private:
     // Whichever field matches the button's source is used.

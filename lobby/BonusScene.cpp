@@ -9,7 +9,10 @@
 #include "kit/SceneRegistry.h"
 #include "kit/Texts.h"
 #include "kit/VornButtonSprite.h"
+#include "lobby/GiftCodeBox.h"
 #include "lobby/ScreenParts.h"
+#include "shell/OutcomeSlot.h"
+#include "shell/WorkerCaches.h"
 
 namespace {
 
@@ -62,12 +65,20 @@ bool BonusScene::init() {
     addChild(treasure);
 
     noticeBox = lobby::addNotice(this, 10);
+    loading = lobby::addLoading(this, 11);
+    // The gift code reports where the main menu's does; a balance refresh
+    // of the ping has nothing to show here.
+    watchOutcomes(shell::outcomeSourceOf(shell::mErrorCode_MainScene), {{"balance", nullptr}}, loading, noticeBox);
     return true;
 }
 
 void BonusScene::excuteBonus(int row) {
     if (row == kLuckyRow) {
         lobby::openScreen(kit::scenes::kLuckyBonus);
+        return;
+    }
+    if (row == kGiftCodeRow) {
+        lobby::openGiftCodeBox(noticeBox, loading);
         return;
     }
     BoxNoticeManager::getBoxNotice(noticeBox, kit::tr("notice"), kit::tr("feature_comingsoon"));

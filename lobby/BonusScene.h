@@ -1,16 +1,18 @@
-// The bonus menu: three rows, of which only the lucky wheel leads anywhere
-// yet; the others say the feature is coming. Entered from the main menu; the
-// back key leads back there.
+// The bonus menu: three rows. The gift code opens the main menu's gift-code
+// box, the lucky wheel its screen; the online gift says it is coming.
+// Entered from the main menu; the back key leads back there.
 #pragma once
 
 #include "kit/VornScene.h"
 
 class BoxNotice;
+class Loading;
 class VornButtonSprite;
 
 class BonusScene : public VornScene {
 public:
     static constexpr int kRows = 3;
+    static constexpr int kGiftCodeRow = 1;
     static constexpr int kLuckyRow = 2;
 
     static BonusScene* scene();
@@ -22,4 +24,5 @@ public:
     VornButtonSprite* backButton = nullptr;
     VornButtonSprite* rows[kRows] = {nullptr, nullptr, nullptr};
     BoxNotice* noticeBox = nullptr;
+    Loading* loading = nullptr;
 };

@@ -304,7 +304,8 @@ void ChooseRoomScene::watchSlots() {
                             [this] {
                                 notice_->setVisible(false);
                                 reloadRoomChoice();
-                            });
+                            },
+                            {"top_up", "not_now"});
                         notice_->setVisible(true);
                     }}},
                   loading_, notice_);
@@ -471,7 +472,8 @@ void ChooseRoomScene::takeInvitation(const MsgHeader& message) {
         [this] {
             mInviteInfo.reset();
             notice_->setVisible(false);
-        });
+        },
+        {"join", "decline"});
     notice_->setVisible(true);
 }
 

@@ -189,12 +189,14 @@ void HomeScene::watchLogin() {
 }
 
 void HomeScene::askToOpenErrorLink() {
-    BoxNoticeManager::getBoxConfirm(noticeBox, kit::tr("notice"), kit::tr("102262"), [this] {
-        const std::string link = GameInfo::mUserInfo.read().lastErrorInfo;
-        if (isWebLink(link)) HostBridge::openLink(link);
-        HostBridge::showDialogQuit();
-        noticeBox->setVisible(false);
-    });
+    BoxNoticeManager::getBoxConfirm(noticeBox, kit::tr("notice"), kit::tr("102262"),
+                                    [this] {
+                                        const std::string link = GameInfo::mUserInfo.read().lastErrorInfo;
+                                        if (isWebLink(link)) HostBridge::openLink(link);
+                                        HostBridge::showDialogQuit();
+                                        noticeBox->setVisible(false);
+                                    },
+                                    {"update", "not_now"});
     noticeBox->setVisible(true);
 }
 

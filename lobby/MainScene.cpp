@@ -16,6 +16,7 @@
 #include "kit/Texts.h"
 #include "kit/VornButtonSprite.h"
 #include "kit/VornSupport.h"
+#include "lobby/GiftCodeBox.h"
 #include "lobby/ScreenParts.h"
 #include "lobby/TopUpPanel.h"
 #include "net/LoginDigest.h"
@@ -167,7 +168,7 @@ void MainScene::placeBalance() {
     const float bottom = avatar_->getPositionY() - lobby::halfHeight(avatar_);
     nameLabel->setPosition({right + lobby::halfWidth(nameLabel), top - 10.f - lobby::halfHeight(nameLabel)});
     const std::uint32_t balance = GameInfo::mUserInfo.balance();
-    balanceLabel->setString(VornSupport::addDotMoney(static_cast<std::int64_t>(balance)) + " xu");
+    balanceLabel->setString(lobby::moneyText(balance));
     balanceLabel->setPosition({right + lobby::halfWidth(balanceLabel), bottom + 5.f + lobby::halfHeight(balanceLabel)});
 }
 
@@ -195,10 +196,12 @@ void MainScene::buildAccountBox() {
     }
     accountSubmit = VornButtonSprite::createWithFile("bt-box-update-account1.png", DARKEN);
     accountSubmit->setOnTouch([this] { submitAccount(); });
+    accountSubmit->setText(kit::tr("save"), BoxNoticeManager::kButtonFont, BoxNoticeManager::kButtonFontSize);
     accountSubmit->setPosition({kit::kScreenWidth / 2.f - 5.f - lobby::halfWidth(accountSubmit), 72.f});
     accountLayer->addChild(accountSubmit);
     accountClose = VornButtonSprite::createWithFile("bt-box-update-account2.png", DARKEN);
     accountClose->setOnTouch([this] { closeAccountBox(); });
+    accountClose->setText(kit::tr("skip"), BoxNoticeManager::kButtonFont, BoxNoticeManager::kButtonFontSize);
     accountClose->setPosition({kit::kScreenWidth / 2.f + 5.f + lobby::halfWidth(accountClose), 72.f});
     accountLayer->addChild(accountClose);
 }
@@ -274,7 +277,7 @@ void MainScene::logout() {
 void MainScene::onBackPressed() {
     if (noticeBox->isVisible()) return;
     BoxNoticeManager::getBoxConfirm(noticeBox, kit::tr("title_quitgame"), kit::tr("content_quitgame"),
-                                    [this] { logout(); });
+                                    [this] { logout(); }, {"logout", "stay"});
     noticeBox->setVisible(true);
 }
 
@@ -289,23 +292,7 @@ void MainScene::showTopUp() {
 }
 
 void MainScene::showGiftcode() {
-    BoxNoticeManager::getBoxInput(noticeBox, kit::tr("giftcode_title"), kit::tr("giftcode_content"),
-                                  kit::tr("giftcode_holder"), "", kit::tr("send"), [this] { sendGiftcode(); });
-    noticeBox->inputBox->setMaxLength(kGiftCodeLength);
-    noticeBox->setVisible(true);
-}
-
-void MainScene::sendGiftcode() {
-    const std::string code = noticeBox->inputBox->getText();
-    noticeBox->setVisible(false);
-    if (code.size() != static_cast<std::size_t>(kGiftCodeLength)) {
-        shell::mErrorCode_MainScene.set("text_giftcode_fall");
-        return;
-    }
-    loading->show();
-    shell::WorkerArgs args;
-    args.text = code;
-    shell::startWorker(shell::WorkerId::SendGiftCode, std::move(args));
+    lobby::openGiftCodeBox(noticeBox, loading);
 }
 
 // ---- the "more" group -------------------------------------------------------------

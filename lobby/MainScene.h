@@ -22,7 +22,6 @@ class VornSprite;
 
 class MainScene : public VornScene, public engine::EditBoxDelegate {
 public:
-    static constexpr int kGiftCodeLength = 10;
     static constexpr float kMoreSeconds = 0.5f;
 
     static MainScene* scene();
@@ -43,7 +42,6 @@ public:
     void showInfo(const std::string& name);
     void showTopUp();
     void showGiftcode();
-    void sendGiftcode();
     void showMore();
     void refreshPlayerInfo();
     void showAccountBox();

@@ -267,12 +267,15 @@ void ObjItemDetails::paid() {
 
 void ObjItemDetails::offerTopUp() {
     if (!notice_) return;
-    BoxNoticeManager::getBoxConfirm(notice_.get(), kit::tr("notice"), kit::tr("134267"), [] {
-        // The main menu opened on its top-up box; the plain menu when the host
-        // registered no such screen.
-        if (!kit::SceneRegistry::replaceScene(kit::scenes::kMainMenuWithRecharge, kTopUpFadeSeconds)) {
-            kit::SceneRegistry::replaceScene(kit::scenes::kMainMenu, kTopUpFadeSeconds);
-        }
-    });
+    BoxNoticeManager::getBoxConfirm(
+        notice_.get(), kit::tr("notice"), kit::tr("134267"),
+        [] {
+            // The main menu opened on its top-up box; the plain menu when the host
+            // registered no such screen.
+            if (!kit::SceneRegistry::replaceScene(kit::scenes::kMainMenuWithRecharge, kTopUpFadeSeconds)) {
+                kit::SceneRegistry::replaceScene(kit::scenes::kMainMenu, kTopUpFadeSeconds);
+            }
+        },
+        {"top_up", "not_now"});
     notice_->setVisible(true);
 }

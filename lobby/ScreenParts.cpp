@@ -1,13 +1,14 @@
 #include "lobby/ScreenParts.h"
 
+#include "engine/NineSliceSprite.h"
 #include "kit/BoxNotice.h"
 #include "kit/BoxNoticeManager.h"
 #include "kit/Design.h"
 #include "kit/Loading.h"
 #include "kit/SceneRegistry.h"
 #include "kit/Texts.h"
-#include "engine/NineSliceSprite.h"
 #include "kit/VornButtonSprite.h"
+#include "kit/VornSupport.h"
 #include "overlays/BoxInfoGame.h"
 #include "shell/HostBridge.h"
 #include "shell/WireHelpers.h"
@@ -41,6 +42,10 @@ Loading* addLoading(engine::Node* parent, int z) {
     loading->setPosition({kit::kScreenWidth / 2.f, kit::kScreenHeight / 2.f});
     parent->addChild(loading, z);
     return loading;
+}
+
+std::string moneyText(std::int64_t coins) {
+    return VornSupport::addDotMoney(coins) + " " + kit::tr("money_unit");
 }
 
 VornButtonSprite* addBackButton(engine::Node* parent, std::function<void()> onBack) {

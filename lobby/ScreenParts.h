@@ -27,6 +27,9 @@ constexpr float kFadeSeconds = 0.5f;
 BoxNotice* addNotice(engine::Node* parent, int z);
 Loading* addLoading(engine::Node* parent, int z);
 
+// A balance as the lobby shows it: dotted digits and the game's coin word.
+std::string moneyText(std::int64_t coins);
+
 // "btnback.png" at the top-left corner of `parent`, running `onBack`.
 VornButtonSprite* addBackButton(engine::Node* parent, std::function<void()> onBack);
 

@@ -6,6 +6,7 @@
 #include "lobby/ObjItem.h"
 #include "lobby/ObjItemDetails.h"
 #include "lobby/Paging.h"
+#include "lobby/ScreenParts.h"
 #include "play/NumberedName.h"
 #include "shell/GameInfo.h"
 
@@ -17,10 +18,6 @@ const char* const kTabFrames[3][2] = {
     {"btn_shop_weapon.png", "btn_shop_weapon2.png"},
     {"btn_shop_item.png", "btn_shop_item2.png"},
 };
-
-std::string balanceText(std::uint32_t balance) {
-    return VornSupport::addDotMoney(static_cast<std::int64_t>(balance)) + " xu";
-}
 
 }  // namespace
 
@@ -106,7 +103,7 @@ void ShopScene::buildPlayer() {
 void ShopScene::reloadData() {
     const shell::SessionData session = GameInfo::mUserInfo.read();
     name_->setString(session.fullname);
-    balance_->setString(balanceText(session.balance));
+    balance_->setString(lobby::moneyText(session.balance));
     avatar_->setSpriteFrameByName(play::numberedName("avatar (%d).png", {static_cast<int>(session.avatarId)}));
     name_->setAnchorPoint({0.f, 0.5f});
     name_->setPosition({20, 320});

@@ -7,6 +7,7 @@
 #include "net/TcpClient.h"
 #include "net/messages/MpMessages.h"
 #include "shell/GameInfo.h"
+#include "shell/OutcomeCodes.h"
 #include "shell/OutcomeSlot.h"
 #include "shell/WireHelpers.h"
 
@@ -31,7 +32,7 @@ OutcomeSlot& lostSlot(JoinSide side) {
 }
 
 const char* lostCode(JoinSide side) {
-    return side == JoinSide::Login ? "fail_reconnect" : "msg_null";
+    return side == JoinSide::Login ? outcome::kReconnectLost : outcome::kJoinLost;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "net/TcpClient.h"
 #include "shell/GameInfo.h"
+#include "shell/OutcomeCodes.h"
 #include "shell/RuntimeHooks.h"
 #include "shell/WireHelpers.h"
 #include "shell/WorkerKind.h"
@@ -35,12 +36,12 @@ const char* judgeError(const WorkerKind& kind, const std::string& error) {
         case Errors::Decimal:
             return error.empty() ? nullptr : error.c_str();
         case Errors::Loose:
-            if (error.size() == 6 && error.compare(3, 3, "256") == 0) return "no_connection";
+            if (error.size() == 6 && error.compare(3, 3, "256") == 0) return outcome::kNoConnection;
             return nullptr;
         case Errors::Login:
-            return error.empty() || error == "102263" ? nullptr : error.c_str();
+            return error.empty() || error == outcome::kLoginGoesOn ? nullptr : error.c_str();
         case Errors::Account:
-            return error.empty() ? nullptr : "username_notexist";
+            return error.empty() ? nullptr : outcome::kNoSuchAccount;
     }
     return nullptr;
 }
@@ -73,7 +74,7 @@ void runRequest(const WorkerKind& kind, const WorkerArgs& args, const SlotTicket
     WorkerThreads::shared().track(client);
     const int port = kind.port == Port::Register ? at.registerPort : at.gamePort;
     if (client->connectToServer(at.host, port) != 0) {
-        post(ticket, "no_connection");
+        post(ticket, outcome::kNoConnection);
         return;
     }
     MsgPtr request = kind.request(args, session.read());

@@ -3,6 +3,7 @@
 #include "net/TcpClient.h"
 #include "net/messages/MpMessages.h"
 #include "shell/GameInfo.h"
+#include "shell/OutcomeCodes.h"
 #include "shell/RoomStruct.h"
 #include "shell/RuntimeHooks.h"
 #include "shell/WireHelpers.h"
@@ -82,11 +83,11 @@ ClientRef startJoinTable(const TableTarget& target, JoinSide side) {
             // Marked, so that the join poll can tell a failed connect from
             // one still under way.
             client->setReasonKill("no_connection");
-            failed.post("no_connection");
+            failed.post(outcome::kNoConnection);
             return;
         }
         client->saveAdress(target.host, target.port);
-        listen(client, joinRequest(target, GameInfo::mUserInfo.tokenId()), lost, "fail_connect");
+        listen(client, joinRequest(target, GameInfo::mUserInfo.tokenId()), lost, outcome::kTableConnectFailed);
     });
     return client;
 }
@@ -100,7 +101,7 @@ ClientRef startLoadTable(std::uint32_t gameLevel, int gameId, int roomId) {
         const bool connected = client->connectToServer(at.host, at.gamePort) == 0;
         if (givenUp(*client)) return;
         if (!connected) {
-            failed.post("no_connection");
+            failed.post(outcome::kNoConnection);
             return;
         }
         MpLoadTablesMessageRequest m;
@@ -108,7 +109,7 @@ ClientRef startLoadTable(std::uint32_t gameLevel, int gameId, int roomId) {
         m.setGameId(static_cast<std::uint16_t>(gameId));
         m.setRoomId(static_cast<std::uint8_t>(roomId));
         m.setTokenId(GameInfo::mUserInfo.tokenId());
-        listen(client, m.releaseMsg(), lost, "kill_by_sever");
+        listen(client, m.releaseMsg(), lost, outcome::kTableListLost);
     });
     return client;
 }

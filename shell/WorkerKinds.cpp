@@ -11,6 +11,7 @@
 #include "net/messages/MpMessages.h"
 #include "net/messages/ParamTags.h"
 #include "net/messages/Records.h"
+#include "shell/OutcomeCodes.h"
 #include "shell/RoomStruct.h"
 #include "shell/RuntimeHooks.h"
 #include "shell/WorkerCaches.h"
@@ -334,9 +335,10 @@ std::vector<WorkerKind> allKinds() {
                             if (auto record = joinRecordOf(reply)) {
                                 result.hold(std::move(record),
                                             [](std::unique_ptr<roomStruct>& r) { landJoin(r, mReconnectInfo, false); });
-                                return "RECONECT";
+                                return outcome::kReconnect;
                             }
-                            return errorCodeOf(reply, Family::Legacy) == "102263" ? "102263" : nullptr;
+                            return errorCodeOf(reply, Family::Legacy) == outcome::kLoginGoesOn ? outcome::kLoginGoesOn
+                                                                                               : nullptr;
                         }));
 
     kinds.push_back(Row(WorkerId::Register, "pthread_register",
@@ -506,9 +508,9 @@ std::vector<WorkerKind> allKinds() {
                         .withoutReply("no_connection")
                         .errors(Errors::Loose)
                         .stores([](const MsgHeader& reply, const A&, WorkerResult& result) -> const char* {
-                            std::uint8_t outcome = 0;
-                            u8Of(reply, 323, outcome);
-                            if (outcome == 1) return "checklucky_fall";
+                            std::uint8_t drawn = 0;
+                            u8Of(reply, 323, drawn);
+                            if (drawn == 1) return outcome::kLuckyFall;
                             std::uint16_t percentage = 0;
                             u16Of(reply, 344, percentage);
                             result.hold(percentage, [](std::uint16_t& p) { mLuckyPercentage = p; });

@@ -365,7 +365,8 @@ void GameScene::update(float dt) {
 
 void GameScene::askToLeave(const std::string& messageKey) {
     if (noticeBox_->isVisible()) return;
-    BoxNoticeManager::getBoxConfirm(noticeBox_, kit::tr("title_quitgame"), kit::tr(messageKey), [this] { leftGame(); });
+    BoxNoticeManager::getBoxConfirm(noticeBox_, kit::tr("title_quitgame"), kit::tr(messageKey), [this] { leftGame(); },
+                                    {"leave", "stay"});
     noticeBox_->setVisible(true);
 }
 

@@ -325,7 +325,8 @@ void GameScene::onSwapAsk(const MsgHeader& msg) {
         [this] {
             if (connection_) connection_->answerSwap(nullptr);
             noticeBox_->setVisible(false);
-        });
+        },
+        {"swap", "decline"});
     noticeBox_->setVisible(true);
 }
 

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <thread>
 
+#include "server/codes/ServerCodes.h"
 #include "server/store/Secrets.h"
 
 namespace server {
@@ -956,9 +957,12 @@ table::CardOutcome SqliteStore::redeemCard(AccountId account, const table::CardR
                                       static_cast<int64_t>(std::time(nullptr)) / 86400);
     table::CardOutcome out;
     // The codes of the lobby's card request (type 160).
-    if (used.refusal == Refusal::Exhausted) out.errorCode = 260329;
-    else if (used.refusal == Refusal::AlreadyUsed) out.errorCode = 260284;
-    else if (!used.ok()) out.errorCode = 260258;
+    if (used.refusal == Refusal::Exhausted)
+        out.errorCode = codes::number(codes::Code::CardAttemptsExhausted);
+    else if (used.refusal == Refusal::AlreadyUsed)
+        out.errorCode = codes::number(codes::Code::CardSerialRefused);
+    else if (!used.ok())
+        out.errorCode = codes::number(codes::Code::CardRefused);
     out.balance = balance(account).value_or(0);
     return out;
 }

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "server/codes/ServerCodes.h"
+
 namespace server::table {
 
 namespace {
@@ -9,9 +11,6 @@ namespace {
 std::tuple<std::uint16_t, std::uint8_t, std::uint8_t> roomIndex(const RoomKey& room) {
     return {room.gameId, room.level, room.roomId};
 }
-
-// The code a failed card gets: (card request 160 + 100) x 1000 + the serial's tag.
-constexpr std::uint32_t kCardRefused = 260284;
 
 }  // namespace
 
@@ -151,7 +150,8 @@ CardOutcome MemoryTableStore::redeemCard(AccountId account, const CardRequest& r
         card.used = true;
         return {0, *after};
     }
-    return {kCardRefused, balance(account).value_or(0)};
+    // Any failed card: the lobby's card request gives it this code too.
+    return {codes::number(codes::Code::CardSerialRefused), balance(account).value_or(0)};
 }
 
 }  // namespace server::table

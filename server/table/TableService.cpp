@@ -17,6 +17,7 @@
 
 #include "net/messages/MpMessages.h"
 #include "net/messages/ParamTags.h"
+#include "server/codes/ServerCodes.h"
 #include "server/table/FishSchedule.h"
 #include "server/table/RankResults.h"
 
@@ -26,18 +27,8 @@ namespace {
 
 // ---- constants and small helpers -----------------------------------------
 
-// Error codes follow the client's pattern (request type + 100) x 1000 + the
-// offending tag, except where the client knows a code of its own.
-constexpr std::uint32_t kJoinBadToken = 306256;
-constexpr std::uint32_t kJoinDoubleLogin = 306257;
-constexpr std::uint32_t kJoinNoMoney = 306267;
-// "This table is not available any more": a benign refusal that keeps the
-// player in the room choice; also the reason shown to a removed player.
-constexpr std::uint32_t kTableUnavailable = 314;
-// The kick refusal the client knows (the victim is protected).
-constexpr std::uint32_t kKickRefused = 275;
-constexpr std::uint32_t kSwapRefused = 350257;
-constexpr std::uint32_t kCardOtherAccount = 260257;
+using codes::Code;
+using codes::number;
 
 constexpr std::uint32_t kBombItem = 200;
 constexpr std::uint32_t kStunItem = 201;
@@ -374,30 +365,30 @@ struct TableService::State {
         if (known != conns.end()) return;  // one join per connection
         const MpJoinTableMessageRequest request(&msg);
         const std::optional<Account> account = store.accountByToken(request.getTokenId());
-        if (!account) return refuseJoin(id, kJoinBadToken);
+        if (!account) return refuseJoin(id, number(Code::JoinBadToken));
         std::optional<ConnId> held;
         for (const auto& [otherId, other] : conns) {
             if (other.account.id != account->id) continue;
             // A connection held open after a forced leave is no seat.
-            if (!other.holding) return refuseJoin(id, kJoinDoubleLogin);
+            if (!other.holding) return refuseJoin(id, number(Code::JoinDoubleLogin));
             held = otherId;
         }
         if (held) closeConn(*held);
         TableKey key;
         if (!request.getGameId(key.room.gameId) || !request.getGameLevel(key.room.level) ||
             !request.getRoomId(key.room.roomId) || !request.getTableId(key.tableId) || key.room.gameId > 1) {
-            return refuseJoin(id, kTableUnavailable);
+            return refuseJoin(id, number(Code::TableUnavailable));
         }
         const std::optional<RoomConfig> config = store.roomConfig(key.room);
-        if (!config || key.tableId >= config->tableCount) return refuseJoin(id, kTableUnavailable);
+        if (!config || key.tableId >= config->tableCount) return refuseJoin(id, number(Code::TableUnavailable));
         const std::optional<std::uint32_t> balance = store.balance(account->id);
-        if (!balance) return refuseJoin(id, kJoinBadToken);
+        if (!balance) return refuseJoin(id, number(Code::JoinBadToken));
         const bool existed = tables.count(key) != 0;
         Table& t = tableFor(key, *config);
-        if (t.players.size() >= kSeats) return refuseJoin(id, kTableUnavailable);
+        if (t.players.size() >= kSeats) return refuseJoin(id, number(Code::TableUnavailable));
         if (*balance < t.config.bet) {
             if (!existed) tables.erase(key);
-            return refuseJoin(id, kJoinNoMoney);
+            return refuseJoin(id, number(Code::JoinNoMoney));
         }
 
         Player p;
@@ -789,13 +780,13 @@ struct TableService::State {
         if (t.phase == Phase::Playing || store.itemCount(victim->account.id, kBlockKickItem) > 0) {
             MpKickPlayerNotify refusal;
             refusal.setUsername(victim->account.name);
-            refusal.setErrorCode(kKickRefused);
+            refusal.setErrorCode(number(Code::KickRefused));
             return send(c.id, refusal);
         }
         const ConnId victimConn = victim->conn;
         MpLeftTableMessageNotify removal;
         removal.setUsername(victim->account.name);
-        removal.setErrorCode(kTableUnavailable);
+        removal.setErrorCode(number(Code::TableUnavailable));
         send(victimConn, removal);
         holdForLeave(victimConn, c.now);
         removePlayer(t, victimConn, c.now, Departure::Kicked);
@@ -815,7 +806,7 @@ struct TableService::State {
         t.swap.reset();
         if (!t.byConn(requester)) return;
         MpSwapPositionConfirm refusal;
-        refusal.setErrorCode(kSwapRefused);
+        refusal.setErrorCode(number(Code::SwapRefused));
         send(requester, refusal);
     }
 
@@ -836,7 +827,7 @@ struct TableService::State {
         const MpSwapPositionRequest request(&c.msg);
         PlayerPosition_s wanted;
         MpSwapPositionConfirm refusal;
-        refusal.setErrorCode(kSwapRefused);
+        refusal.setErrorCode(number(Code::SwapRefused));
         if (!request.getPlayerPosition(wanted) || wanted.position >= kSeats || p.seat < 0 ||
             wanted.position == p.seat || (t.rank() && t.phase != Phase::Waiting)) {
             return send(c.id, refusal);
@@ -944,7 +935,7 @@ struct TableService::State {
         MpRechargeByCardMessageResponse reply;
         const std::string target = request.getUsername();
         if (!target.empty() && lower(target) != lower(c.player.account.name)) {
-            reply.setErrorCode(kCardOtherAccount);
+            reply.setErrorCode(number(Code::CardOtherAccount));
             reply.setBalance(store.balance(c.player.account.id).value_or(0));
             return send(c.id, reply);
         }

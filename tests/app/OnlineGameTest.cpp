@@ -279,8 +279,11 @@ TEST_F(WholeGame, AGuestPlaysAtAnOnlineTableLeavesLogsOutAndPlaysOffline) {
     auto* menu = dynamic_cast<MainScene*>(scene());
     ASSERT_NE(menu, nullptr);
     const std::int64_t balance = account()->balance;
-    EXPECT_TRUE(play([&] { return menu->balanceLabel->getString() == VornSupport::addDotMoney(balance) + " xu"; }))
-        << menu->balanceLabel->getString() << " shown, " << balance << " on the server";
+    EXPECT_TRUE(play([&] {
+        return menu->balanceLabel->getString() ==
+               VornSupport::addDotMoney(balance) + " " + WXmlReader::getString("money_unit");
+    })) << menu->balanceLabel->getString()
+        << " shown, " << balance << " on the server";
 
     // Logout: the menu's back key, confirmed, leads to the login screen.
     backKey();

@@ -114,6 +114,17 @@ TEST_F(BoxTest, EachUseShowsItsButtonsAndLaysOutTitleAndMessage) {
                  box, "Title", "Message", [] {}, [] {});
          },
          "Accept", "Skip", false},
+        {"confirm with its words",
+         [&] {
+             BoxNoticeManager::getBoxConfirm(box, "Title", "Message", [] {}, {"leave", "stay"});
+         },
+         "Leave", "Stay", false},
+        {"confirm with skip and its words",
+         [&] {
+             BoxNoticeManager::getBoxConfirm(
+                 box, "Title", "Message", [] {}, [] {}, {"leave", "stay"});
+         },
+         "Leave", "Stay", false},
         {"input", [&] { BoxNoticeManager::getBoxInput(box, "Title", "Message", "name", "", "Send", [] {}); }, "Send",
          "Close", true},
     };
@@ -138,6 +149,17 @@ TEST_F(BoxTest, EachUseShowsItsButtonsAndLaysOutTitleAndMessage) {
         EXPECT_EQ(box->messageLabel->getString(), "Message");
         EXPECT_FLOAT_EQ(box->messageLabel->getPositionY(), titleY - titleHeight / 2 - messageHeight / 2 - 20);
     }
+}
+
+TEST_F(BoxTest, AButtonWordWiderThanItsButtonIsScaledToFitInside) {
+    BoxNoticeManager::getBoxConfirm(box, "Title", "Message", [] {}, {"long_word", "stay"});
+    for (VornButtonSprite* button : {box->leftButton, box->rightButton}) {
+        const engine::Node* label = button->getChildren().front();
+        EXPECT_LE(label->getBoundingBox().size.width,
+                  button->getContentSize().width - 2 * VornButtonSprite::kTextMargin + 1e-3f);
+    }
+    EXPECT_LT(box->leftButton->getChildren().front()->getScale(), 1.f);
+    EXPECT_EQ(box->rightButton->getChildren().front()->getScale(), 1.f);
 }
 
 TEST_F(BoxTest, AnEmptyNoticeMessageShowsTheMissingTextAndKeepsTheCloseAction) {

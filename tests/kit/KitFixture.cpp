@@ -12,6 +12,9 @@ std::string lookUp(const std::string& key) {
         {"close", "Close"},
         {"accept", "Accept"},
         {"skip", "Skip"},
+        {"leave", "Leave"},
+        {"stay", "Stay"},
+        {"long_word", "A word far wider than any button of the box"},
         {"notice", "Notice"},
         {"not_found_exception", "Missing text: "},
     };

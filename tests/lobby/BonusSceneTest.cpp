@@ -43,16 +43,40 @@ protected:
     }
 };
 
-TEST_F(BonusTest, OnlyTheThirdRowLeadsToTheWheel) {
+TEST_F(BonusTest, TheOnlineGiftIsComingAndTheLuckyRowLeadsToTheWheel) {
     run(BonusScene::scene());
     BonusScene* bonus = running<BonusScene>();
-    for (int row : {0, 1}) {
-        tap(bonus->rows[row]);
-        EXPECT_EQ(noticeText(bonus->noticeBox), "<feature_comingsoon>");
-        tap(bonus->noticeBox->rightButton);
-    }
+    tap(bonus->rows[0]);
+    EXPECT_EQ(noticeText(bonus->noticeBox), "<feature_comingsoon>");
+    tap(bonus->noticeBox->rightButton);
+    EXPECT_FALSE(bonus->noticeBox->isVisible());
     tap(bonus->rows[BonusScene::kLuckyRow]);
     EXPECT_NE(stepUntilRunning<LuckyBonusScene>(), nullptr);
+}
+
+// The same box as the main menu's: its words, its length check, its request.
+TEST_F(BonusTest, TheGiftCodeRowOpensTheMenusGiftCodeBoxAndSendsTheCode) {
+    server.on(181, {derMessage(182, {{417, be32(0)}, {267, be32(9000)}})});
+    run(BonusScene::scene());
+    BonusScene* bonus = running<BonusScene>();
+    tap(bonus->rows[BonusScene::kGiftCodeRow]);
+    ASSERT_TRUE(bonus->noticeBox->inputBox->isVisible());
+    EXPECT_EQ(bonus->noticeBox->titleLabel->getString(), "<giftcode_title>");
+    EXPECT_EQ(bonus->noticeBox->leftButton->getText(), "<send>");
+    EXPECT_EQ(bonus->noticeBox->rightButton->getText(), "<close>");
+
+    bonus->noticeBox->inputBox->setText("ABC");
+    tap(bonus->noticeBox->leftButton);
+    driver.step();
+    EXPECT_EQ(noticeText(bonus->noticeBox), "<text_giftcode_fall>");
+    tap(bonus->noticeBox->rightButton);
+
+    tap(bonus->rows[BonusScene::kGiftCodeRow]);
+    bonus->noticeBox->inputBox->setText("ABCDEFGHIJ");
+    tap(bonus->noticeBox->leftButton);
+    ASSERT_TRUE(stepUntil([&] { return noticeText(bonus->noticeBox) == "<text_giftcode_success>"; }));
+    EXPECT_EQ(requestTypes().back(), 181);
+    EXPECT_FALSE(bonus->loading->isVisible());
 }
 
 TEST_F(BonusTest, AWinningDrawSpinsTheWheelAndAddsThePrizeAtOnce) {

@@ -149,6 +149,8 @@ TEST_F(RoomsTest, PushesChangeTheListedTablesOnlyAndAnAcceptedInvitationJoinsTha
     ASSERT_EQ(scene->getTables().size(), 3u);
     EXPECT_EQ(scene->getTables()[1].seatedCount, 2);
     EXPECT_EQ(noticeText(scene), "Bob invites you");
+    EXPECT_EQ(scene->getNoticeBox()->leftButton->getText(), "<join>");
+    EXPECT_EQ(scene->getNoticeBox()->rightButton->getText(), "<decline>");
     ASSERT_NE(mInviteInfo, nullptr);
     const shell::ClientRef list = scene->getListClient();
 
@@ -200,11 +202,13 @@ TEST_F(RoomsTest, RefusedJoinLeadsWhereItsCodeSays) {
         bool accept;          // the confirm box's left button, else its right one
         const char* opened;   // the screen opened, or "" for the room choice reloading
         const char* message;
+        const char* leftWord;  // "" when the left button is hidden
+        const char* rightWord;
     } cases[] = {
-        {306257, false, kit::scenes::kLogin, "<error_double_login>"},
-        {306267, true, kit::scenes::kMainMenuWithRecharge, "<306267>"},
-        {306267, false, "", "<306267>"},
-        {123, false, "", "<123>"},
+        {306257, false, kit::scenes::kLogin, "<error_double_login>", "", "<close>"},
+        {306267, true, kit::scenes::kMainMenuWithRecharge, "<306267>", "<top_up>", "<not_now>"},
+        {306267, false, "", "<306267>", "<top_up>", "<not_now>"},
+        {123, false, "", "<123>", "", "<close>"},
     };
     server.on(204, {tableList(4, {tableAt(0, 1)}, tables.port())});
     for (const Case& c : cases) {
@@ -218,6 +222,9 @@ TEST_F(RoomsTest, RefusedJoinLeadsWhereItsCodeSays) {
         ASSERT_TRUE(stepUntil([scene] { return scene->getNoticeBox()->isVisible(); })) << c.code;
         EXPECT_FALSE(scene->getLoading()->isVisible());
         EXPECT_EQ(noticeText(scene), c.message);
+        const BoxNotice* box = scene->getNoticeBox();
+        EXPECT_EQ(box->leftButton->isVisible() ? box->leftButton->getText() : "", c.leftWord) << c.code;
+        EXPECT_EQ(box->rightButton->getText(), c.rightWord) << c.code;
         tap(c.accept ? scene->getNoticeBox()->leftButton : scene->getNoticeBox()->rightButton);
         EXPECT_EQ(opened, c.opened) << c.code;
         if (std::string(c.opened).empty()) {

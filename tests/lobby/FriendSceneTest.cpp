@@ -170,6 +170,8 @@ TEST_F(FriendsTest, FriendRequestByNameShowsTheServersAnswer) {
         server.on(66, {derMessage(67, {{417, c.error}})});
         tap(scene->getAddButton());
         ASSERT_TRUE(scene->getNoticeBox()->inputBox->isVisible());
+        EXPECT_EQ(scene->getNoticeBox()->leftButton->getText(), "<send>");
+        EXPECT_EQ(scene->getNoticeBox()->rightButton->getText(), "<close>");
         scene->getNoticeBox()->inputBox->setText("Zed");
         tap(scene->getNoticeBox()->leftButton);
         ASSERT_TRUE(stepUntil([scene] { return scene->getNoticeBox()->isVisible(); }));

@@ -120,6 +120,8 @@ TEST_F(HomeSceneTest, RefusedLoginOffersOnlyAWebLinkThenTheQuitDialog) {
         ASSERT_TRUE(settle());
         ASSERT_EQ(noticeText(home->noticeBox), "<102262>");
         ASSERT_TRUE(home->noticeBox->leftButton->isVisible());
+        EXPECT_EQ(home->noticeBox->leftButton->getText(), "<update>");
+        EXPECT_EQ(home->noticeBox->rightButton->getText(), "<not_now>");
         tap(home->noticeBox->leftButton);
         driver.step();
         EXPECT_EQ(host->links, c.opened);

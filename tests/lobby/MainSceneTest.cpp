@@ -42,7 +42,7 @@ protected:
 
 TEST_F(MainSceneTest, TheBalanceFromTheServerShowsAtOnce) {
     MainScene* menu = openSettled(1234567);
-    EXPECT_EQ(menu->balanceLabel->getString(), "1.234.567 xu");
+    EXPECT_EQ(menu->balanceLabel->getString(), "1.234.567 <money_unit>");
     EXPECT_TRUE(GameInfo::mUserInfo.online);
     EXPECT_EQ(engine::Settings::shared().getInt("key-room-lvl", 0), -1);
     EXPECT_EQ(noticeText(menu->noticeBox), "");
@@ -82,7 +82,7 @@ TEST_F(MainSceneTest, ABalanceChangeAnnouncedByTheServerRefreshesTheMenu) {
     GameInfo::mUserInfo.setBalance(2500);
     shell::notifyBalanceChanged();
     driver.step(2);
-    EXPECT_EQ(menu->balanceLabel->getString(), "2.500 xu");
+    EXPECT_EQ(menu->balanceLabel->getString(), "2.500 <money_unit>");
     shell::setEnginePost({});
 }
 
@@ -121,7 +121,7 @@ TEST_F(MainSceneTest, GiftCodesOfTheWrongLengthAreRefusedWithoutAsking) {
     tap(menu->noticeBox->leftButton);
     ASSERT_TRUE(settle());
     EXPECT_EQ(noticeText(menu->noticeBox), "<text_giftcode_success>");
-    EXPECT_EQ(menu->balanceLabel->getString(), "9.000 xu");
+    EXPECT_EQ(menu->balanceLabel->getString(), "9.000 <money_unit>");
     EXPECT_EQ(requestTypes().size(), typesBefore.size() + 1);
     EXPECT_EQ(requestTypes().back(), 181);
 }
@@ -287,6 +287,35 @@ TEST_F(MainSceneTest, TheBackKeyAsksAndThenLogsOut) {
     tap(menu->backButton);
     tap(menu->noticeBox->leftButton);
     EXPECT_NE(stepUntilRunning<HomeScene>(), nullptr);
+}
+
+// Each button says what it does, never OK / OK.
+TEST_F(MainSceneTest, EveryBoxOfTheMenuNamesWhatItsButtonsDo) {
+    struct Case {
+        const char* box;
+        std::function<void(MainScene*)> open;
+        VornButtonSprite* MainScene::*left;
+        VornButtonSprite* MainScene::*right;
+        const char* leftWord;
+        const char* rightWord;
+    };
+    auto noticeLeft = [](MainScene* m) { return m->noticeBox->leftButton; };
+    auto noticeRight = [](MainScene* m) { return m->noticeBox->rightButton; };
+    const Case cases[] = {
+        {"logout", [this](MainScene*) { backKey(); }, nullptr, nullptr, "<logout>", "<stay>"},
+        {"gift code", [this](MainScene* m) { tap(m->giftButton); }, nullptr, nullptr, "<send>", "<close>"},
+        {"account", [](MainScene*) {}, &MainScene::accountSubmit, &MainScene::accountClose, "<save>", "<skip>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        MainScene* menu = openSettled();
+        c.open(menu);
+        VornButtonSprite* left = c.left ? menu->*c.left : noticeLeft(menu);
+        VornButtonSprite* right = c.right ? menu->*c.right : noticeRight(menu);
+        EXPECT_EQ(left->getText(), c.leftWord);
+        EXPECT_EQ(right->getText(), c.rightWord);
+        EXPECT_LE(left->getChildren().front()->getBoundingBox().size.width, left->getContentSize().width);
+    }
 }
 
 TEST_F(MainSceneTest, OpenedWithTheTopUpTheMenuShowsTheBoxOnceTheOptionsCome) {

@@ -142,7 +142,7 @@ protected:
         return table && table->client && stepUntil([this] { return table->client->getMsgSize() > 0; });
     }
     std::string shownBalance(MainScene* menu) const { return menu->balanceLabel->getString(); }
-    static std::string xu(std::int64_t coins) { return VornSupport::addDotMoney(coins) + " xu"; }
+    static std::string moneyShown(std::int64_t coins) { return VornSupport::addDotMoney(coins) + " <money_unit>"; }
 
     ReferenceServer backend;
     shell::TableRecord table;
@@ -153,7 +153,7 @@ TEST_F(OnlineLobbyTest, AGuestReachesEveryScreenAndEachBackKeyLeadsWhereItShould
     ASSERT_NE(menu, nullptr);
     const std::optional<server::Account> guest = account();
     ASSERT_TRUE(guest && guest->guest);
-    EXPECT_EQ(shownBalance(menu), xu(guest->balance));
+    EXPECT_EQ(shownBalance(menu), moneyShown(guest->balance));
 
     struct Case {
         const char* what;
@@ -207,7 +207,7 @@ TEST_F(OnlineLobbyTest, BuyingWearingAndSellingChangeTheServersStoreAndTheMenuSh
     ASSERT_NE(shop, nullptr);
     menu = backToMenu();
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(shownBalance(menu), xu(account()->balance));
+    ASSERT_EQ(shownBalance(menu), moneyShown(account()->balance));
 
     // A gun and an item from the shop.
     shop = enter<ShopScene>(menu->shopButton);
@@ -229,7 +229,7 @@ TEST_F(OnlineLobbyTest, BuyingWearingAndSellingChangeTheServersStoreAndTheMenuSh
     }
     menu = backToMenu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(shownBalance(menu), xu(account()->balance));
+    EXPECT_EQ(shownBalance(menu), moneyShown(account()->balance));
 
     // The bought gun worn, the bought item sold.
     ASSERT_FALSE(owned(lobby::kGun).empty());
@@ -268,7 +268,7 @@ TEST_F(OnlineLobbyTest, BuyingWearingAndSellingChangeTheServersStoreAndTheMenuSh
     ASSERT_TRUE(settle());
     menu = backToMenu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(shownBalance(menu), xu(account()->balance));
+    EXPECT_EQ(shownBalance(menu), moneyShown(account()->balance));
 }
 
 TEST_F(OnlineLobbyTest, ATableChosenInTheListIsJoinedAndHandedToTheTableScene) {

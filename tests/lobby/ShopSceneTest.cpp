@@ -89,12 +89,12 @@ TEST_F(ShopSceneTest, APurchaseTheServerAcceptsTakesThePriceOffTheBalance) {
         std::string shown;
     };
     const Case cases[] = {
-        {"a gun for 28 days", lobby::kGun, 1, 1, 100000, 102, 2, "40.000", "<28days>", 60000, "60.000 xu"},
-        {"the dearest gun without limit", lobby::kGun, 6, 5, 300000000, 113, 3, "200.000.000", "<xxdays>",
-         100000000, "100.000.000 xu"},
+        {"a gun for 28 days", lobby::kGun, 1, 1, 100000, 102, 2, "40.000", "<28days>", 60000, "60.000 <money_unit>"},
+        {"the dearest gun without limit", lobby::kGun, 6, 5, 300000000, 113, 3, "200.000.000", "<xxdays>", 100000000,
+         "100.000.000 <money_unit>"},
         {"a gun dearer than the balance", lobby::kGun, 6, 5, 150000000, 113, 3, "200.000.000", "<xxdays>", 0,
-         "0 xu"},
-        {"an avatar", lobby::kAvatar, 1, 0, 10000, 2, 1, "10.000", "<7days>", 0, "0 xu"},
+         "0 <money_unit>"},
+        {"an avatar", lobby::kAvatar, 1, 0, 10000, 2, 1, "10.000", "<7days>", 0, "0 <money_unit>"},
     };
     server.on(kBuy, {derMessage(35, {{417, be32(0)}})});
     for (const Case& c : cases) {
@@ -132,6 +132,8 @@ TEST_F(ShopSceneTest, TooFewCoinsOffersTheTopUpInTheMainMenu) {
     tap(shop->getDetails()->getActionButton());
     ASSERT_TRUE(stepUntil([&] { return shop->getNotice()->isVisible(); }));
     EXPECT_EQ(shop->getNotice()->messageLabel->getString(), "<134267>");
+    EXPECT_EQ(shop->getNotice()->leftButton->getText(), "<top_up>");
+    EXPECT_EQ(shop->getNotice()->rightButton->getText(), "<not_now>");
     EXPECT_EQ(GameInfo::mUserInfo.balance(), 500u);
     tap(shop->getNotice()->leftButton);
     settle();

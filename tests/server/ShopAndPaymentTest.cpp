@@ -3,6 +3,7 @@
 // money change is checked against the balance the server reports.
 #include "server/Catalogue.h"
 #include "server/DevData.h"
+#include "server/codes/ServerCodes.h"
 #include "tests/server/ServerFixture.h"
 
 namespace servertest {
@@ -204,6 +205,23 @@ TEST_F(Shop, AGiftCodeCreditsEachAccountOnce) {
     EXPECT_EQ(binaryError(redeem(b, server::kDevGiftCodes[0]).get()), 0u);
     EXPECT_EQ(balance(a), kStartBalance + server::kDevGiftAmount);
     EXPECT_EQ(balance(b), kStartBalance + server::kDevGiftAmount);
+}
+
+// Wrong codes are told apart from a day's attempts used up, after which
+// even a good code waits for tomorrow.
+TEST_F(Shop, AfterADaysWrongGiftCodesEvenAGoodOneIsRefusedAsTooMany) {
+    const std::string a = newPlayer("Guesser1");
+    auto redeem = [&](const std::string& code) {
+        MpGiftCodeMessageRequest req;
+        req.setGiftCode(code);
+        return binaryError(request(req, a).get());
+    };
+    const std::uint32_t wrong = server::codes::number(server::codes::Code::GiftCodeRefused);
+    const std::uint32_t tooMany = server::codes::number(server::codes::Code::GiftCodeAttemptsExhausted);
+    ASSERT_NE(wrong, tooMany);
+    for (int i = 0; i < server::ServiceConfig().giftCodeAttemptsPerDay; ++i) EXPECT_EQ(redeem("NOSUCHCODE"), wrong) << i;
+    EXPECT_EQ(redeem(server::kDevGiftCodes[0]), tooMany);
+    EXPECT_EQ(balance(a), kStartBalance);
 }
 
 TEST_F(Shop, LuckyDrawPaysThePrizeItsValueShowsOncePerAccountAndDevice) {

@@ -2,11 +2,12 @@
 // the way into the offline table.
 #include <gtest/gtest.h>
 
-#include "engine/Director.h"
 #include "engine/Audio.h"
+#include "engine/Director.h"
 #include "engine/Settings.h"
 #include "engine/SpriteFrameCache.h"
 #include "kit/SceneRegistry.h"
+#include "kit/Texts.h"
 #include "table/GameScene.h"
 #include "table/HomeSceneOff.h"
 #include "tests/table/TableFixture.h"
@@ -107,7 +108,9 @@ TEST_F(OfflineMenu, LeavingTheTableStoresTheMoneyAndReturnsToTheMenu) {
     const std::uint32_t money = scene->money();
     tapNode(scene->backButton());
     ASSERT_TRUE(scene->noticeBox()->isVisible());
-    tapNode(scene->noticeBox()->leftButton);  // accept
+    EXPECT_EQ(scene->noticeBox()->leftButton->getText(), kit::tr("leave"));
+    EXPECT_EQ(scene->noticeBox()->rightButton->getText(), kit::tr("stay"));
+    tapNode(scene->noticeBox()->leftButton);
     stepSeconds(0.6);
     EXPECT_NE(dynamic_cast<HomeSceneOff*>(engine::Director::instance().getRunningScene()), nullptr);
     EXPECT_EQ(engine::Settings::shared().getString("key-money-game", ""), std::to_string(money));

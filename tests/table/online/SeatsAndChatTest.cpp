@@ -78,6 +78,8 @@ TEST_F(SocialTable, SeatsChangeByAFreeSeatByAnAcceptedAskAndNotInANormalRoom) {
     ask.setPlayerPosition({"annie31", static_cast<std::uint8_t>(free)});
     host.sendToken(ask);
     ASSERT_TRUE(pumpUntil([&] { return table->noticeBox()->isVisible(); }));
+    EXPECT_EQ(table->noticeBox()->leftButton->getText(), kit::tr("swap"));
+    EXPECT_EQ(table->noticeBox()->rightButton->getText(), kit::tr("decline"));
     tapNode(table->noticeBox()->leftButton);
     ASSERT_TRUE(pumpUntil([&] { return playerNamed(table, "Hosty31")->position == free; }));
     EXPECT_EQ(playerNamed(table, "Annie31")->position, hostSeat);
