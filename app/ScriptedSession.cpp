@@ -1,6 +1,5 @@
 #include "app/ScriptedSession.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,32 +29,33 @@ std::string newTemporaryFolder() {
     return pattern;
 }
 
-// Plays the script in a window: one tick after every frame with the time
-// that frame really took.
-bool playInWindow(ScriptRunner& runner, const std::string& title, const std::function<bool()>& keepRunning) {
-    engine::Director& director = engine::Director::instance();
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point last = Clock::now();
-    runner.tick(0.0);
-    const int hook = director.addEndOfFrameHook([&runner, &last] {
-        const Clock::time_point now = Clock::now();
-        runner.tick(std::chrono::duration<double>(now - last).count());
-        last = now;
-    });
-    engine::sdl::WindowOptions window{title, 800, 480, 0,
-                                      [&] { return !runner.finished() && (!keepRunning || keepRunning()); }};
-    const bool opened = engine::sdl::runWindow(window);
-    director.removeEndOfFrameHook(hook);
-    if (opened) runner.stop("the window was closed");
-    return opened;
-}
-
-// Headless, the clocks the game reads follow game time, from a fixed moment.
+// In a scripted session the clocks the game reads follow game time, from a
+// fixed moment.
 void fixClocks() {
     engine::Clock& clock = engine::Clock::instance();
     const double seconds = clock.frameTime();
     clock.fixSecondsSinceEpoch(ScriptedSession::kStartEpochSeconds + static_cast<std::int64_t>(seconds));
     clock.fixMonotonicMillis(static_cast<std::int64_t>(std::llround(seconds * 1000.0)));
+}
+
+// Plays the script in a window as headless: fixed steps held to real time
+// and clocks that follow game time, so that a seed gives the same game
+// whether it is watched or not (a run by measured frame times caught other
+// fish, and the script's expectations failed).
+bool playInWindow(ScriptRunner& runner, const std::string& title, const std::function<bool()>& keepRunning) {
+    engine::Director& director = engine::Director::instance();
+    runner.tick(0.0);
+    const int hook = director.addEndOfFrameHook([&runner] {
+        fixClocks();
+        runner.tick(ScriptedSession::kFixedStep);
+    });
+    engine::sdl::WindowOptions window{title, 800, 480, 0,
+                                      [&] { return !runner.finished() && (!keepRunning || keepRunning()); }};
+    window.fixedStep = static_cast<float>(ScriptedSession::kFixedStep);
+    const bool opened = engine::sdl::runWindow(window);
+    director.removeEndOfFrameHook(hook);
+    if (opened) runner.stop("the window was closed");
+    return opened;
 }
 
 }  // namespace
@@ -86,10 +86,8 @@ std::unique_ptr<shell::Lifecycle> ScriptedSession::makeLaunch(shell::HostView& v
     const std::int64_t seed = options_.seed;
     seeded.clock = [seed] { return static_cast<long>(seed); };
     engine::Random::effects().seed(seed);
-    if (options_.headless) {
-        fixClocks();
-        engine::Clock::instance().fixToday({2026, 1, 1});
-    }
+    fixClocks();
+    engine::Clock::instance().fixToday({2026, 1, 1});
     return std::make_unique<shell::Lifecycle>(std::move(seeded));
 }
 

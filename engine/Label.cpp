@@ -69,6 +69,8 @@ void Label::openBitmapFont(const std::string& fntFile) {
         return;
     }
     fontSize_ = static_cast<float>(bitmapFont_->size() > 0 ? bitmapFont_->size() : bitmapFont_->lineHeight());
+    // Letters the font lacks are drawn with the fallback face at its size.
+    faceKey_ = "fallback@" + std::to_string(static_cast<int>(fontSize_));
     metrics_ = std::make_unique<BitmapFontMetrics>(*bitmapFont_);
     usesFixedMetric_ = false;
     const std::string folder = folderOf(fntFile);
@@ -164,11 +166,9 @@ void Label::placeLetter(Sprite& letter, const PlacedGlyph& glyph) {
 
 void Label::placeBitmapLetter(Sprite& letter, const PlacedGlyph& glyph) {
     const BitmapGlyph* g = bitmapFont_->glyph(glyph.codePoint);
-    if (!g) g = bitmapFont_->glyph(U'?');
     if (!g) {
-        letter.setTexture(static_cast<Texture*>(nullptr));
-        letter.setContentSize({glyph.advance, layout_.lineHeight});
-        letter.setPosition({glyph.x, glyph.lineBottom});
+        MediaBackend* media = mediaBackend();
+        showFaceGlyph(letter, glyph, media ? media->fallbackFace(fontSize_) : nullptr, true);
         return;
     }
     const std::size_t pageIndex = static_cast<std::size_t>(g->page);
@@ -189,10 +189,14 @@ void Label::placeBitmapLetter(Sprite& letter, const PlacedGlyph& glyph) {
 }
 
 void Label::placeFaceLetter(Sprite& letter, const PlacedGlyph& glyph) {
-    letter.setPosition({glyph.x, glyph.lineBottom});
     MediaBackend* media = mediaBackend();
     TrueTypeFace* face = nullptr;
     if (media) face = usesFixedMetric_ ? media->fallbackFace(fontSize_) : media->face(fontPath_, fontSize_);
+    showFaceGlyph(letter, glyph, face, usesFixedMetric_);
+}
+
+void Label::showFaceGlyph(Sprite& letter, const PlacedGlyph& glyph, TrueTypeFace* face, bool stretchToCell) {
+    letter.setPosition({glyph.x, glyph.lineBottom});
     Texture* texture =
         face && glyph.visible ? FontCache::instance().glyphTexture(*face, faceKey_, glyph.codePoint) : nullptr;
     if (!texture) {
@@ -201,7 +205,7 @@ void Label::placeFaceLetter(Sprite& letter, const PlacedGlyph& glyph) {
         return;
     }
     letter.setTexture(texture);
-    if (usesFixedMetric_) {
+    if (stretchToCell) {
         // Drawn with the fallback face, kept inside the fixed metric's cell.
         letter.setScaleX(glyph.advance / static_cast<float>(texture->pixelsWide()));
         letter.setScaleY(layout_.lineHeight / static_cast<float>(texture->pixelsHigh()));

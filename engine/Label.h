@@ -21,6 +21,8 @@
 
 namespace engine {
 
+class TrueTypeFace;
+
 class Label : public Node {
 public:
     static Label* createWithBitmapFont(const std::string& fntFile, const std::string& text,
@@ -59,6 +61,7 @@ private:
     void placeLetter(Sprite& letter, const PlacedGlyph& glyph);
     void placeBitmapLetter(Sprite& letter, const PlacedGlyph& glyph);
     void placeFaceLetter(Sprite& letter, const PlacedGlyph& glyph);
+    void showFaceGlyph(Sprite& letter, const PlacedGlyph& glyph, TrueTypeFace* face, bool stretchToCell);
 
     enum class Kind { Bitmap, TrueType };
     Kind kind_ = Kind::Bitmap;

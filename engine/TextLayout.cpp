@@ -6,8 +6,8 @@ namespace engine {
 
 float BitmapFontMetrics::advance(char32_t cp) const {
     if (const BitmapGlyph* g = font_.glyph(cp)) return static_cast<float>(g->xAdvance);
-    if (const BitmapGlyph* q = font_.glyph(U'?')) return static_cast<float>(q->xAdvance);
-    return 0.f;
+    const int size = font_.size() > 0 ? font_.size() : font_.lineHeight();
+    return FixedFontMetrics(static_cast<float>(size)).advance(cp);
 }
 
 namespace {

@@ -38,7 +38,9 @@ private:
     float size_;
 };
 
-// Code points the font lacks advance by the width of '?' (or nothing).
+// Code points the font lacks take the fixed metric's cell at the font's size
+// (its line height when it names none): the label draws them with the
+// fallback face inside that cell.
 class BitmapFontMetrics final : public FontMetrics {
 public:
     explicit BitmapFontMetrics(const BitmapFont& font) : font_(font) {}

@@ -117,7 +117,7 @@ void FrameDecoder::decodeBuffered() {
             if (!skipGarbage(rval.consumed)) return;
             continue;
         }
-        if (diagnostics_) std::printf("RC_OK\n");
+        if (diagnostics_) decodedLine_.hit();
         dropFront(rval.consumed);
         ready_.emplace_back(msg);
     }

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "net/BerScan.h"
+#include "net/FoldedLine.h"
 #include "net/MsgEnvelope.h"
 
 namespace net {
@@ -67,7 +68,8 @@ public:
     size_t maxBufferedBytes() const { return cap_; }
 
     // The lines "RC_OK", "RC_MORE with consumed %lu", "RC_FAIL" and
-    // "Buffer remain %d" on standard output; off unless switched on.
+    // "Buffer remain %d" on standard output; off unless switched on. "RC_OK"
+    // comes with every message, so its repeats are folded (see FoldedLine).
     void setDiagnostics(bool on) { diagnostics_ = on; }
 
 private:
@@ -83,6 +85,7 @@ private:
     const Garbage onGarbage_;
     Status status_ = Status::Ok;
     bool diagnostics_ = false;
+    FoldedLine decodedLine_{"RC_OK"};
 
     std::vector<uint8_t> buffer_;
     size_t start_ = 0;

@@ -23,6 +23,26 @@ std::vector<std::string> splitFields(const std::string& line) {
     return fields;
 }
 
+}  // namespace
+
+std::vector<TableRow> readTableRows(const std::string& text, std::size_t fieldCount, std::vector<std::string>& errors) {
+    std::vector<TableRow> rows;
+    std::istringstream in(text);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        const std::string trimmed = trim(line);
+        if (trimmed.empty() || trimmed[0] == '#') continue;
+        TableRow row{lineNumber, splitFields(trimmed)};
+        if (row.fields.size() == fieldCount) rows.push_back(std::move(row));
+        else errors.push_back(row.error((std::to_string(fieldCount) + " fields expected").c_str()));
+    }
+    return rows;
+}
+
+namespace {
+
 struct Range {
     std::size_t begin = 0, end = 0;  // the "{a-b}" text in the name
     int from = 0, to = 0;
@@ -131,19 +151,9 @@ Table parseRecipes(const std::string& text, const std::vector<FishType>& fish, c
         e.width = it->second.first;
         e.height = it->second.second;
     };
-    std::istringstream in(text);
-    std::string line;
-    int lineNumber = 0;
-    while (std::getline(in, line)) {
-        ++lineNumber;
-        const std::string trimmed = trim(line);
-        if (trimmed.empty() || trimmed[0] == '#') continue;
-        auto fail = [&](const char* why) { table.errors.push_back("line " + std::to_string(lineNumber) + ": " + why); };
-        const std::vector<std::string> f = splitFields(trimmed);
-        if (f.size() != 6) {
-            fail("six fields expected");
-            continue;
-        }
+    for (const TableRow& row : readTableRows(text, 6, table.errors)) {
+        auto fail = [&](const char* why) { table.errors.push_back(row.error(why)); };
+        const std::vector<std::string>& f = row.fields;
         Entry base;
         base.kind = f[2];
         base.atlas = f[5] == "-" ? std::string() : f[5];

@@ -64,6 +64,17 @@ SizeList parseManifests(const std::vector<std::string>& texts);
 // serves the names the manifest does not list.
 Table parseRecipes(const std::string& text, const std::vector<FishType>& fish, const SizeList& manifest = {});
 
+// A row of a '|' table (the art and font tables): its line number and its
+// fields, trimmed of blanks. Blank lines and '#' lines are no rows; a row
+// with another number of fields than `fieldCount` is left out with an error.
+struct TableRow {
+    int line = 0;
+    std::vector<std::string> fields;
+    // "line N: why", as the tables' error lists hold them.
+    std::string error(const char* why) const { return "line " + std::to_string(line) + ": " + why; }
+};
+std::vector<TableRow> readTableRows(const std::string& text, std::size_t fieldCount, std::vector<std::string>& errors);
+
 // "#rrggbb"; nothing when the text is not one.
 std::optional<Rgba> parseColour(const std::string& text);
 

@@ -56,7 +56,7 @@ bool runWindow(const WindowOptions& options) {
         const Uint64 now = SDL_GetPerformanceCounter();
         const double dt = static_cast<double>(now - last) / static_cast<double>(frequency);
         last = now;
-        director.step(static_cast<float>(dt));
+        director.step(options.fixedStep > 0.f ? options.fixedStep : static_cast<float>(dt));
         if (Renderer* gpu = window->renderer()) {
             director.render(*gpu);
             window->present();

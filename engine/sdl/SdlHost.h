@@ -17,6 +17,10 @@ struct WindowOptions {
     // Asked before every frame; the loop ends when it answers false (the
     // host's quit dialog). Unset: run until the window closes.
     std::function<bool()> keepRunning;
+    // Above 0: every frame advances the game by exactly this many seconds,
+    // however long it really took, so that a scripted session plays in the
+    // window as it does headless. 0: by the time the frame really took.
+    float fixedStep = 0.f;
 };
 
 // Pictures decode through SDL_image, TrueType labels draw through SDL_ttf,

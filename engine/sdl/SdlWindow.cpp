@@ -22,6 +22,15 @@ struct Window::State {
     std::unordered_map<SDL_FingerID, int> fingers;
     int nextFinger = 1;
     std::unique_ptr<Renderer> geometry;
+    // The window opens hidden and shows once a frame has been drawn, so a
+    // desktop never shows its unpainted (often white) inside before the logo.
+    bool shown = false;
+
+    void showAfterFirstFrame() {
+        if (shown) return;
+        SDL_ShowWindow(window);
+        shown = true;
+    }
 
     ~State() {
         geometry.reset();
@@ -43,7 +52,8 @@ std::unique_ptr<Window> Window::open(const Options& options) {
     auto state = std::make_unique<State>();
     state->design = options.designSize;
     state->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                     options.width, options.height,
+                                     SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!state->window) {
         std::printf("window: cannot open (%s)\n", SDL_GetError());
         return nullptr;
@@ -181,6 +191,10 @@ bool Window::pumpEvents(EventDispatcher& dispatcher) {
     return open;
 }
 
+bool Window::isShown() const {
+    return (SDL_GetWindowFlags(state_->window) & SDL_WINDOW_SHOWN) != 0;
+}
+
 Size Window::pixelSize() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(state_->window, &w, &h);
@@ -206,6 +220,7 @@ Renderer* Window::renderer() {
 
 void Window::present() {
     SDL_RenderPresent(state_->renderer);
+    state_->showAfterFirstFrame();
 }
 
 void Window::present(const Image& frame) {
@@ -224,6 +239,7 @@ void Window::present(const Image& frame) {
     // Exact fit: a frame of another size is stretched over the whole window.
     SDL_RenderCopy(s.renderer, s.frame, nullptr, nullptr);
     SDL_RenderPresent(s.renderer);
+    s.showAfterFirstFrame();
 }
 
 }  // namespace engine::sdl

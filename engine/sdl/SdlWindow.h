@@ -41,6 +41,8 @@ public:
     // Shows a frame from the canvas, stretched over the whole window when it
     // is not the window's pixel size.
     void present(const Image& frame);
+    // False until the first frame is presented: the window opens hidden.
+    bool isShown() const;
     // The window's current size, which follows the player's resizing.
     Size pixelSize() const;
     // The size of what is drawn: pixels, which a high-density screen makes

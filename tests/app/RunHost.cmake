@@ -1,10 +1,11 @@
 # Runs the desktop host on a script headless, as `make test` does:
 #   -DHOST=... -DSCRIPT=... -DASSETS=... -DWORK=folder -DMODE=twice|fails
-#   [-DSTATUS=n -DEXPECT=regex]
+#   [-DSTATUS=n -DEXPECT=regex -DFORBID=regex]
 # twice: two runs with the same seed must both end with status 0 and give
 #        byte-identical traces and output, which matches EXPECT when given;
 #        every snapshot has its layout record beside it, the same in both runs.
 # fails: one run must end with STATUS and print a line matching EXPECT.
+# FORBID: no run may print a line matching it.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
@@ -54,6 +55,9 @@ if(MODE STREQUAL "twice")
   endif()
   if(DEFINED EXPECT AND NOT output MATCHES "${EXPECT}")
     message(FATAL_ERROR "no line matches ${EXPECT}")
+  endif()
+  if(DEFINED FORBID AND output MATCHES "${FORBID}")
+    message(FATAL_ERROR "a forbidden line: ${CMAKE_MATCH_0}")
   endif()
 elseif(MODE STREQUAL "fails")
   play(1)

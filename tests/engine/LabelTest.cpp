@@ -120,17 +120,48 @@ public:
     std::optional<engine::Image> decodeImage(const std::string&) override { return std::nullopt; }
     bool writePng(const engine::Image&, const std::string&) override { return false; }
     engine::TrueTypeFace* face(const std::string& path, float) override { return path.empty() ? nullptr : &face_; }
-    engine::TrueTypeFace* fallbackFace(float) override { return nullptr; }
+    engine::TrueTypeFace* fallbackFace(float size) override {
+        fallbackSize = size;
+        return withFallback ? &face_ : nullptr;
+    }
+
+    bool withFallback = false;
+    float fallbackSize = 0.f;
 
 private:
     SquareFace face_;
 };
 
+struct InstalledMedia {
+    InstalledMedia() {
+        auto media = std::make_unique<SquareMedia>();
+        backend = media.get();
+        engine::installMediaBackend(std::move(media));
+    }
+    ~InstalledMedia() { engine::installMediaBackend(nullptr); }
+    SquareMedia* backend;
+};
+
+TEST_F(Labels, ALetterTheBitmapFontLacksIsDrawnWithTheFallbackFaceInItsCell) {
+    InstalledMedia media;
+    media.backend->withFallback = true;
+    dir.write("digits.png", "");
+    Label* label = Label::createWithBitmapFont("digits.fnt", "1\xe4\xb8\xad" "2", TextAlign::Left);
+    ASSERT_TRUE(label->hasFont());
+    // The missing letter takes half the font's size (24), and the fallback face at that size draws it.
+    EXPECT_EQ(label->getContentSize(), Size(10 + 12 + 14, 30));
+    EXPECT_FLOAT_EQ(media.backend->fallbackSize, 24.f);
+    engine::Sprite* missing = label->getLetter(1);
+    ASSERT_NE(missing->getTexture(), nullptr);
+    EXPECT_FLOAT_EQ(missing->getPositionX(), 10.f);
+    EXPECT_FLOAT_EQ(missing->getScaleX() * 2.f, 12.f);
+    EXPECT_FLOAT_EQ(missing->getScaleY() * 2.f, 30.f);
+    // The letters the font has keep its own glyphs.
+    EXPECT_NE(label->getLetter(0)->getTexture(), missing->getTexture());
+}
+
 TEST_F(Labels, SetStringPlacesLettersWithTheFontFoundWhenTheLabelOpened) {
-    engine::installMediaBackend(std::make_unique<SquareMedia>());
-    struct Uninstall {
-        ~Uninstall() { engine::installMediaBackend(nullptr); }
-    } uninstall;
+    InstalledMedia media;
     dir.write("face.ttf", "any bytes: the backend opens it");
     Label* label = Label::createWithTrueType("ab", "face.ttf", 20);
     ASSERT_TRUE(label->hasFont());

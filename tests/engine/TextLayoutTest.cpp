@@ -81,6 +81,7 @@ TEST(TextLayout, BitmapMetricsApplyAdvancesAndKerning) {
     const auto layout = layoutText(U"AVAx", metrics, 0.f, TextAlign::Left);
     EXPECT_FLOAT_EQ(layout.glyphs[1].x, 16.f);
     EXPECT_FLOAT_EQ(layout.glyphs[2].x, 33.f);
-    EXPECT_FLOAT_EQ(layout.width, 19.f + 17.f - 3.f + 19.f + 8.f);  // a missing letter advances as '?'
+    // A missing letter takes the fallback cell: half the line height of a font naming no size.
+    EXPECT_FLOAT_EQ(layout.width, 19.f + 17.f - 3.f + 19.f + 15.f);
     EXPECT_FLOAT_EQ(layout.height, 30.f);
 }

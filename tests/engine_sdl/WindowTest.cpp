@@ -47,6 +47,14 @@ protected:
     }
 };
 
+TEST_F(WindowInput, TheWindowShowsOnlyOnceItsFirstFrameIsPresented) {
+    auto window = Window::open({"test", 800, 480, {800, 480}});
+    if (!window) GTEST_SKIP() << "no offscreen video driver";
+    EXPECT_FALSE(window->isShown());
+    window->present(engine::Image(8, 8));
+    EXPECT_TRUE(window->isShown());
+}
+
 TEST_F(WindowInput, MouseEscapeAndTypingReachTheDispatcher) {
     auto window = Window::open({"test", 800, 480, {800, 480}});
     if (!window) GTEST_SKIP() << "no offscreen video driver";
