@@ -8,6 +8,7 @@
 #include "engine/NineSliceSprite.h"
 #include "engine/Settings.h"
 #include "engine/Tween.h"
+#include "kit/BackKeyCloser.h"
 #include "kit/BoxNotice.h"
 #include "kit/BoxNoticeManager.h"
 #include "kit/Design.h"
@@ -199,6 +200,7 @@ void MainScene::buildAccountBox() {
     accountLayer->addChild(accountSubmit);
     accountClose = VornButtonSprite::createWithFile("bt-box-update-account2.png", DARKEN);
     accountClose->setOnTouch([this] { closeAccountBox(); });
+    kit::closeOnBackKey(accountLayer, [this] { closeAccountBox(); });
     accountClose->setPosition({kit::kScreenWidth / 2.f + 5.f + lobby::halfWidth(accountClose), 72.f});
     accountLayer->addChild(accountClose);
 }

@@ -1,5 +1,6 @@
 #include "overlays/BoxTopUp.h"
 
+#include "kit/BackKeyCloser.h"
 #include "kit/Design.h"
 #include "kit/Texts.h"
 #include "kit/VornSupport.h"
@@ -68,6 +69,7 @@ bool BoxTopUp::initObject(std::function<void()> onCard, std::function<void(int)>
     const engine::Size x = closeButton_->getContentSize();
     closeButton_->setPosition({box.width - x.width / 2, box.height - x.height / 2});
     closeButton_->setOnTouch([this] { close(); });
+    kit::closeOnBackKey(this, [this] { close(); });
     box_->addChild(closeButton_, 1);
 
     iapList_ = engine::TableView::create(this, {450, 270});

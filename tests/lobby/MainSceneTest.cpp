@@ -280,13 +280,35 @@ TEST_F(MainSceneTest, TheBackKeyAsksAndThenLogsOut) {
     MainScene* menu = openSettled();
     backKey();
     ASSERT_EQ(noticeText(menu->noticeBox), "<content_quitgame>");
-    backKey();  // a second press while the box shows does nothing more
+    backKey();  // a second press answers the question as its skip button does
+    EXPECT_FALSE(menu->noticeBox->isVisible());
+    EXPECT_EQ(running<MainScene>(), menu);
+    backKey();
     tap(menu->noticeBox->rightButton);
     EXPECT_FALSE(menu->noticeBox->isVisible());
     EXPECT_EQ(running<MainScene>(), menu);
     tap(menu->backButton);
     tap(menu->noticeBox->leftButton);
     EXPECT_NE(stepUntilRunning<HomeScene>(), nullptr);
+}
+
+TEST_F(MainSceneTest, TheBackKeyClosesTheOpenBoxesOneByOneBeforeAskingToLeave) {
+    EXPECT_FALSE(openSettled()->accountButton->isVisible());
+    testsupport::resetEngine();
+    GameInfo::mUserInfo.setPassword("");
+    MainScene* menu = openSettled();
+    tap(menu->accountButton);
+    tap(menu->accountSubmit);  // empty fields: a notice over the account box
+    ASSERT_TRUE(stepUntil([menu] { return menu->noticeBox->isVisible(); }));
+
+    backKey();
+    EXPECT_FALSE(menu->noticeBox->isVisible()) << "the notice in front closes first";
+    EXPECT_TRUE(menu->accountLayer->isVisible());
+    backKey();
+    EXPECT_FALSE(menu->accountLayer->isVisible());
+    EXPECT_FALSE(menu->noticeBox->isVisible()) << "no leave question while a box was open";
+    backKey();
+    EXPECT_EQ(noticeText(menu->noticeBox), "<content_quitgame>");
 }
 
 TEST_F(MainSceneTest, OpenedWithTheTopUpTheMenuShowsTheBoxOnceTheOptionsCome) {
