@@ -276,6 +276,23 @@ TEST_F(MainSceneTest, TheMoreGroupOpensAndClosesAndIgnoresTouchesWhileMoving) {
     EXPECT_FALSE(menu->friendButton->isRegisteredTouch());
 }
 
+TEST_F(MainSceneTest, AGuestsLongNameAndBalanceStayClearOfTheAccountButtonAndTheGiftCodeOfThePlayButton) {
+    shell::AccountFields account;
+    account.username = "guest8345400123";
+    account.fullname = "guest8345400123";
+    GameInfo::mUserInfo.setAccount(account);
+    GameInfo::mUserInfo.setPassword("");
+    MainScene* menu = openSettled(1234567890);
+    ASSERT_TRUE(menu->accountButton->isVisible());
+    for (const engine::Label* text : {menu->nameLabel, menu->balanceLabel}) {
+        EXPECT_FALSE(overlapOnScreen(text, menu->accountButton));
+        EXPECT_LE(worldBoundsOf(text).maxX(), worldBoundsOf(menu->profileButton).maxX());
+    }
+    EXPECT_FALSE(overlapOnScreen(menu->nameLabel, menu->balanceLabel));
+    EXPECT_FALSE(overlapOnScreen(menu->giftButton, menu->normalButton));
+    EXPECT_FALSE(overlapOnScreen(menu->giftButton, menu->profileButton));
+}
+
 TEST_F(MainSceneTest, TheBackKeyAsksAndThenLogsOut) {
     MainScene* menu = openSettled();
     backKey();
