@@ -1,7 +1,9 @@
 #include "kit/BoxNotice.h"
 
 #include "engine/NineSliceSprite.h"
+#include "kit/BackKeyCloser.h"
 #include "kit/Design.h"
+#include "kit/TextEntry.h"
 
 namespace {
 
@@ -43,18 +45,20 @@ bool BoxNotice::initBox() {
     middleButton = addButton(w / 2.f);
     rightButton = addButton(3.f * w / 4.f);
 
-    inputBox = engine::EditBox::create({kInputWidth, kInputHeight},
-                                       engine::NineSliceSprite::createWithSpriteFrameName(kEditFrame));
-    inputBox->setFont(kInputFont, kInputFontSize);
-    inputBox->setInputMode(engine::InputMode::Sensitive);
-    inputBox->setFontColor(engine::colors::kWhite);
-    inputBox->setPlaceholderFontColor({128, 128, 128});
-    inputBox->setMaxLength(kInputMaxLength);
-    inputBox->setReturnType(engine::ReturnKey::Done);
+    inputBox = kit::createTextEntry({kInputWidth, kInputHeight}, kEditFrame, "", kInputMaxLength);
     const float buttonTop = leftButton->getPositionY2();
     inputBox->setPosition({w / 2.f, buttonTop + kInputHeight / 2.f + kInputGap});
     inputBox->setVisible(false);
     addChild(inputBox);
+
+    // The back key answers as the button that dismisses: close, skip or cancel.
+    kit::closeOnBackKey(this, [this] {
+        if (rightButton->isVisible()) {
+            rightButton->performClick();
+        } else {
+            setVisible(false);
+        }
+    });
 
     setVisible(false);
     registerTouch(true);

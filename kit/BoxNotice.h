@@ -18,8 +18,6 @@ public:
     static constexpr const char* kButtonFrame = "btn_green.png";
     static constexpr const char* kEditFrame = "edittext.png";
     static constexpr const char* kFont = "font_black.fnt";
-    static constexpr const char* kInputFont = "fonts/arial.ttf";
-    static constexpr float kInputFontSize = 20.f;
     static constexpr int kInputMaxLength = 12;
 
     static BoxNotice* create();

@@ -102,6 +102,12 @@ void BoxNoticeManager::getBoxConfirm(BoxNotice* box, const std::string& title, c
     confirm(box, title, message, std::move(onAccept), std::move(onSkip), words);
 }
 
+void BoxNoticeManager::showNoticeThenLogin(BoxNotice* box, const std::string& messageKey) {
+    if (box == nullptr) return;
+    notice(box, kit::tr("notice"), kit::tr(messageKey), backToLogin());
+    box->setVisible(true);
+}
+
 void BoxNoticeManager::getBoxInput(BoxNotice* box, const std::string& title, const std::string& message,
                                    const std::string& placeholder, const std::string& text,
                                    const std::string& acceptLabel, Callback onAccept) {

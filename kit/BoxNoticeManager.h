@@ -36,6 +36,9 @@ public:
     static void getBoxConfirm(BoxNotice* box, const std::string& title, const std::string& message, Callback onAccept,
                               Callback onSkip, const ConfirmWords& words = {});
     // onAccept reads the input box's text; close hides the box.
+    // A notice with the "notice" title and the text of `messageKey`, shown at
+    // once; its close button leads back to the login screen.
+    static void showNoticeThenLogin(BoxNotice* box, const std::string& messageKey);
     static void getBoxInput(BoxNotice* box, const std::string& title, const std::string& message,
                             const std::string& placeholder, const std::string& text, const std::string& acceptLabel,
                             Callback onAccept);

@@ -5,6 +5,7 @@
 #include "engine/Animation.h"
 #include "engine/CompositeActions.h"
 #include "engine/SpriteFrameCache.h"
+#include "kit/BackKeyCloser.h"
 #include "kit/Design.h"
 
 std::string Loading::frameName(int index) {
@@ -25,6 +26,9 @@ bool Loading::initLoading() {
     dimLayer = engine::ColorLayer::create(kit::kDimShade, catchSize_.width, catchSize_.height);
     addChild(dimLayer, -1);
     setSize(catchSize_);
+    // While a request runs the back key waits: the overlay takes it and does
+    // nothing with it, unless the screen lets the key through.
+    kit::closeOnBackKey(this, [] {}, [this] { return holdsBackKey_; });
     setVisible(false);
     registerTouch(true);
     return true;

@@ -29,10 +29,15 @@ public:
 
     bool touchBegan(const engine::Touch& touch) override;
 
+    // Whether the back key waits while the overlay shows (the default) or
+    // reaches the screen, for a screen that may be left mid-request.
+    void setHoldsBackKey(bool on) { holdsBackKey_ = on; }
+
     engine::ColorLayer* dimLayer = nullptr;
 
 private:
     static std::string frameName(int index);
 
     engine::Size catchSize_{kit::kScreenWidth, kit::kScreenHeight};
+    bool holdsBackKey_ = true;
 };

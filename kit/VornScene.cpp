@@ -6,6 +6,7 @@
 #include "engine/Label.h"
 #include "engine/Settings.h"
 #include "engine/Tween.h"
+#include "kit/BackKeyCloser.h"
 #include "kit/BoxNotice.h"
 #include "kit/BoxNoticeManager.h"
 #include "kit/Design.h"
@@ -56,9 +57,18 @@ void VornScene::registerBackPressed() {
     if (backKeyListener_ != 0) dispatcher.removeListener(backKeyListener_);
     engine::KeyListener listener;
     listener.onReleased = [this](engine::KeyCode key) {
-        if (key == engine::KeyCode::Back) onBackPressed();
+        if (key == engine::KeyCode::Back) handleBackKey();
     };
     backKeyListener_ = dispatcher.addKeyListener(std::move(listener), this);
+}
+
+void VornScene::handleBackKey() {
+    // An open box or notice closes first; the screen's own back waits until none shows.
+    if (const kit::BackKeyCloser* closer = kit::BackKeyCloser::findFrontMost(this)) {
+        closer->close();
+        return;
+    }
+    onBackPressed();
 }
 
 // --- sound -----------------------------------------------------------------

@@ -52,7 +52,8 @@ public:
     void addLayer(engine::Layer* layer);
     engine::Layer* getLayer() const { return layer_; }
 
-    // Key releases of the back key call onBackPressed(); a second call adds
+    // Key releases of the back key close the front-most box that shows
+    // (kit/BackKeyCloser.h), or else call onBackPressed(); a second call adds
     // no second listener.
     void registerBackPressed();
 
@@ -101,6 +102,7 @@ private:
         engine::RefPtr<BoxNotice> notice;
     };
     void pollOutcomes();
+    void handleBackKey();
 
     engine::ColorLayer* buildBoxedNotice(const std::string& text, float width, const engine::Point& position);
 

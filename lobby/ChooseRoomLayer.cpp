@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Label.h"
+#include "kit/Design.h"
 #include "kit/VornButtonSprite.h"
 #include "kit/VornNumberSprite.h"
 #include "kit/VornSupport.h"
@@ -15,6 +16,7 @@ constexpr int kFirstSeatTag = 3;
 constexpr float kSlotWidth = 175.f;
 constexpr float kFirstSlotX = 95.f;
 constexpr float kSlotY = 110.f;
+constexpr float kTitleBarHeight = 62.f;
 
 std::string seatPicture(int state) {
     return "status-slot" + std::to_string(state) + ".png";
@@ -54,7 +56,7 @@ ChooseRoomLayer* ChooseRoomLayer::createLayer() {
 }
 
 bool ChooseRoomLayer::initLayer() {
-    if (!initWithColor({0, 178, 191, 100}, 800, 480 - 62)) return false;
+    if (!initWithColor({0, 178, 191, 100}, kit::kScreenWidth, kit::kScreenHeight - kTitleBarHeight)) return false;
     view_ = engine::TableView::create(this, {kRowWidth, 350});
     view_->setDirection(engine::ScrollDirection::Vertical);
     view_->setPosition({35, 10});
@@ -63,8 +65,12 @@ bool ChooseRoomLayer::initLayer() {
 }
 
 void ChooseRoomLayer::loadListRoom(const std::vector<ClientTableInfo_s>* tables) {
+    // A room's list lands in an emptied grid and opens at its first table,
+    // which the grid fills top-down; a pushed change keeps the player's place.
+    const bool fresh = view_->numberOfCells() == 0;
     tables_ = tables;
     view_->reloadData();
+    if (fresh) view_->setContentOffset(view_->minContainerOffset());
 }
 
 void ChooseRoomLayer::chooseRoom(int index) {

@@ -10,6 +10,7 @@
 #include "engine/Tween.h"
 #include "kit/BoxNotice.h"
 #include "kit/BoxNoticeManager.h"
+#include "kit/Design.h"
 #include "kit/Loading.h"
 #include "kit/SceneRegistry.h"
 #include "kit/Texts.h"
@@ -27,8 +28,6 @@
 
 namespace {
 
-constexpr float kWidth = 800.f;
-constexpr float kHeight = 480.f;
 constexpr int kTypeTableList = 205;
 constexpr int kTypeTableChange = 245;
 constexpr int kTypeInvitation = 249;
@@ -116,7 +115,7 @@ void ChooseRoomScene::buildLayout() {
     for (int i = 0; i < kLevels; ++i) {
         VornButtonSprite* place = VornButtonSprite::createWithSpriteFrameName(placeFrame(i + 1), DARKEN);
         const engine::Size s = place->getContentSize();
-        place->setPosition({s.width / 2 + 10 + static_cast<float>(i) * (s.width + 22), kHeight / 2});
+        place->setPosition({s.width / 2 + 10 + static_cast<float>(i) * (s.width + 22), kit::kScreenHeight / 2});
         engine::Sprite* shade = engine::Sprite::createWithSpriteFrameName(placeFrame(i + 1));
         shade->setColor({0, 0, 0});
         shade->setOpacity(122);
@@ -150,15 +149,15 @@ void ChooseRoomScene::buildLayout() {
     playNowButton_->setOnTouch([this] { playNow(); });
     playNowButton_->setVisible(gameId_ != 0);
     titleBar_->addChild(playNowButton_);
-    titleBar_->setPosition({backButton_->getContentSize().width + bar.width / 2 - 5, kHeight + 5 + bar.height / 2});
+    titleBar_->setPosition({backButton_->getContentSize().width + bar.width / 2 - 5, kit::kScreenHeight + 5 + bar.height / 2});
     titleBar_->runAction(engine::MoveBy::create(0.2f, {0, -bar.height}));
     layer->addChild(titleBar_, 5);
 
     notice_ = BoxNotice::create();
-    notice_->setPosition({kWidth / 2, kHeight / 2});
+    notice_->setPosition({kit::kScreenWidth / 2, kit::kScreenHeight / 2});
     layer->addChild(notice_, 20);
     loading_ = Loading::create();
-    loading_->setPosition({kWidth / 2, kHeight / 2});
+    loading_->setPosition({kit::kScreenWidth / 2, kit::kScreenHeight / 2});
     layer->addChild(loading_, 10);
 }
 
@@ -202,8 +201,8 @@ void ChooseRoomScene::createTab(int count) {
 void ChooseRoomScene::updateStage(float duration) {
     roomsPanel_->stopAllActions();
     tablesLayer_->stopAllActions();
-    const engine::Point panelAt{static_cast<float>(stage_) * kWidth, 0};
-    const engine::Point tablesAt{static_cast<float>(stage_ - 1) * kWidth, 0};
+    const engine::Point panelAt{static_cast<float>(stage_) * kit::kScreenWidth, 0};
+    const engine::Point tablesAt{static_cast<float>(stage_ - 1) * kit::kScreenWidth, 0};
     if (duration <= 0) {
         roomsPanel_->setPosition(panelAt);
         tablesLayer_->setPosition(tablesAt);
@@ -237,13 +236,6 @@ void ChooseRoomScene::setEnableButtonChoosePlace(bool on) {
 
 // ---- outcomes -------------------------------------------------------------------
 
-void ChooseRoomScene::noticeThenLogin(const std::string& key) {
-    BoxNoticeManager::getBoxNotice(notice_, kit::tr("notice"), kit::tr(key), [] {
-        kit::SceneRegistry::replaceScene(kit::scenes::kLogin, BoxNoticeManager::kLoginFadeSeconds);
-    });
-    notice_->setVisible(true);
-}
-
 void ChooseRoomScene::showNotice(const std::string& key) {
     BoxNoticeManager::getBoxNotice(notice_, kit::tr("notice"), kit::tr(key));
     notice_->setVisible(true);
@@ -270,13 +262,13 @@ void ChooseRoomScene::watchSlots() {
                                   {"no_connection", "success_loadroom", "success_login", "text_success_playnow", "314"},
                                   [this](const std::string& code) {
                                       loading_->hide();
-                                      noticeThenLogin(code);
+                                      BoxNoticeManager::showNoticeThenLogin(notice_, code);
                                   });
     watchOutcomes(std::move(rooms),
                   {{"no_connection",
                     [this] {
                         setEnableButtonChoosePlace(true);
-                        noticeThenLogin("no_connection");
+                        BoxNoticeManager::showNoticeThenLogin(notice_, "no_connection");
                     }},
                    {"success_loadroom", [this] { roomsLoaded(); }},
                    {"success_login", [this] { replay(); }},
@@ -295,7 +287,7 @@ void ChooseRoomScene::watchSlots() {
                                   notice_->setVisible(true);
                               });
     watchOutcomes(std::move(refused),
-                  {{"306257", [this] { noticeThenLogin("error_double_login"); }},
+                  {{"306257", [this] { BoxNoticeManager::showNoticeThenLogin(notice_, "error_double_login"); }},
                    {"306267",
                     [this] {
                         BoxNoticeManager::getBoxConfirm(
@@ -314,7 +306,7 @@ void ChooseRoomScene::watchSlots() {
     kit::OutcomeSource lost =
         lobby::withOtherCodes(shell::outcomeSourceOf(shell::mErrorCode_JoinRoom1), {}, [this](const std::string&) {
             loading_->hide();
-            if (!notice_->isVisible()) noticeThenLogin("content_lostconnect");
+            if (!notice_->isVisible()) BoxNoticeManager::showNoticeThenLogin(notice_, "content_lostconnect");
         });
     watchOutcomes(std::move(lost), {}, loading_, notice_);
 }
@@ -366,8 +358,8 @@ void ChooseRoomScene::chooseTab(int tab, int count) {
     for (int i = 0; i < kMaxTabs; ++i) {
         if (VornButtonSprite* t = getTab(i)) t->setSpriteFrameByName(tabFrame(false));
     }
-    loading_->setSize({kWidth, 360});
-    loading_->setPosition({kWidth / 2, 180});
+    loading_->setSize({kit::kScreenWidth, 360});
+    loading_->setPosition({kit::kScreenWidth / 2, 180});
     loading_->show();
     tables_.clear();
     tablesLayer_->loadListRoom(&tables_);
@@ -519,8 +511,8 @@ void ChooseRoomScene::joinInvite() {
 }
 
 void ChooseRoomScene::startJoin(std::unique_ptr<roomStruct> record) {
-    loading_->setSize({kWidth, kHeight});
-    loading_->setPosition({kWidth / 2, kHeight / 2});
+    loading_->setSize({kit::kScreenWidth, kit::kScreenHeight});
+    loading_->setPosition({kit::kScreenWidth / 2, kit::kScreenHeight / 2});
     loading_->show();
     join_.start(std::move(record), shell::JoinSide::ChooseRoom);
 }
@@ -550,12 +542,9 @@ void ChooseRoomScene::backStage() {
 }
 
 void ChooseRoomScene::onBackPressed() {
-    if (loading_->isVisible() || choosingPlace_) return;
-    if (stage_ == 1) {
-        closeListConnection();
-        shell::startWorker(shell::WorkerId::LeaveRoom, withGame(gameId_));
-    }
-    kit::SceneRegistry::replaceScene(kit::scenes::kMainMenu, 0.5f);
+    // The key walks back the way the back button does: from a room's tables
+    // to the levels first, and only from the levels to the main menu.
+    backStage();
 }
 
 void ChooseRoomScene::pauseGame() {

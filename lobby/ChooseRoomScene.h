@@ -86,7 +86,6 @@ private:
     void closeListConnection();
     void startJoin(std::unique_ptr<roomStruct> record);
     void reloadRoomChoice();
-    void noticeThenLogin(const std::string& key);
     void showNotice(const std::string& key);
 
     int gameId_ = 0;

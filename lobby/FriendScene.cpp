@@ -15,6 +15,7 @@
 #include "shell/RequestWorkers.h"
 #include "shell/WireHelpers.h"
 #include "shell/WorkerCaches.h"
+#include "kit/TextEntry.h"
 
 namespace {
 
@@ -54,12 +55,7 @@ bool FriendScene::initScene() {
                   {{"success_loadfriend", [this] { loadFriend(1); }},
                    {"text_getinfo_success", [this] { profileBox_->showBox(mPlayerInfoFriend.get(), nullptr); }},
                    {"no_connection",
-                    [this] {
-                        BoxNoticeManager::getBoxNotice(notice_, kit::tr("notice"), kit::tr("no_connection"), [] {
-                            kit::SceneRegistry::replaceScene(kit::scenes::kLogin, BoxNoticeManager::kLoginFadeSeconds);
-                        });
-                        notice_->setVisible(true);
-                    }}},
+                    [this] { BoxNoticeManager::showNoticeThenLogin(notice_, "no_connection"); }}},
                   loading_, notice_);
     return true;
 }
@@ -88,17 +84,9 @@ void FriendScene::buildLayout() {
 
     const float boxX = addButton_->getPositionX1() - kSearchWidth / 2 + 2;
     const float y = addButton_->getPositionY();
-    searchBox_ = engine::EditBox::create({kSearchWidth, kSearchHeight},
-                                         engine::NineSliceSprite::createWithSpriteFrameName("edittext_long.png"));
+    searchBox_ = kit::createTextEntry({kSearchWidth, kSearchHeight}, "edittext_long.png", kit::tr("find_friend"), 12);
     searchBox_->setAnchorPoint({0.5f, 0.5f});
     searchBox_->setPosition({boxX, y});
-    searchBox_->setFont("fonts/arial.ttf", 20);
-    searchBox_->setFontColor({255, 255, 255});
-    searchBox_->setPlaceholder(kit::tr("find_friend"));
-    searchBox_->setPlaceholderFontColor({128, 128, 128});
-    searchBox_->setMaxLength(12);
-    searchBox_->setInputMode(engine::InputMode::Sensitive);
-    searchBox_->setReturnType(engine::ReturnKey::Done);
     layer->addChild(searchBox_, 10);
 
     searchButton_ = VornButtonSprite::createWithSpriteFrameName(kFindPicture, DARKEN);

@@ -95,6 +95,8 @@ void LuckyBonusScene::buildLayout() {
 
     noticeBox = lobby::addNotice(background, 1);
     loading = lobby::addLoading(background, 1);
+    // The player may leave the wheel while a draw is asked; its answer is then dropped.
+    loading->setHoldsBackKey(false);
 }
 
 void LuckyBonusScene::watchDraw() {
@@ -114,7 +116,7 @@ void LuckyBonusScene::watchDraw() {
         {"no_connection",
          [this] {
              remember("no_connection");
-             lobby::showNoticeThenLogin(noticeBox, "no_connection");
+             BoxNoticeManager::showNoticeThenLogin(noticeBox, "no_connection");
          }},
     };
     watchOutcomes(shell::outcomeSourceOf(shell::mErrorCode_LuckyBonusScene), std::move(handlers), loading, noticeBox);

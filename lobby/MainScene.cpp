@@ -8,11 +8,13 @@
 #include "engine/NineSliceSprite.h"
 #include "engine/Settings.h"
 #include "engine/Tween.h"
+#include "kit/BackKeyCloser.h"
 #include "kit/BoxNotice.h"
 #include "kit/BoxNoticeManager.h"
 #include "kit/Design.h"
 #include "kit/Loading.h"
 #include "kit/SceneRegistry.h"
+#include "kit/TextFit.h"
 #include "kit/Texts.h"
 #include "kit/VornButtonSprite.h"
 #include "kit/VornSupport.h"
@@ -35,6 +37,7 @@ constexpr int kFieldMaxChars = 18;
 constexpr float kGap = 10.f;
 constexpr int kAccountBoxTag = 1;
 constexpr float kGiftFrameSeconds = 0.5f;
+constexpr float kProfileTextGap = 5.f;
 
 void enableTouch(VornButtonSprite* button, bool on) {
     if (on) {
@@ -152,7 +155,6 @@ void MainScene::buildBottomRow() {
     profileButton->addChild(nameLabel);
     balanceLabel = engine::Label::createWithBitmapFont("font_money.fnt", "");
     profileButton->addChild(balanceLabel);
-    placeBalance();
 
     accountButton = VornButtonSprite::createWithFile("bt-show-update-acount.png", DARKEN);
     accountButton->setOnTouch([this] { showAccountBox(); });
@@ -160,16 +162,29 @@ void MainScene::buildBottomRow() {
         {profileButton->getContentSize().width - lobby::halfWidth(accountButton), profileHeight / 2.f});
     accountButton->setVisible(session.password.empty());
     profileButton->addChild(accountButton);
+    placeBalance();
 }
 
 void MainScene::placeBalance() {
     const float right = avatar_->getPositionX() + lobby::halfWidth(avatar_) + 5.f;
     const float top = avatar_->getPositionY() + lobby::halfHeight(avatar_);
     const float bottom = avatar_->getPositionY() - lobby::halfHeight(avatar_);
-    nameLabel->setPosition({right + lobby::halfWidth(nameLabel), top - 10.f - lobby::halfHeight(nameLabel)});
+    // The name and the balance end short of the account button (a guest's)
+    // or of the profile button's edge: a long text shrinks to fit there.
+    const float end = accountButton->isVisible() ? accountButton->getPositionX() - lobby::halfWidth(accountButton)
+                                                 : profileButton->getContentSize().width;
+    const float room = end - kProfileTextGap - right;
     const std::uint32_t balance = GameInfo::mUserInfo.balance();
     balanceLabel->setString(lobby::moneyText(balance));
-    balanceLabel->setPosition({right + lobby::halfWidth(balanceLabel), bottom + 5.f + lobby::halfHeight(balanceLabel)});
+    for (engine::Label* label : {nameLabel, balanceLabel}) {
+        label->setAnchorPoint({0.f, 0.5f});
+        kit::fitLabelWidth(label, room);
+    }
+    const auto scaledHalfHeight = [](const engine::Label* label) {
+        return lobby::halfHeight(label) * label->getScale();
+    };
+    nameLabel->setPosition({right, top - 10.f - scaledHalfHeight(nameLabel)});
+    balanceLabel->setPosition({right, bottom + 5.f + scaledHalfHeight(balanceLabel)});
 }
 
 void MainScene::buildAccountBox() {
@@ -202,6 +217,7 @@ void MainScene::buildAccountBox() {
     accountClose = VornButtonSprite::createWithFile("bt-box-update-account2.png", DARKEN);
     accountClose->setOnTouch([this] { closeAccountBox(); });
     accountClose->setText(kit::tr("skip"), BoxNoticeManager::kButtonFont, BoxNoticeManager::kButtonFontSize);
+    kit::closeOnBackKey(accountLayer, [this] { closeAccountBox(); });
     accountClose->setPosition({kit::kScreenWidth / 2.f + 5.f + lobby::halfWidth(accountClose), 72.f});
     accountLayer->addChild(accountClose);
 }

@@ -1,5 +1,6 @@
 #include "lobby/ObjItem.h"
 
+#include "kit/VornSupport.h"
 #include "lobby/GoodsCatalogue.h"
 #include "play/NumberedName.h"
 
@@ -7,6 +8,8 @@ namespace {
 
 // Avatar and item pictures sit this much higher on a tile than gun pictures.
 constexpr float kRaise = 30.f;
+constexpr float kPriceBaseline = 20.f;  // the price row's centre above the tile's bottom
+constexpr float kCoinGap = 4.f;
 
 }  // namespace
 
@@ -62,5 +65,21 @@ bool ObjItem::initTile(int id, int option, int type, bool inShop) {
         name_->setPosition({size.width / 2, 15});
     }
     addChild(name_);
+    if (inShop) addPrice();
     return true;
+}
+
+// A player chooses between tiles by what they cost; the details box tells the rest.
+void ObjItem::addPrice() {
+    const engine::Size size = getContentSize();
+    const std::uint32_t price = lobby::unitPrice(type_, id_, option_, true);
+    price_ = engine::Label::createWithBitmapFont(kNameFont, VornSupport::addDotMoney(static_cast<std::int64_t>(price)));
+    engine::Sprite* coin = engine::Sprite::createWithSpriteFrameName(kCoinFrame);
+    const float coinWidth = coin->getContentSize().width;
+    const float left = (size.width - coinWidth - kCoinGap - price_->getContentSize().width) / 2;
+    coin->setPosition({left + coinWidth / 2, kPriceBaseline});
+    price_->setAnchorPoint({0.f, 0.5f});
+    price_->setPosition({left + coinWidth + kCoinGap, kPriceBaseline});
+    addChild(coin);
+    addChild(price_);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/Label.h"
 #include "engine/Layer.h"
+#include "kit/BackKeyCloser.h"
 #include "kit/BoxNotice.h"
 #include "kit/BoxNoticeManager.h"
 #include "kit/Design.h"
@@ -109,6 +110,7 @@ void ObjItemDetails::show(int id, int option, int type, ObjItem* tile, int count
     close_ = VornButtonSprite::createWithSpriteFrameName("image_x.png", DARKEN);
     close_->setPosition({box.width, box.height});
     close_->setOnTouch([this] { setVisible(false); });
+    kit::closeOnBackKey(this, [this] { setVisible(false); });
     addChild(close_);
     setVisible(true);
 }

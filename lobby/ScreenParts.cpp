@@ -12,6 +12,7 @@
 #include "overlays/BoxInfoGame.h"
 #include "shell/HostBridge.h"
 #include "shell/WireHelpers.h"
+#include "kit/TextEntry.h"
 
 namespace lobby {
 
@@ -75,19 +76,8 @@ float halfHeight(const engine::Node* node) {
 engine::EditBox* accountField(const std::string& placeholderKey, int maxChars, bool password,
                               engine::EditBoxDelegate* delegate) {
     constexpr engine::Size kFieldSize{312.f, 53.f};
-    engine::EditBox* field =
-        engine::EditBox::create(kFieldSize, engine::NineSliceSprite::createWithSpriteFrameName("edittext.png"));
-    field->setFont("fonts/arial.ttf", 20.f);
-    field->setFontColor(engine::colors::kWhite);
-    field->setPlaceholderFontColor({128, 128, 128});
-    field->setPlaceholder(kit::tr(placeholderKey));
-    field->setMaxLength(maxChars);
-    field->setReturnType(engine::ReturnKey::Done);
-    if (password) {
-        field->setPasswordInput(true);
-    } else {
-        field->setInputMode(engine::InputMode::Sensitive);
-    }
+    engine::EditBox* field = kit::createTextEntry(kFieldSize, "edittext.png", kit::tr(placeholderKey), maxChars);
+    field->setPasswordInput(password);
     field->setDelegate(delegate);
     return field;
 }
@@ -112,11 +102,6 @@ void openMainMenu() {
 
 void openLogin() {
     openScreen(kit::scenes::kLogin);
-}
-
-void showNoticeThenLogin(BoxNotice* box, const std::string& code) {
-    BoxNoticeManager::getBoxNotice(box, kit::tr("notice"), kit::tr(code), [] { openLogin(); });
-    box->setVisible(true);
 }
 
 std::string checkUsername(const std::string& name) {

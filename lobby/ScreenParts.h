@@ -55,9 +55,6 @@ void openLogin();
 // Opens a registered screen with the lobby's fade; false when it is not registered.
 bool openScreen(const std::string& name);
 
-// The "notice" box holding the text of `code`, whose close button leads to the
-// login screen (a connection that is gone).
-void showNoticeThenLogin(BoxNotice* box, const std::string& code);
 
 // The account input checks. Each returns the text key of the failure, or ""
 // when the input passes. Lengths are counted in bytes.

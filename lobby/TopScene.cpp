@@ -1,6 +1,7 @@
 #include "lobby/TopScene.h"
 
 #include "kit/BoxNotice.h"
+#include "kit/BoxNoticeManager.h"
 #include "kit/Design.h"
 #include "kit/Loading.h"
 #include "kit/VornButtonSprite.h"
@@ -78,7 +79,7 @@ void TopScene::watchBoards() {
     OutcomeHandlers handlers = {
         {"success_loadtop", [this] { tableView->reloadData(); }},
         {"text_getinfo_success", [this] { profileBox->showBox(mPlayerInfoTop.get(), nullptr); }},
-        {"no_connection", [this] { lobby::showNoticeThenLogin(noticeBox, "no_connection"); }},
+        {"no_connection", [this] { BoxNoticeManager::showNoticeThenLogin(noticeBox, "no_connection"); }},
     };
     watchOutcomes(shell::outcomeSourceOf(shell::mErrorCode_TopScene), std::move(handlers), loading, noticeBox);
 }

@@ -6,9 +6,11 @@
 #include "engine/NineSliceSprite.h"
 #include "engine/Tween.h"
 #include "engine/Utf8.h"
+#include "kit/BackKeyCloser.h"
 #include "kit/Texts.h"
 #include "overlays/Emotions.h"
 #include "play/NumberedName.h"
+#include "kit/TextEntry.h"
 
 namespace {
 
@@ -83,12 +85,9 @@ bool BoxChat::initObject(const std::string& ownName, TextCallback onChatText, Em
     send_->setOnTouch([this] { onSend(); });
     panel_->addChild(send_);
 
-    engine::NineSliceSprite* field = engine::NineSliceSprite::createWithSpriteFrameName("chat_edittext.png");
-    input_ = engine::EditBox::create(field->getContentSize(), field);
-    input_->setFont("fonts/arial.ttf", 20);
-    input_->setFontColor({0, 0, 0});
-    input_->setMaxLength(kMaxInput);
-    input_->setReturnType(engine::ReturnKey::Done);
+    const engine::Size fieldSize =
+        engine::NineSliceSprite::createWithSpriteFrameName("chat_edittext.png")->getContentSize();
+    input_ = kit::createTextEntry(fieldSize, "chat_edittext.png", "", kMaxInput);
     input_->setDelegate(this);
     input_->setAnchorPoint({1.f, 0.5f});
     input_->setPosition({send_->getPositionX() - sendSize.width / 2, send_->getPositionY()});
@@ -109,6 +108,7 @@ bool BoxChat::initObject(const std::string& ownName, TextCallback onChatText, Em
         return true;
     };
     engine::EventDispatcher::instance().addTouchListener(outside, this);
+    kit::closeOnBackKey(this, [this] { onClose(); }, [this] { return isOpen_; });
     history_->reloadData();
     return true;
 }

@@ -1,4 +1,5 @@
 #include "overlays/BoxInfo.h"
+#include "kit/BackKeyCloser.h"
 
 BoxInfo* BoxInfo::create(bool flag) {
     auto* box = new BoxInfo();
@@ -21,6 +22,7 @@ bool BoxInfo::initBox(bool flag) {
     close_ = VornButtonSprite::createWithSpriteFrameName("image_x.png", DARKEN);
     close_->setPosition({size.width, size.height});
     close_->setOnTouch([this] { setVisible(false); });
+    kit::closeOnBackKey(this, [this] { setVisible(false); });
     addChild(close_);
     registerTouch(true);
     setVisible(false);

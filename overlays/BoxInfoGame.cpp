@@ -6,6 +6,7 @@
 #include "engine/CompositeActions.h"
 #include "engine/InstantActions.h"
 #include "engine/Layer.h"
+#include "kit/BackKeyCloser.h"
 #include "kit/Texts.h"
 #include "kit/VornSupport.h"
 #include "play/NumberedName.h"
@@ -73,6 +74,7 @@ bool BoxInfoGame::initBoxInfo() {
     close_ = VornButtonSprite::createWithSpriteFrameName("button-close-box-cr.png", DARKEN);
     close_->setPosition({card.width - 5, card.height - 5});
     close_->setOnTouch([this] { closeBox(); });
+    kit::closeOnBackKey(this, [this] { closeBox(); });
     card_->addChild(close_);
 
     for (int i = 0; i < 3; ++i) {

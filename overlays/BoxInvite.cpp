@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/BackKeyCloser.h"
 #include "kit/Loading.h"
 #include "overlays/ObjFriend.h"
 #include "shell/OutcomeSlot.h"
@@ -59,6 +60,7 @@ bool BoxInvite::initBox() {
     close_ = VornButtonSprite::createWithSpriteFrameName("button-close-box-cr.png", DARKEN);
     close_->setPosition({s.width - 20, s.height - 40});
     close_->setOnTouch([this] { closeBox(); });
+    kit::closeOnBackKey(this, [this] { closeBox(); });
     box_->addChild(close_, 2);
     setVisible(false);
     return true;

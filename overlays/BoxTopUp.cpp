@@ -1,6 +1,10 @@
 #include "overlays/BoxTopUp.h"
 
+#include <algorithm>
+
+#include "kit/BackKeyCloser.h"
 #include "kit/Design.h"
+#include "kit/TextFit.h"
 #include "kit/Texts.h"
 #include "kit/VornSupport.h"
 #include "play/NumberedName.h"
@@ -11,6 +15,8 @@
 namespace {
 
 constexpr engine::Color3 kYellow{255, 255, 0};
+constexpr float kSendLabelScale = 1.3f;
+constexpr float kLabelInset = 8.f;  // on each side, so a text never touches its frame
 
 std::string dotted(std::uint32_t value) {
     return VornSupport::addDotMoney(static_cast<std::int64_t>(value));
@@ -25,6 +31,11 @@ engine::Label* centredLabel(const std::string& font, const std::string& text) {
 engine::Point centreOf(const engine::Node* node) {
     const engine::Size s = node->getContentSize();
     return {s.width / 2, s.height / 2};
+}
+
+engine::Size insetOf(const engine::Node* node) {
+    const engine::Size s = node->getContentSize();
+    return {std::max(0.f, s.width - 2 * kLabelInset), std::max(0.f, s.height - 2 * kLabelInset)};
 }
 
 }  // namespace
@@ -68,6 +79,7 @@ bool BoxTopUp::initObject(std::function<void()> onCard, std::function<void(int)>
     const engine::Size x = closeButton_->getContentSize();
     closeButton_->setPosition({box.width - x.width / 2, box.height - x.height / 2});
     closeButton_->setOnTouch([this] { close(); });
+    kit::closeOnBackKey(this, [this] { close(); });
     box_->addChild(closeButton_, 1);
 
     iapList_ = engine::TableView::create(this, {450, 270});
@@ -149,10 +161,12 @@ void BoxTopUp::fillSmsRow(std::size_t i, const RechargeInfo_s& offer, const std:
     engine::Label* infoLabel = centredLabel(kRowFont, info);
     infoLabel->setMaxLineWidth(option->getContentSize().width - 20);
     infoLabel->setPosition(centreOf(option));
+    // The offer's sentence stays inside its frame and the service number inside its button.
+    kit::fitLabel(infoLabel, insetOf(option));
     option->addChild(infoLabel);
     optionLabels_[i] = infoLabel;
     engine::Label* sendLabel = centredLabel(kRowFont, kit::tr("recharge_syntax2") + "\n" + number);
-    sendLabel->setScale(1.3f);
+    kit::fitLabel(sendLabel, insetOf(send), kSendLabelScale);
     sendLabel->setPosition(centreOf(send));
     send->addChild(sendLabel);
 

@@ -2,10 +2,12 @@
 
 #include "engine/Label.h"
 #include "engine/NineSliceSprite.h"
+#include "kit/BackKeyCloser.h"
 #include "kit/Design.h"
 #include "kit/Texts.h"
 #include "shell/GameInfo.h"
 #include "shell/RequestWorkers.h"
+#include "kit/TextEntry.h"
 
 namespace {
 
@@ -63,6 +65,7 @@ bool BoxTopUpCard::initObject(Recharge onRecharge) {
     cancelButton_ = VornButtonSprite::createWithSpriteFrameName("card_cancel.png", DARKEN);
     cancelButton_->setPosition({2 * box.width / 3 + 50, y});
     cancelButton_->setOnTouch([this] { close(); });
+    kit::closeOnBackKey(this, [this] { close(); });
     box_->addChild(submitButton_);
     box_->addChild(cancelButton_);
 
@@ -74,17 +77,9 @@ bool BoxTopUpCard::initObject(Recharge onRecharge) {
 }
 
 engine::EditBox* BoxTopUpCard::addField(const engine::Point& at, int maxLength, const std::string& placeholder) {
-    engine::EditBox* field =
-        engine::EditBox::create({228, 45}, engine::NineSliceSprite::createWithSpriteFrameName("card_input.png"));
+    engine::EditBox* field = kit::createTextEntry({228, 45}, "card_input.png", placeholder, maxLength);
     field->setAnchorPoint({0.5f, 0.5f});
     field->setPosition(at);
-    field->setFont("fonts/arial.ttf", 20);
-    field->setFontColor({0, 0, 0});
-    field->setPlaceholderFontColor({128, 128, 128});
-    field->setPlaceholder(placeholder);
-    field->setInputMode(engine::InputMode::Sensitive);
-    field->setReturnType(engine::ReturnKey::Done);
-    field->setMaxLength(maxLength);
     box_->addChild(field);
     return field;
 }

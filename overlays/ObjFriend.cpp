@@ -2,6 +2,7 @@
 
 #include "kit/Texts.h"
 #include "kit/VornSupport.h"
+#include "kit/TextFit.h"
 #include "shell/TextEncoding.h"
 
 namespace {
@@ -22,6 +23,10 @@ bool ObjFriend::initRow(int avatarId, const std::string& name) {
     nameLabel_ = addLabel(shell::toValidUtf8(name), avatar->getPositionX() + avatar->getContentSize().width / 2 + kGap,
                           {0.f, 0.5f});
     return true;
+}
+
+void ObjFriend::fitName(float nextLeft) {
+    kit::fitLabelWidth(nameLabel_, nextLeft - kGap - nameLabel_->getPositionX());
 }
 
 engine::Label* ObjFriend::addLabel(const std::string& text, float x, const engine::Point& anchor) {
@@ -47,6 +52,7 @@ ObjFriend* ObjFriend::create(int avatarId, const std::string& name, Callback onA
     row->details_ = row->addButton("btndetails.png", row->getContentSize().width, std::move(onDetails));
     row->reject_ = row->addButton("btn_reject.png", row->details_->getPositionX1() - kGap, std::move(onReject));
     row->accept_ = row->addButton("btn_accept.png", row->reject_->getPositionX1() - kGap, std::move(onAccept));
+    row->fitName(row->accept_->getPositionX1());
     row->autorelease();
     return row;
 }
@@ -62,6 +68,10 @@ ObjFriend* ObjFriend::create(int avatarId, const std::string& name, std::uint32_
     row->balance_ = row->addLabel(VornSupport::addDotMoney(static_cast<std::int64_t>(balance)),
                                   icon->getPositionX2() + kGap, {0.f, 0.5f});
     row->level_ = row->addLabel(kit::tr("level") + " " + std::to_string(level), 440, {0.5f, 0.5f});
+    // A long name or balance shrinks rather than run under the icon or the level.
+    row->fitName(icon->getPositionX1());
+    const float levelLeft = row->level_->getPositionX() - row->level_->getContentSize().width / 2;
+    kit::fitLabelWidth(row->balance_, levelLeft - kGap - row->balance_->getPositionX());
     row->status_ = engine::Sprite::createWithSpriteFrameName(online ? "status_online.png" : "status_offline.png");
     row->status_->setPosition({550, mid});
     row->addChild(row->status_);

@@ -55,6 +55,8 @@ private:
     bool initRow(int avatarId, const std::string& name);
     VornButtonSprite* addButton(const std::string& frame, float rightEdge, Callback onTouch);
     engine::Label* addLabel(const std::string& text, float x, const engine::Point& anchor);
+    // Scales the name down to end a gap short of `nextLeft`, the left edge of what follows it.
+    void fitName(float nextLeft);
 
     std::string name_;
     engine::Label* nameLabel_ = nullptr;

@@ -25,7 +25,9 @@
 #include "kit/PurchaseReport.h"
 #include "kit/SceneRegistry.h"
 #include "kit/Texts.h"
+#include "kit/Loading.h"
 #include "kit/VornSupport.h"
+#include "lobby/ChooseRoomScene.h"
 #include "lobby/MainScene.h"
 #include "shell/DesktopHostBridge.h"
 #include "shell/GameConfig.h"
@@ -270,10 +272,17 @@ TEST_F(WholeGame, AGuestPlaysAtAnOnlineTableLeavesLogsOutAndPlaysOffline) {
     EXPECT_TRUE(has(rows, server::moneyReasonName(server::MoneyReason::Shot)));
     EXPECT_NE(after->balance, guest->balance);
 
-    // Leave: the table's back button, confirmed, leads to the rooms; their back key to the menu.
+    // Leave: the table's back button, confirmed, leads to the rooms, which
+    // reopen the table list; the back key steps to the levels, then to the menu.
     ASSERT_TRUE(tapPicture("button-back-game.png"));
     ASSERT_TRUE(accept());
     ASSERT_TRUE(reach(kit::scenes::kChooseRoom));
+    auto* rooms = dynamic_cast<ChooseRoomScene*>(scene());
+    ASSERT_NE(rooms, nullptr);
+    ASSERT_TRUE(play([&] { return rooms->getStage() == 1 && !rooms->getLoading()->isVisible(); }));
+    backKey();
+    EXPECT_EQ(rooms->getStage(), 0);
+    play(0.5);  // the levels slide back in
     backKey();
     ASSERT_TRUE(reach(kit::scenes::kMainMenu));
     auto* menu = dynamic_cast<MainScene*>(scene());

@@ -6,6 +6,7 @@
 #include "kit/BoxNoticeManager.h"
 #include "kit/Loading.h"
 #include "kit/SceneRegistry.h"
+#include "kit/TextEntry.h"
 #include "kit/Texts.h"
 #include "tests/kit/KitFixture.h"
 
@@ -74,7 +75,7 @@ TEST_F(BoxTest, TheBoxIsBuiltHiddenWithItsPartsInPlace) {
     EXPECT_EQ(box->inputBox->getInputMode(), engine::InputMode::Sensitive);
     EXPECT_EQ(box->inputBox->getReturnType(), engine::ReturnKey::Done);
     EXPECT_EQ(box->inputBox->getMaxLength(), 12);
-    EXPECT_EQ(box->inputBox->getFontColor(), engine::colors::kWhite);
+    EXPECT_EQ(box->inputBox->getFontColor(), kit::kFieldTextColor);
     EXPECT_EQ(box->inputBox->getLabel()->getFontFile(), "fonts/arial.ttf");
     EXPECT_EQ(box->inputBox->getLabel()->getFontSize(), 20.f);
     ASSERT_NE(box->inputBox->getBackground(), nullptr);

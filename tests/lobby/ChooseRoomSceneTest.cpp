@@ -259,31 +259,54 @@ TEST_F(RoomsTest, LostListConnectionOrRefusedListLeadsToTheLogin) {
     }
 }
 
-TEST_F(RoomsTest, BackButtonStepsOutOfTheRoomAndTheBackKeyGoesToTheMainMenu) {
+TEST_F(RoomsTest, BackButtonAndBackKeyStepOutOfTheRoomFirstThenGoToTheMainMenu) {
     server.on(204, {tableList(2, {}, tables.port())});
-    ChooseRoomScene* scene = openAtLastRoom(1);
-    ASSERT_TRUE(listShown(scene));
-    const shell::ClientRef list = scene->getListClient();
-    tap(scene->getBackButton());
-    EXPECT_EQ(scene->getStage(), 0);
-    EXPECT_EQ(scene->getCurrentTab(), -1);
-    EXPECT_EQ(GameInfo::mUserInfo.read().roomFlagB, 1);
-    EXPECT_EQ(list->getReasonKill(), "kill_by_client");
-    ASSERT_TRUE(server.waitForRequests(3));
-    EXPECT_EQ(server.received().back().type, 199);
-    EXPECT_EQ(derParams(server.received().back().bytes).at(0).bytes, be16(1));
-    EXPECT_TRUE(opened.empty());
-    driver.stepSeconds(0.5);
-    tap(scene->getBackButton());
-    EXPECT_EQ(opened, kit::scenes::kMainMenu);
+    struct Case {
+        const char* name;
+        bool byKey;
+    } cases[] = {{"the back button", false}, {"the back key", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        ChooseRoomScene* scene = openAtLastRoom(1);
+        ASSERT_TRUE(listShown(scene));
+        const std::size_t asked = server.received().size();
+        const shell::ClientRef list = scene->getListClient();
+        auto goBack = [&] {
+            if (c.byKey) {
+                backKey();
+            } else {
+                tap(scene->getBackButton());
+            }
+        };
+        goBack();
+        EXPECT_EQ(scene->getStage(), 0);
+        EXPECT_EQ(scene->getCurrentTab(), -1);
+        EXPECT_EQ(GameInfo::mUserInfo.read().roomFlagB, 1);
+        EXPECT_EQ(list->getReasonKill(), "kill_by_client");
+        ASSERT_TRUE(server.waitForRequests(asked + 1));
+        EXPECT_EQ(server.received().back().type, 199);
+        EXPECT_EQ(derParams(server.received().back().bytes).at(0).bytes, be16(1));
+        EXPECT_TRUE(opened.empty()) << "the levels show again, not the main menu";
+        driver.stepSeconds(0.5);
+        goBack();
+        EXPECT_EQ(opened, kit::scenes::kMainMenu);
+        engine::Settings::shared().setInt("key-room-lvl", 0);
+    }
+}
 
-    opened.clear();
-    ChooseRoomScene* again = openAtLastRoom(0);
-    ASSERT_TRUE(listShown(again));
-    backKey();
-    EXPECT_EQ(opened, kit::scenes::kMainMenu);
-    ASSERT_TRUE(server.waitForRequests(6));
-    EXPECT_EQ(server.received().back().type, 199);
+TEST_F(RoomsTest, TheGridOpensAtTheRoomsFirstTablesAtTheTop) {
+    server.on(204, {tableList(50, {}, tables.port())});
+    ChooseRoomScene* scene = openAtLastRoom(0);
+    ASSERT_TRUE(listShown(scene));
+    VornButtonSprite* first = tableButton(scene, 0);
+    ASSERT_NE(first, nullptr) << "the first row is in view";
+    EXPECT_EQ(tableButton(scene, 48), nullptr) << "the last row (tables 49, 50) is not";
+    engine::TableView* view = scene->getTablesLayer()->getTableView();
+    const engine::Rect viewRect{view->convertToWorldSpace({0, 0}), view->getViewSize()};
+    const engine::Point firstAt = first->getParent()->convertToWorldSpace(first->getPosition());
+    EXPECT_GT(firstAt.y, viewRect.midY()) << "table 1 sits in the view's upper half";
+    EXPECT_LT(firstAt.y, viewRect.maxY());
 }
 
 TEST_F(RoomsTest, PlayNowJoinsTheTableTheAnswerNamesAndWithoutOneShowsANotice) {

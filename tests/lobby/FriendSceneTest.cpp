@@ -190,24 +190,38 @@ TEST_F(FriendsTest, TouchedFriendOpensTheProfileCard) {
     EXPECT_EQ(derParams(server.received().back().bytes).at(0).bytes, "bo");
 }
 
-TEST_F(FriendsTest, NoConnectionLeadsToTheLoginAndTheBackKeyToTheMainMenu) {
-    pointAt(ScriptedServer::unusedPort());
-    FriendScene* scene = FriendScene::scene();
-    run(scene);
-    ASSERT_TRUE(stepUntil([scene] { return scene->getNoticeBox()->isVisible(); }));
-    EXPECT_FALSE(scene->getLoading()->isVisible());
-    backKey();  // hides the notice first
-    EXPECT_FALSE(scene->getNoticeBox()->isVisible());
+TEST_F(FriendsTest, TheBackKeyClosesTheProfileCardThenGoesToTheMainMenu) {
+    server.on(8, {derMessage(9, {{417, be32(0)}, {257, "bo"}, {267, be32(4500)}})});
+    FriendScene* scene = open({friendOf("Bo")});
+    tap(scene->getRows()[0].get());
+    ASSERT_TRUE(stepUntil([scene] { return scene->getProfileBox()->getMoneyLabel()->getString() == "4.500"; }));
+    backKey();
+    EXPECT_FALSE(scene->getProfileBox()->isVisible());
     EXPECT_TRUE(opened.empty());
     backKey();
     EXPECT_EQ(opened, kit::scenes::kMainMenu);
+}
 
-    opened.clear();
-    FriendScene* again = FriendScene::scene();
-    engine::Director::instance().replaceScene(again);
-    ASSERT_TRUE(stepUntil([again] { return again->getNoticeBox()->isVisible(); }));
-    tap(again->getNoticeBox()->rightButton);
-    EXPECT_EQ(opened, kit::scenes::kLogin);
+TEST_F(FriendsTest, NoConnectionNoticeLeadsToTheLoginByItsCloseButtonOrTheBackKey) {
+    pointAt(ScriptedServer::unusedPort());
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "back key" : "close button");
+        opened.clear();
+        FriendScene* scene = FriendScene::scene();
+        if (engine::Director::instance().getRunningScene() == nullptr) {
+            run(scene);
+        } else {
+            engine::Director::instance().replaceScene(scene);
+        }
+        ASSERT_TRUE(stepUntil([scene] { return scene->getNoticeBox()->isVisible(); }));
+        EXPECT_FALSE(scene->getLoading()->isVisible());
+        if (byKey) {
+            backKey();
+        } else {
+            tap(scene->getNoticeBox()->rightButton);
+        }
+        EXPECT_EQ(opened, kit::scenes::kLogin);
+    }
 }
 
 }  // namespace

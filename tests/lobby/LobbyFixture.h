@@ -30,6 +30,12 @@ using testsupport::derMessage;
 using testsupport::derParams;
 using testsupport::ScriptedServer;
 
+// A node's own bounds (its content box, children aside) on the screen,
+// after every transform: the axis-aligned box around its four corners.
+engine::Rect worldBoundsOf(const engine::Node* node);
+// Whether two nodes' screen bounds overlap by more than a touching edge.
+bool overlapOnScreen(const engine::Node* a, const engine::Node* b);
+
 // What the host application would do, recorded.
 class FakeHost : public HostBridgeBackend {
 public:

@@ -276,11 +276,31 @@ TEST_F(MainSceneTest, TheMoreGroupOpensAndClosesAndIgnoresTouchesWhileMoving) {
     EXPECT_FALSE(menu->friendButton->isRegisteredTouch());
 }
 
+TEST_F(MainSceneTest, AGuestsLongNameAndBalanceStayClearOfTheAccountButtonAndTheGiftCodeOfThePlayButton) {
+    shell::AccountFields account;
+    account.username = "guest8345400123";
+    account.fullname = "guest8345400123";
+    GameInfo::mUserInfo.setAccount(account);
+    GameInfo::mUserInfo.setPassword("");
+    MainScene* menu = openSettled(1234567890);
+    ASSERT_TRUE(menu->accountButton->isVisible());
+    for (const engine::Label* text : {menu->nameLabel, menu->balanceLabel}) {
+        EXPECT_FALSE(overlapOnScreen(text, menu->accountButton));
+        EXPECT_LE(worldBoundsOf(text).maxX(), worldBoundsOf(menu->profileButton).maxX());
+    }
+    EXPECT_FALSE(overlapOnScreen(menu->nameLabel, menu->balanceLabel));
+    EXPECT_FALSE(overlapOnScreen(menu->giftButton, menu->normalButton));
+    EXPECT_FALSE(overlapOnScreen(menu->giftButton, menu->profileButton));
+}
+
 TEST_F(MainSceneTest, TheBackKeyAsksAndThenLogsOut) {
     MainScene* menu = openSettled();
     backKey();
     ASSERT_EQ(noticeText(menu->noticeBox), "<content_quitgame>");
-    backKey();  // a second press while the box shows does nothing more
+    backKey();  // a second press answers the question as its skip button does
+    EXPECT_FALSE(menu->noticeBox->isVisible());
+    EXPECT_EQ(running<MainScene>(), menu);
+    backKey();
     tap(menu->noticeBox->rightButton);
     EXPECT_FALSE(menu->noticeBox->isVisible());
     EXPECT_EQ(running<MainScene>(), menu);
@@ -316,6 +336,25 @@ TEST_F(MainSceneTest, EveryBoxOfTheMenuNamesWhatItsButtonsDo) {
         EXPECT_EQ(right->getText(), c.rightWord);
         EXPECT_LE(left->getChildren().front()->getBoundingBox().size.width, left->getContentSize().width);
     }
+}
+
+TEST_F(MainSceneTest, TheBackKeyClosesTheOpenBoxesOneByOneBeforeAskingToLeave) {
+    EXPECT_FALSE(openSettled()->accountButton->isVisible());
+    testsupport::resetEngine();
+    GameInfo::mUserInfo.setPassword("");
+    MainScene* menu = openSettled();
+    tap(menu->accountButton);
+    tap(menu->accountSubmit);  // empty fields: a notice over the account box
+    ASSERT_TRUE(stepUntil([menu] { return menu->noticeBox->isVisible(); }));
+
+    backKey();
+    EXPECT_FALSE(menu->noticeBox->isVisible()) << "the notice in front closes first";
+    EXPECT_TRUE(menu->accountLayer->isVisible());
+    backKey();
+    EXPECT_FALSE(menu->accountLayer->isVisible());
+    EXPECT_FALSE(menu->noticeBox->isVisible()) << "no leave question while a box was open";
+    backKey();
+    EXPECT_EQ(noticeText(menu->noticeBox), "<content_quitgame>");
 }
 
 TEST_F(MainSceneTest, OpenedWithTheTopUpTheMenuShowsTheBoxOnceTheOptionsCome) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/Loading.h"
+#include "kit/VornSupport.h"
 #include "lobby/ObjItem.h"
 #include "lobby/ObjItemDetails.h"
 #include "shell/GameInfo.h"
@@ -218,4 +219,27 @@ TEST_F(ShopSceneTest, AnAnswerAfterTheShopHasGoneIsDropped) {
     driver.step(3);
     EXPECT_EQ(GameInfo::mUserInfo.balance(), 100000u);
     EXPECT_TRUE(shell::mErrorcode_ObjItemDetails.empty());
+}
+
+TEST_F(ShopSceneTest, EachTileShowsThePriceItsDetailsBoxAsksInsideTheTile) {
+    ShopScene* shop = openShop();
+    for (const int kind : {lobby::kGun, lobby::kAvatar, lobby::kItem}) {
+        SCOPED_TRACE(kind);
+        tap(shop->getTab(kind));
+        for (std::size_t slot = 0; slot < shop->getTiles().size(); ++slot) {
+            ObjItem* tile = shop->getTiles()[slot];
+            ASSERT_NE(tile->getPriceLabel(), nullptr);
+            tap(tile);
+            ASSERT_TRUE(shop->getDetails()->isVisible());
+            EXPECT_EQ(tile->getPriceLabel()->getString(),
+                      VornSupport::addDotMoney(static_cast<std::int64_t>(shop->getDetails()->getUnitPrice())));
+            shop->getDetails()->setVisible(false);
+            const engine::Rect price = tile->getPriceLabel()->getBoundingBox();
+            const engine::Rect name = tile->getNameLabel()->getBoundingBox();
+            EXPECT_GE(price.minX(), 0.f);
+            EXPECT_LE(price.maxX(), tile->getContentSize().width);
+            EXPECT_GE(price.minY(), 0.f);
+            EXPECT_LT(price.maxY(), name.minY()) << "the price sits below the name";
+        }
+    }
 }

@@ -37,6 +37,25 @@ TEST_F(Row, RequestRowAnswersThroughItsButtonsAndFriendRowOpensDetails) {
     EXPECT_EQ(mate->getNameLabel()->getString(), "bo\xef\xbf\xbd");
 }
 
+TEST_F(Row, ALongNameAndBalanceShrinkToEndBeforeWhatFollowsThem) {
+    // Boxes in the row's own space: every part is the row's child.
+    ObjFriend* mate = ObjFriend::create(1, "averyverylongname", 4000000000u, 99, false, [] {});
+    const engine::Rect name = mate->getNameLabel()->getBoundingBox();
+    const engine::Rect icon = mate->getIcon()->getBoundingBox();
+    const engine::Rect balance = mate->getBalanceLabel()->getBoundingBox();
+    const engine::Rect level = mate->getLevelLabel()->getBoundingBox();
+    EXPECT_LE(name.maxX(), icon.minX());
+    EXPECT_LT(mate->getNameLabel()->getScale(), 1.f) << "the name was made to fit, not cut";
+    EXPECT_LE(balance.maxX(), level.minX());
+
+    ObjFriend* request = ObjFriend::create(1, "averyverylongname", [] {}, [] {}, [] {});
+    EXPECT_LE(request->getNameLabel()->getBoundingBox().maxX(), request->getAcceptButton()->getBoundingBox().minX());
+
+    ObjFriend* shortName = ObjFriend::create(1, "bo", 5, 1, false, [] {});
+    EXPECT_EQ(shortName->getNameLabel()->getScale(), 1.f) << "a name that fits keeps its size";
+    for (ObjFriend* row : {mate, request, shortName}) scene()->addChild(row);
+}
+
 TEST_F(Row, TypesSwapTheIconAndAddTheInviteButtonOnce) {
     ObjFriend* row = ObjFriend::create(1, "cy", 10, 1, false, [] {});
     scene()->addChild(row);
