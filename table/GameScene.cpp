@@ -17,6 +17,8 @@
 #include "kit/Texts.h"
 #include "overlays/BoxChatDisplay.h"
 #include "overlays/BoxInvite.h"
+#include "overlays/BoxTopUp.h"
+#include "overlays/BoxTopUpCard.h"
 #include "play/JsonParser.h"
 #include "play/NumberedName.h"
 #include "shell/GameInfo.h"
@@ -55,8 +57,18 @@ GameScene* GameScene::createScene(const roomStruct& info) {
         return nullptr;
     }
     scene->autorelease();
-    scene->registerBackPressed();
+    scene->listenForBackKey();
     return scene;
+}
+
+void GameScene::listenForBackKey() {
+    // Heard through the scene's own layer rather than the scene: an open box
+    // pauses the scene, and the key must still close that box.
+    engine::KeyListener listener;
+    listener.onReleased = [this](engine::KeyCode key) {
+        if (key == engine::KeyCode::Back) onBackPressed();
+    };
+    engine::EventDispatcher::instance().addKeyListener(std::move(listener), getLayer());
 }
 
 GameScene* GameScene::createSceneWithShop(const roomStruct& info) {
@@ -371,7 +383,39 @@ void GameScene::askToLeave(const std::string& messageKey) {
 }
 
 void GameScene::onBackPressed() {
+    if (closeTopBox()) return;
     askToLeave(mode() == kOffline ? "content_quitgame" : "content_quitroom");
+}
+
+bool GameScene::closeTopBox() {
+    // Front-most first. A notice closes as its dismissing button would
+    // (Close, or the second of a question's two answers).
+    if (noticeBox_->isVisible()) {
+        if (noticeBox_->rightButton->isVisible())
+            noticeBox_->rightButton->performClick();
+        else
+            noticeBox_->setVisible(false);
+        return true;
+    }
+    const auto shown = [](const engine::Node* node) { return node && node->isVisible(); };
+    if (shown(topUpCardBox_)) {
+        topUpCardBox_->setVisible(false);
+    } else if (shown(topUpBox_)) {
+        topUpBox_->close();
+    } else if (shown(playerInfoBox_)) {
+        playerInfoBox_->closeBox();
+    } else if (shown(createRoomBox_)) {
+        closeBoxCreateRoom();
+    } else if (guideBox_) {
+        closeGuide();
+    } else if (shown(questLayer_)) {
+        closeBoxQuest();
+    } else if (shown(shopLayer_)) {
+        closeBoxShop();
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void GameScene::pauseGame() {

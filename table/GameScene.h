@@ -134,7 +134,10 @@ public:
     // --- set-up, seats, per frame (GameScene.cpp) ------------------------
     void playSound(const std::string& name) override;
     using VornScene::playSound;
+    // The back key closes the front-most box or notice; with none open it
+    // asks whether to leave.
     void onBackPressed() override;
+    bool closeTopBox();
     void pauseGame() override;
     void updateGame(float dt);
     // The scheduled update: updateGame, and offline the spawner.
@@ -323,6 +326,7 @@ public:
     BoxResize* itemPanel() const { return itemPanel_; }
     VornSprite* itemBubble(int index) const;
     VornSprite* freeMoneyBox() const { return freeMoneyBox_; }
+    VornSprite* guideBox() const { return guideBox_; }
     engine::Node* laserNode() const { return laserNode_; }
     engine::Node* sharkLayer() const { return sharkLayer_; }
     engine::Node* maidenLayer() const { return maidenLayer_; }
@@ -405,6 +409,7 @@ private:
     void buildButtons();
     void buildClock();
     void registerTouches();
+    void listenForBackKey();
     void askToLeave(const std::string& messageKey);
     ClientPlayerInfoEX_s* getPlayerByName(const std::string& name);
     static bool isSeated(const ClientPlayerInfoEX_s& player) { return player.position < kSeats; }
@@ -434,6 +439,8 @@ private:
 
     // offline
     void buildOfflineScreen();
+    VornSprite* buildGuide();
+    void closeGuide();
     void dailyFreeMoney();
     void makeShoal();
     void makeBigFish();
@@ -452,6 +459,8 @@ private:
     void buildShopBox();
     void showShopEntry();
     void shopRow(engine::Node* box, float y, const std::string& text, engine::Node* icon, const std::string& value);
+    // A buy button of the shop, labelled by showShopEntry; its touch is upgradeGun(which).
+    VornButtonSprite* buyButton(const std::string& picture, const engine::Point& at, int which);
 
     roomStruct tableInfo_;
     std::string ownName_;
@@ -571,6 +580,7 @@ private:
     VornButtonSprite* questButton_ = nullptr;
     VornButtonSprite* offBackButton_ = nullptr;
     VornSprite* freeMoneyBox_ = nullptr;
+    VornSprite* guideBox_ = nullptr;  // the first-run guide, until it is touched
 
     // events
     engine::Node* sharkLayer_ = nullptr;

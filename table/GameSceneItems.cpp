@@ -402,7 +402,6 @@ void GameScene::pauseAllGame() {
     pause();
     gameLayer_->pause();
     for (auto& fish : fishes_) fish->pauseRecursive();
-    registerBackPressed();
 }
 
 void GameScene::resumeAllGame() {

@@ -1,6 +1,7 @@
 // Offline rules: the offline screen, the spawner, the map change and the
 // bonus wave, saving, free money and the level reward.
 #include <algorithm>
+#include <vector>
 
 #include "engine/Audio.h"
 #include "engine/Clock.h"
@@ -8,6 +9,7 @@
 #include "engine/InstantActions.h"
 #include "engine/Settings.h"
 #include "engine/Tween.h"
+#include "kit/Texts.h"
 #include "kit/VornSupport.h"
 #include "play/NumberedName.h"
 #include "table/GameScene.h"
@@ -22,6 +24,11 @@ constexpr int kBonusRings = 5;
 constexpr int kRingFish = 24;
 constexpr float kBonusSpeed = 60.f;
 constexpr float kRingRadius = 100.f;
+// The first-run guide's lines, top down, and their spacing in its box.
+constexpr const char* kGuideLines[] = {"guide_title", "guide_shoot", "guide_gun", "guide_items", "guide_boxes",
+                                       "guide_close"};
+constexpr float kGuideMargin = 18.f;
+constexpr float kGuideLineGap = 8.f;
 
 engine::Sprite* picture(const std::string& name, const engine::Point& anchor, const engine::Point& at) {
     engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(name);
@@ -136,13 +143,46 @@ void GameScene::buildOfflineScreen() {
     growMoney(0);
     closeBoxMaiDen();
     if (!engine::Settings::shared().getBool(keys::kGuide, false)) {
-        VornSprite* guide = VornSprite::createWithSpriteFrameName("box-remider.png");
-        guide->setPosition({400, 240});
-        guide->setOnTouch([guide] { guide->removeFromParent(); });
-        guide->registerTouch(true);
-        gameLayer_->addChild(guide, 9);
+        guideBox_ = buildGuide();
+        guideBox_->setOnTouch([this] { closeGuide(); });
+        guideBox_->registerTouch(true);
+        gameLayer_->addChild(guideBox_, 9);
         engine::Settings::shared().setBool(keys::kGuide, true);
     }
+}
+
+VornSprite* GameScene::buildGuide() {
+    VornSprite* guide = VornSprite::createWithSpriteFrameName("box-remider.png");
+    guide->setPosition({400, 240});
+    const engine::Size box = guide->getContentSize();
+    // The box is a plain panel: what it teaches is written on it, a line a
+    // control, top down, each wrapped to the box; longer texts (another
+    // language) are shrunk together so that all of them stay inside.
+    std::vector<engine::Label*> lines;
+    float height = 0.f;
+    for (const char* key : kGuideLines) {
+        engine::Label* line = engine::Label::createWithBitmapFont("font-arial-shop.fnt", kit::tr(key));
+        line->setMaxLineWidth(box.width - 2 * kGuideMargin);
+        line->setAnchorPoint({0.5f, 1.f});
+        height += line->getContentSize().height + kGuideLineGap;
+        lines.push_back(line);
+    }
+    const float room = box.height - 2 * kGuideMargin;
+    const float scale = height > room && height > 0.f ? room / height : 1.f;
+    float top = box.height - kGuideMargin;
+    for (engine::Label* line : lines) {
+        line->setScale(scale);
+        line->setPosition({box.width / 2, top});
+        guide->addChild(line);
+        top -= (line->getContentSize().height + kGuideLineGap) * scale;
+    }
+    return guide;
+}
+
+void GameScene::closeGuide() {
+    if (!guideBox_) return;
+    guideBox_->removeFromParent();
+    guideBox_ = nullptr;
 }
 
 void GameScene::dailyFreeMoney() {

@@ -31,6 +31,46 @@ engine::Label* text(const std::string& value, const engine::Point& at, engine::T
 std::string levelText(int level) {
     return formatText("%d/%d", {std::to_string(level), std::to_string(kMaxGunUpgradeLevel)});
 }
+
+// How far the tabs reach down into the box's top edge.
+constexpr float kTabOverlap = 12.f;
+// The weapons page's upgrade rows (damage, speed): their height in the box,
+// and the insets from the box's right edge of a row's level and buy button.
+constexpr float kUpgradeRowY[] = {220.f, 160.f};
+constexpr float kUpgradeLabelInset = 300.f;
+constexpr float kBuyInset = 90.f;
+constexpr float kBuyTextMargin = 16.f;
+// A fish of the diary, beside its count.
+constexpr float kDiaryFishWidth = 50.f;
+constexpr float kDiaryFishHeight = 34.f;
+constexpr float kDiaryFishGap = 8.f;
+
+// Scales a picture down (never up) to fit the size.
+void fitInside(engine::Node* picture, const engine::Size& size) {
+    const engine::Size& own = picture->getContentSize();
+    if (own.width <= 0.f || own.height <= 0.f) return;
+    picture->setScale(std::min({1.f, size.width / own.width, size.height / own.height}));
+}
+
+// A weapon tile shows its gun's own cannon, the picture the table draws for
+// that level.
+engine::Sprite* tileCannon(int gun, const engine::Size& tile) {
+    engine::Sprite* cannon = engine::Sprite::createWithSpriteFrameName(play::numberedName("gun-off (%d).png", {gun}));
+    fitInside(cannon, {tile.width - 10.f, tile.height - 10.f});
+    cannon->setPosition({tile.width / 2, tile.height / 2});
+    return cannon;
+}
+
+// The diary's picture takes the box's width and stands at its top, so that
+// the page reads as the box itself rather than a second box opened on it.
+engine::Sprite* diaryPage(const engine::Size& box) {
+    engine::Sprite* page = engine::Sprite::createWithSpriteFrameName("diary-fish.png");
+    page->setAnchorPoint({0.5f, 1.f});
+    page->setPosition({box.width / 2, box.height});
+    const float width = page->getContentSize().width;
+    if (width > 0.f) page->setScaleX(box.width / width);
+    return page;
+}
 }  // namespace
 
 // --- quests --------------------------------------------------------------
@@ -74,6 +114,9 @@ void GameScene::completeQuest() {
 
 void GameScene::buildQuestBox() {
     questLayer_ = dimLayer(155);
+    // One box at a time: the dimmed screen around the box takes every touch,
+    // so that no control under it opens another box.
+    swallowTouches(questLayer_);
     gameLayer_->addChild(questLayer_, 12);
     questBox_ = engine::Sprite::createWithSpriteFrameName("box-quest.png");
     questBox_->setPosition({430, 240});
@@ -117,6 +160,16 @@ void GameScene::shopRow(engine::Node* box, float y, const std::string& label, en
     box->addChild(text(value, {320, y}));
 }
 
+VornButtonSprite* GameScene::buyButton(const std::string& picture, const engine::Point& at, int which) {
+    VornButtonSprite* buy = VornButtonSprite::createWithSpriteFrameName(picture, DARKEN);
+    buy->setPosition(at);
+    buy->setOnTouch([this, which] { upgradeGun(which); });
+    const engine::Size& size = buy->getContentSize();
+    buy->addChild(text("", {size.width / 2, size.height / 2}, engine::TextAlign::Center), 1, 1);
+    shopBuy_.push_back(buy);
+    return buy;
+}
+
 void GameScene::updateTaskBox() {
     questRows_->removeAllChildren();
     const float top = questBox_->getContentSize().height - 120;
@@ -151,6 +204,7 @@ void GameScene::updateTaskBox() {
 
 void GameScene::buildShopBox() {
     shopLayer_ = dimLayer(155);
+    swallowTouches(shopLayer_);
     gameLayer_->addChild(shopLayer_, 10);
     engine::Sprite* back = engine::Sprite::createWithSpriteFrameName("box-shop-off.png");
     back->setPosition({400, 230});
@@ -168,7 +222,10 @@ void GameScene::buildShopBox() {
     for (int tab = 0; tab < kTabs; ++tab) {
         VornButtonSprite* button =
             VornButtonSprite::createWithSpriteFrameName(play::numberedName("button-tab-shop-off%d (%d).png", {tab + 1, 1}));
-        button->setPosition({120 + static_cast<float>(tab) * (button->getContentSize().width + 5), box.height + 10});
+        // The tabs stand on the box's top edge, above the title the box
+        // carries, and stay on the screen.
+        button->setAnchorPoint({0.5f, 0.f});
+        button->setPosition({120 + static_cast<float>(tab) * (button->getContentSize().width + 5), box.height - kTabOverlap});
         button->setOnTouch([this, tab] { chooseTabShop(tab); });
         shopBox_->addChild(button, 3);
         shopTabs_.push_back(button);
@@ -187,25 +244,21 @@ void GameScene::buildShopBox() {
         gun->setPosition({static_cast<float>(j % 3) * (b.width + 5) + 90, box.height - 70 - static_cast<float>(j / 3) * (b.height + 5)});
         gun->setTag(j + 1);
         gun->setOnTouch([this, j] { chooseItemShop(j); });
+        gun->addChild(tileCannon(j + 1, b), 1);
         weapons->addChild(gun);
         shopGuns_.push_back(gun);
     }
     shopGunPicture_ = engine::Sprite::createWithSpriteFrameName(play::numberedName("gun-off (%d).png", {1}));
     shopGunPicture_->setPosition({box.width - 170, box.height - 110});
     weapons->addChild(shopGunPicture_);
-    shopDamageLabel_ = text("", {box.width - 260, box.height - 200});
-    shopSpeedLabel_ = text("", {box.width - 260, box.height - 240});
-    weapons->addChild(shopDamageLabel_);
-    weapons->addChild(shopSpeedLabel_);
+    // Each upgrade's buy button stands on its own row, beside the level it
+    // raises, so that the price reads with what it buys.
     for (int which = 0; which < 2; ++which) {
-        VornButtonSprite* buy = VornButtonSprite::createWithSpriteFrameName("button-buy-coin.png", DARKEN);
-        buy->setPosition({box.width - 220 + static_cast<float>(which) * 120, 80});
-        buy->setOnTouch([this, which] { upgradeGun(which); });
-        buy->addChild(text("", {buy->getContentSize().width / 2, buy->getContentSize().height / 2},
-                           engine::TextAlign::Center),
-                      1, 1);
-        weapons->addChild(buy);
-        shopBuy_.push_back(buy);
+        const float y = kUpgradeRowY[which];
+        engine::Label* level = text("", {box.width - kUpgradeLabelInset, y});
+        weapons->addChild(level);
+        (which == 0 ? shopDamageLabel_ : shopSpeedLabel_) = level;
+        weapons->addChild(buyButton("button-buy-coin.png", {box.width - kBuyInset, y}, which));
     }
     engine::Sprite* moneyBox = engine::Sprite::createWithSpriteFrameName("box-money-shop.png");
     moneyBox->setPosition({170, 40});
@@ -235,14 +288,7 @@ void GameScene::buildShopBox() {
     shopItemText_ = text("", {box.width - 300, box.height - 200});
     shopItemText_->setMaxLineWidth(260);
     items->addChild(shopItemText_);
-    VornButtonSprite* buyItem = VornButtonSprite::createWithSpriteFrameName("button-buy-so.png", DARKEN);
-    buyItem->setPosition({box.width - 170, 80});
-    buyItem->setOnTouch([this] { upgradeGun(0); });
-    buyItem->addChild(text("", {buyItem->getContentSize().width / 2, buyItem->getContentSize().height / 2},
-                           engine::TextAlign::Center),
-                      1, 1);
-    items->addChild(buyItem);
-    shopBuy_.push_back(buyItem);
+    items->addChild(buyButton("button-buy-so.png", {box.width - 170, 80}, 0));
     engine::Sprite* shellBox = engine::Sprite::createWithSpriteFrameName("box-so-shop.png");
     shellBox->setPosition({170, 40});
     shopShellLabel_ = text("0", {shellBox->getContentSize().width / 2, shellBox->getContentSize().height / 2},
@@ -257,15 +303,19 @@ void GameScene::buildShopBox() {
 
     // Diary.
     engine::Node* diary = shopPages_[2];
-    engine::Sprite* page = engine::Sprite::createWithSpriteFrameName("diary-fish.png");
-    page->setPosition({box.width / 2, box.height / 2});
-    diary->addChild(page);
+    diary->addChild(diaryPage(box));
     for (int j = 0; j < kDiaryTypes; ++j) {
         engine::Label* label = engine::Label::createWithBitmapFont("font-shop-off.fnt", "0");
         label->setAnchorPoint({0, 0.5f});
         label->setPosition({static_cast<float>(j / 5) * 170 + 135, box.height - 70 - static_cast<float>(j % 5) * 63});
         diary->addChild(label, 1, j + 1);
         diaryLabels_.push_back(label);
+        // Each count stands right of the fish it counts.
+        engine::Sprite* fish = engine::Sprite::createWithSpriteFrameName(play::numberedName("icon-fish (%d).png", {j + 1}));
+        fitInside(fish, {kDiaryFishWidth, kDiaryFishHeight});
+        fish->setAnchorPoint({1.f, 0.5f});
+        fish->setPosition({label->getPositionX() - kDiaryFishGap, label->getPositionY()});
+        diary->addChild(fish, 1);
     }
 }
 
@@ -326,7 +376,10 @@ void GameScene::chooseItemShop(int entry) {
 
 void GameScene::showShopEntry() {
     const auto setBuyText = [](VornButtonSprite* button, const std::string& value) {
-        if (auto* label = dynamic_cast<engine::Label*>(button->getChildByTag(1))) label->setString(value);
+        auto* label = dynamic_cast<engine::Label*>(button->getChildByTag(1));
+        if (!label) return;
+        label->setString(value);
+        fitWidth(label, button->getContentSize().width - kBuyTextMargin);
     };
     if (shopTab_ == 0) {
         const int g = shopEntry_ + 1;
@@ -335,6 +388,10 @@ void GameScene::showShopEntry() {
         const int speed = OfflineProgress::speedLevel(g, true);
         shopDamageLabel_->setString(kit::tr("label-dame-shop") + ": " + levelText(damage));
         shopSpeedLabel_->setString(kit::tr("label-speed-shop") + ": " + levelText(speed));
+        // A level's text ends short of its row's buy button.
+        const float room = kUpgradeLabelInset - kBuyInset - shopBuy_[0]->getContentSize().width / 2 - kBuyTextMargin;
+        fitWidth(shopDamageLabel_, room);
+        fitWidth(shopSpeedLabel_, room);
         setBuyText(shopBuy_[0], formatText("%d ", {std::to_string(upgradePrice(g, damage))}) + kit::tr("label-upgrade-shop"));
         setBuyText(shopBuy_[1], formatText("%d ", {std::to_string(upgradePrice(g, speed))}) + kit::tr("label-upgrade-shop"));
     } else if (shopTab_ == 1) {

@@ -2,6 +2,7 @@
 
 #include "engine/Audio.h"
 #include "engine/CompositeActions.h"
+#include "engine/EventDispatcher.h"
 #include "engine/InstantActions.h"
 #include "engine/Settings.h"
 #include "engine/Tween.h"
@@ -70,6 +71,7 @@ bool HomeSceneOff::init() {
     logo_->setOpacity(0);
     layer->addChild(logo_, 3);
     playSound("anchor_fall.wav", kSoundKey);
+    listenForSkip();
     scheduleUpdate();
     if (!engine::Settings::shared().getBool(kSoundKey, true)) {
         buttons_[4]->setSpriteFrameByName("bt-music-off2.png");
@@ -90,14 +92,45 @@ void HomeSceneOff::update(float dt) {
     }
     chest_->setPositionY(y - speed_ * dt);
     if (chest_->getPositionY() > kLandingY) return;
-    unscheduleUpdate();
+    land();
     logo_->runAction(
         engine::Sequence::create({engine::FadeIn::create(0.5f), engine::Call::create([this] { showButton(); })}));
+}
+
+void HomeSceneOff::land() {
+    landed_ = true;
+    unscheduleUpdate();
     if (engine::Settings::shared().getBool(kSoundKey, true))
         engine::AudioEngine::shared().playBackgroundMusic("backmusic.mp3", true);
 }
 
+void HomeSceneOff::finishIntro() {
+    if (buttonsShown_) return;
+    if (!landed_) {
+        chest_->setPositionY(kLandingY);
+        land();
+    }
+    logo_->stopAllActions();
+    logo_->setOpacity(255);
+    showButton();
+}
+
+void HomeSceneOff::listenForSkip() {
+    // Until the buttons are up a touch anywhere brings them up at once: a
+    // player who taps where a button will be is answered, not ignored.
+    engine::TouchListener listener;
+    listener.swallowTouches = true;
+    listener.onBegan = [this](const engine::Touch&) {
+        if (buttonsShown_) return false;
+        finishIntro();
+        return true;
+    };
+    engine::EventDispatcher::instance().addTouchListener(std::move(listener), getLayer());
+}
+
 void HomeSceneOff::showButton() {
+    if (buttonsShown_) return;
+    buttonsShown_ = true;
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
         VornButtonSprite* button = buttons_[i];
         const float f = static_cast<float>(i);

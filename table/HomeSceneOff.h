@@ -1,7 +1,8 @@
 // The offline menu, the start screen after loading: a chest falls onto the
 // sand, the logo fades in and five buttons pop up (online play, fish diary,
-// offline play, shop, music switch). It opens the offline table by name
-// through the scene registry, and the login screen for online play.
+// offline play, shop, music switch); a touch before then brings them up at
+// once. It opens the offline table by name through the scene registry, and
+// the login screen for online play.
 #pragma once
 
 #include <vector>
@@ -24,6 +25,9 @@ public:
     void turnMusic();
     void onBackPressed() override;
     void gotoGame(int kind);
+    // Lands the chest, shows the logo and brings the buttons up now.
+    void finishIntro();
+    bool buttonsShown() const { return buttonsShown_; }
 
     const std::vector<VornButtonSprite*>& buttons() const { return buttons_; }
     engine::Sprite* chest() const { return chest_; }
@@ -34,8 +38,13 @@ private:
     engine::Sprite* sand_ = nullptr;
     engine::Sprite* logo_ = nullptr;
     std::vector<VornButtonSprite*> buttons_;
+    void land();
+    void listenForSkip();
+
     float speed_ = 100.f;
     bool sandPlayed_ = false;
+    bool landed_ = false;
+    bool buttonsShown_ = false;
 };
 
 }  // namespace table

@@ -45,6 +45,33 @@ TEST_F(OfflineMenu, ButtonsComeUpOnlyAfterTheChestLands) {
     EXPECT_TRUE(engine::AudioEngine::shared().isMusicPlaying());
 }
 
+TEST_F(OfflineMenu, ATouchWhileTheChestFallsBringsTheButtonsUpAndTheNextTapAnswers) {
+    HomeSceneOff* menu = open();
+    VornButtonSprite* play = menu->buttons()[2];
+    tap(play->getPosition());  // where the button will be, long before the chest lands
+    EXPECT_TRUE(menu->buttonsShown());
+    EXPECT_EQ(menu->logo()->getOpacity(), 255);
+    EXPECT_LE(menu->chest()->getPositionY(), HomeSceneOff::kLandingY);
+    EXPECT_EQ(dynamic_cast<HomeSceneOff*>(engine::Director::instance().getRunningScene()), menu);
+    // The button answers as soon as it shows, while it still grows.
+    ASSERT_TRUE(driver.stepUntil([&] { return play->getScale() >= 0.5f; }, 60));
+    tapNode(play);
+    stepSeconds(0.6);
+    EXPECT_NE(dynamic_cast<table::GameScene*>(engine::Director::instance().getRunningScene()), nullptr);
+}
+
+TEST_F(OfflineMenu, AButtonThatShowsAnswersTheFirstTap) {
+    HomeSceneOff* menu = open();
+    VornButtonSprite* play = menu->buttons()[2];
+    // Untouched, the intro runs its course; while the button still grows,
+    // one tap opens the table.
+    ASSERT_TRUE(driver.stepUntil([&] { return play->getScale() >= 0.5f; }, 600));
+    ASSERT_LT(play->getScale(), 1.f);
+    tapNode(play);
+    stepSeconds(0.6);
+    EXPECT_NE(dynamic_cast<table::GameScene*>(engine::Director::instance().getRunningScene()), nullptr);
+}
+
 TEST_F(OfflineMenu, TheMusicButtonTurnsBothSwitches) {
     HomeSceneOff* menu = open();
     ASSERT_TRUE(driver.stepUntil([&] { return menu->buttons()[4]->isRegisteredTouch(); }, 600));
