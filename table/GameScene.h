@@ -247,6 +247,9 @@ public:
     void kickPlayer(const std::string& name);
     void addFriend(const std::string& name);
     void outGame();
+    // After a forced leave, the only update left: the 10 s in which leaving
+    // still goes to the room choice run out.
+    void updateOutGame(float dt);
     void readyStartGame();
     // The table's end was announced (a lost connection, a forced leave, a double login).
     bool connectionLostShown() const { return lostShown_; }
@@ -406,6 +409,7 @@ private:
     void buildClock();
     void registerTouches();
     void askToLeave(const std::string& messageKey);
+    std::string quitWarning() const;
     ClientPlayerInfoEX_s* getPlayerByName(const std::string& name);
     static bool isSeated(const ClientPlayerInfoEX_s& player) { return player.position < kSeats; }
     GunPlayer* gunOf(const ClientPlayerInfoEX_s& player) const;

@@ -117,7 +117,6 @@ void GameScene::handleTableMessage(const MsgHeader& msg, bool& stopFrame) {
 void GameScene::updateSessionTimers(float dt) {
     if (mode() == kOffline) return;
     updatePlayerBox();
-    if (outGameCountdown_ > 0.f && outGameCountdown_ < 11.f) outGameCountdown_ = std::max(0.f, outGameCountdown_ - dt);
     balanceTimer_ += dt;
     if (balanceTimer_ > kBalanceSeconds) {
         balanceTimer_ = 0.f;
@@ -375,13 +374,17 @@ void GameScene::onLeft(const MsgHeader& msg) {
     const std::string name = left.getUsername();
     const ClientPlayerInfoEX_s* me = getInfoMyselft();
     if (me && getPlayerByName(name) == me) {
+        // The table stands still behind the notice: no fish, no clocks, no
+        // requests, no more messages; only the leave's own countdown runs.
         stopAllActions();
+        unscheduleAllCallbacks();
         // This notice is the table's end: the close that follows adds none.
         lostShown_ = true;
         if (left.getErrorCode() == 0) {
             BoxNoticeManager::getBoxNotice(noticeBox_, kit::tr("notice"), kit::tr("error_double_login"),
                                            [this] { outGame(); });
         } else {
+            schedule("updateOutGame", [this](float dt) { updateOutGame(dt); });
             outGameCountdown_ = 10.f;
             BoxNoticeManager::getBoxNotice(noticeBox_, kit::tr("notice"),
                                            kit::tr(std::to_string(left.getErrorCode())), [this] { leftGame(); });
@@ -414,6 +417,10 @@ void GameScene::onLeft(const MsgHeader& msg) {
 }
 
 // --- leaving -------------------------------------------------------------
+
+void GameScene::updateOutGame(float dt) {
+    if (outGameCountdown_ > 0.f && outGameCountdown_ < 11.f) outGameCountdown_ = std::max(0.f, outGameCountdown_ - dt);
+}
 
 void GameScene::leaveOnline() {
     if (mode() == kNormalRoom) GameInfo::mUserInfo.setBalance(money());
