@@ -483,7 +483,6 @@ private:
     engine::Sprite* teamBoxLeft_ = nullptr;
     engine::Sprite* teamBoxRight_ = nullptr;
     std::string shownPlayer_;  // whose details the player box waits for
-    bool friendAskPending_ = false;
     engine::Node* resultLayer_ = nullptr;
     std::unique_ptr<TableLink> link_;
     engine::Random& random_ = engine::Random::shared();

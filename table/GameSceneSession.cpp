@@ -214,31 +214,32 @@ void GameScene::touchGun(int seat) {
     shell::startWorker(shell::WorkerId::GetInfo, args);
 }
 
+// The request goes out on a connection of its own, which closes after a
+// second; then the table says the request was sent, whatever the server
+// answered meanwhile.
 void GameScene::addFriend(const std::string& name) {
     playerInfoBox_->closeBox();
     shell::WorkerArgs args;
     args.player = lowerCase(name);
-    shell::startWorker(shell::WorkerId::AddFriend, args);
-    friendAskPending_ = true;
+    shell::startWorker(shell::WorkerId::AddFriendFromTable, args);
 }
 
 void GameScene::updatePlayerBox() {
-    if (!shell::mErrorCode_Game.empty()) {
-        const std::string code = shell::takeOutcome(shell::mErrorCode_Game);
-        if (loading_) loading_->hide();
-        if (code == "text_getinfo_success" && mPlayerShow) {
-            const std::unique_ptr<ClientPlayerInfoEX_s> shownInfo = std::move(mPlayerShow);
-            const std::string name = shownPlayer_;
-            playerInfoBox_->setOnTouchAddFriend([this, name] { addFriend(name); });
-            playerInfoBox_->setOnTouchKickPlayer([this, name] { kickPlayer(name); });
-            playerInfoBox_->showBox(shownInfo.get(), getInfoMyselft());
-        }
+    if (shell::mErrorCode_Game.empty()) return;
+    const std::string code = shell::takeOutcome(shell::mErrorCode_Game);
+    if (loading_) loading_->hide();
+    if (code == "text_getinfo_success") {
+        if (!mPlayerShow) return;
+        const std::unique_ptr<ClientPlayerInfoEX_s> shownInfo = std::move(mPlayerShow);
+        const std::string name = shownPlayer_;
+        playerInfoBox_->setOnTouchAddFriend([this, name] { addFriend(name); });
+        playerInfoBox_->setOnTouchKickPlayer([this, name] { kickPlayer(name); });
+        playerInfoBox_->showBox(shownInfo.get(), getInfoMyselft());
+        return;
     }
-    // The friend request's answer is the server's, not a guess.
-    if (friendAskPending_ && !shell::mErrorCode_FriendScene.empty()) {
-        friendAskPending_ = false;
-        showToast(kit::tr(shell::takeOutcome(shell::mErrorCode_FriendScene)), kBoxedToastWidth, kBoxedToastAt);
-    }
+    // The friend request's "sent", and every failure of the details or the
+    // friend request, in words rather than an empty box.
+    showToast(kit::tr(code), kBoxedToastWidth, kBoxedToastAt);
 }
 
 void GameScene::forgetRequests() {
@@ -247,8 +248,6 @@ void GameScene::forgetRequests() {
     shell::mErrorCode_Game_New.abandon();
     // The invitation box's list request, if one runs, lands nowhere.
     if (inviteBox_) inviteBox_->closeBox();
-    if (friendAskPending_) shell::mErrorCode_FriendScene.abandon();
-    friendAskPending_ = false;
 }
 
 void GameScene::choosePosition(int seat) {
