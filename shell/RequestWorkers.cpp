@@ -1,5 +1,7 @@
 #include "shell/RequestWorkers.h"
 
+#include <thread>
+
 #include "net/TcpClient.h"
 #include "shell/GameInfo.h"
 #include "shell/OutcomeCodes.h"
@@ -66,6 +68,14 @@ void conclude(const WorkerKind& kind, const WorkerArgs& args, const MsgHeader& r
     post(ticket, code, std::move(result));
 }
 
+// Keeps a sent request's connection for the kind's linger; a close from
+// elsewhere (a shut-down closing every worker's connection) ends it early.
+void linger(const TcpClient& client, std::chrono::milliseconds span) {
+    constexpr std::chrono::milliseconds kSlice{20};
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (client.connected && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(kSlice);
+}
+
 void runRequest(const WorkerKind& kind, const WorkerArgs& args, const SlotTicket& ticket) {
     UserInfo& session = GameInfo::mUserInfo;
     const ServerEndpoints at = serverEndpoints();
@@ -82,7 +92,9 @@ void runRequest(const WorkerKind& kind, const WorkerArgs& args, const SlotTicket
     request.reset();
     const bool answered = kind.wait != Wait::None && !(kind.sendOnly && kind.sendOnly(args, session.read()));
     if (!answered) {
+        if (kind.linger.count() > 0 && sent) linger(*client, kind.linger);
         session.clients.close(client);
+        if (kind.linger.count() > 0) post(ticket, sent ? kind.success : "no_connection");
         return;
     }
     session.clients.add(client);

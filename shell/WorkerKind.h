@@ -6,6 +6,7 @@
 // their tests.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -54,6 +55,10 @@ struct WorkerKind {
     Store store;
     // True when this request is sent without waiting for its reply.
     std::function<bool(const WorkerArgs& args, const SessionData& session)> sendOnly;
+    // A send that awaits no reply but keeps its connection this long before
+    // closing it, then reports `success` (zero: closed at once, nothing
+    // reported).
+    std::chrono::milliseconds linger{0};
     // Engine thread, when the screen takes a failure of this kind: what its
     // cache drops (a failed player-details fetch forgets the record).
     std::function<void()> forget;

@@ -78,6 +78,13 @@ public:
         kind_.noReply = nullptr;
         return *this;
     }
+    // Sent, the connection kept for `span` and then closed, and `success`
+    // reported whatever the server said meanwhile.
+    Row& lingers(std::chrono::milliseconds span, OutcomeSlot& slot, const char* success) {
+        sendOnly();
+        kind_.linger = span;
+        return reports(slot, success);
+    }
     operator WorkerKind() const { return kind_; }
 
 private:
@@ -599,9 +606,11 @@ std::vector<WorkerKind> allKinds() {
                         return legacy<AnswerFriendMessageRequest>(s, a.player, static_cast<int>(a.answer));
                     }).sendOnly());
 
+    // The table's friend request claims success after a second, as the
+    // table tells the player; only a failed connection is reported otherwise.
     kinds.push_back(Row(WorkerId::AddFriendFromTable, "add_friend_from_table", [](const A& a, const S& s) {
                         return legacy<AddFriendMessageRequest>(s, a.player);
-                    }).sendOnly());
+                    }).lingers(std::chrono::seconds(1), mErrorCode_Game, "success_addfriend"));
 
     // Invitations go out one per worker, so a failed connection loses only
     // its own and never holds the engine thread.

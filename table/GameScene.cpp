@@ -15,6 +15,7 @@
 #include "kit/BoxNoticeManager.h"
 #include "kit/SceneRegistry.h"
 #include "kit/Texts.h"
+#include "kit/VornSupport.h"
 #include "overlays/BoxChatDisplay.h"
 #include "overlays/BoxInvite.h"
 #include "overlays/BoxTopUp.h"
@@ -153,11 +154,9 @@ bool GameScene::initScene(const roomStruct& info) {
 
     if (mode() == kRankRoom) buildRankControls();
     buildGift();
-    if (!offline) {
-        gift10minutesRequest();
-        // The opening ask is no touch on the gift button: the first shot fires.
-        skipNextTouch_ = false;
-    }
+    // The opening ask sets the skip as a touch on the gift button does: the
+    // first touch on the water after entering only ends that skip.
+    if (!offline) gift10minutesRequest();
 
     // The wait for the first fish, the notice box, the blinking top-up button.
     loadingAnimation_ = animatedSprite("load-game%d.png", 1, 4, 0.2f);
@@ -377,9 +376,17 @@ void GameScene::update(float dt) {
 
 void GameScene::askToLeave(const std::string& messageKey) {
     if (noticeBox_->isVisible()) return;
-    BoxNoticeManager::getBoxConfirm(noticeBox_, kit::tr("title_quitgame"), kit::tr(messageKey), [this] { leftGame(); },
-                                    {"leave", "stay"});
+    BoxNoticeManager::getBoxConfirm(noticeBox_, kit::tr("title_quitgame"), quitWarning() + kit::tr(messageKey),
+                                    [this] { leftGame(); }, {"leave", "stay"});
     noticeBox_->setVisible(true);
+}
+
+// Leaving a running rank game loses the bet (a team game's penalty is
+// three bets), and the question says so first.
+std::string GameScene::quitWarning() const {
+    if (mode() != kRankRoom || !isPlaying_) return {};
+    if (tableInfo_.gameType == 0) return kit::tr("warning_quitgame1");
+    return formatText(kit::tr("warning_quitgame"), {VornSupport::addDotMoney(3 * static_cast<std::int64_t>(tableInfo_.betMoney))});
 }
 
 void GameScene::onBackPressed() {

@@ -250,6 +250,9 @@ public:
     void kickPlayer(const std::string& name);
     void addFriend(const std::string& name);
     void outGame();
+    // After a forced leave, the only update left: the 10 s in which leaving
+    // still goes to the room choice run out.
+    void updateOutGame(float dt);
     void readyStartGame();
     // The table's end was announced (a lost connection, a forced leave, a double login).
     bool connectionLostShown() const { return lostShown_; }
@@ -411,6 +414,7 @@ private:
     void registerTouches();
     void listenForBackKey();
     void askToLeave(const std::string& messageKey);
+    std::string quitWarning() const;
     ClientPlayerInfoEX_s* getPlayerByName(const std::string& name);
     static bool isSeated(const ClientPlayerInfoEX_s& player) { return player.position < kSeats; }
     GunPlayer* gunOf(const ClientPlayerInfoEX_s& player) const;
@@ -488,7 +492,6 @@ private:
     engine::Sprite* teamBoxLeft_ = nullptr;
     engine::Sprite* teamBoxRight_ = nullptr;
     std::string shownPlayer_;  // whose details the player box waits for
-    bool friendAskPending_ = false;
     engine::Node* resultLayer_ = nullptr;
     std::unique_ptr<TableLink> link_;
     engine::Random& random_ = engine::Random::shared();

@@ -23,7 +23,9 @@ void GameScene::onFishList(const std::vector<ClientFishInfo_s>& records, int pla
     for (std::size_t i = records.size(); i-- > 0;) {
         ClientFishInfo_s copy = records[i];
         if (copy.fishType != lastType) {
-            delay += 2.0f - 0.25f * static_cast<float>(playerCount);
+            // Past eight at the table (watchers count) the pause would turn
+            // negative and later types would come before earlier ones.
+            delay += std::max(0.f, 2.0f - 0.25f * static_cast<float>(playerCount));
             if (k > 0)
                 delay += 0.5f;
             else

@@ -96,10 +96,10 @@ void GameScene::onItemUse(const MsgHeader& msg) {
     if (item == kBombItem && !ids.empty() && getInfoMyselft() && link_) link_->reportDeadFish(ids);
 }
 
+// The pause between types shortens with everybody at the table, those who
+// only watch included.
 void GameScene::onFishBatch(const MsgHeader& msg) {
-    int seated = 0;
-    for (const ClientPlayerInfoEX_s& p : tableInfo_.players) seated += isSeated(p) ? 1 : 0;
-    onFishList(MpListFishesNotify(&msg).getFishList(), seated);
+    onFishList(MpListFishesNotify(&msg).getFishList(), static_cast<int>(tableInfo_.players.size()));
 }
 
 void GameScene::onGift(const MsgHeader& msg) {

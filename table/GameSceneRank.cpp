@@ -49,6 +49,11 @@ const char* typePattern(int type) {
     return type == 0 ? "button-choose-solo%d.png" : "button-choose-team%d.png";
 }
 
+// A seat timer that is off is no ring at all, not a ring at 0 %.
+void hideSeatTimer(GunPlayer* gun) {
+    if (engine::Sprite* ring = gun->getReadyRing()) ring->setVisible(false);
+}
+
 // Only the host's box takes changes; the others show the set-up dimmed.
 void enableButton(VornButtonSprite* button, bool on, std::uint8_t offOpacity) {
     button->setOpacity(on ? 255 : offOpacity);
@@ -89,12 +94,12 @@ void GameScene::updateReadyTimers(float dt) {
         if (!gun) continue;
         if (p.ready || isPlaying_) {
             p.countdown = p.isHost ? hostTime : readyTime;
-            gun->countTime(0.f);
+            hideSeatTimer(gun);
             continue;
         }
         p.countdown -= dt;
         if (p.countdown <= 0.f) {
-            gun->countTime(0.f);
+            hideSeatTimer(gun);
             continue;
         }
         if (!p.isHost) {
@@ -102,7 +107,7 @@ void GameScene::updateReadyTimers(float dt) {
         } else if (r == n - 1 && n >= 2 && (tableInfo_.gameType == 0 || n == 4)) {
             gun->countTime(p.countdown / hostTime);
         } else {
-            gun->countTime(0.f);
+            hideSeatTimer(gun);
             p.countdown = hostTime;
         }
     }

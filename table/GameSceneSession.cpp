@@ -117,7 +117,6 @@ void GameScene::handleTableMessage(const MsgHeader& msg, bool& stopFrame) {
 void GameScene::updateSessionTimers(float dt) {
     if (mode() == kOffline) return;
     updatePlayerBox();
-    if (outGameCountdown_ > 0.f && outGameCountdown_ < 11.f) outGameCountdown_ = std::max(0.f, outGameCountdown_ - dt);
     balanceTimer_ += dt;
     if (balanceTimer_ > kBalanceSeconds) {
         balanceTimer_ = 0.f;
@@ -215,31 +214,32 @@ void GameScene::touchGun(int seat) {
     shell::startWorker(shell::WorkerId::GetInfo, args);
 }
 
+// The request goes out on a connection of its own, which closes after a
+// second; then the table says the request was sent, whatever the server
+// answered meanwhile.
 void GameScene::addFriend(const std::string& name) {
     playerInfoBox_->closeBox();
     shell::WorkerArgs args;
     args.player = lowerCase(name);
-    shell::startWorker(shell::WorkerId::AddFriend, args);
-    friendAskPending_ = true;
+    shell::startWorker(shell::WorkerId::AddFriendFromTable, args);
 }
 
 void GameScene::updatePlayerBox() {
-    if (!shell::mErrorCode_Game.empty()) {
-        const std::string code = shell::takeOutcome(shell::mErrorCode_Game);
-        if (loading_) loading_->hide();
-        if (code == "text_getinfo_success" && mPlayerShow) {
-            const std::unique_ptr<ClientPlayerInfoEX_s> shownInfo = std::move(mPlayerShow);
-            const std::string name = shownPlayer_;
-            playerInfoBox_->setOnTouchAddFriend([this, name] { addFriend(name); });
-            playerInfoBox_->setOnTouchKickPlayer([this, name] { kickPlayer(name); });
-            playerInfoBox_->showBox(shownInfo.get(), getInfoMyselft());
-        }
+    if (shell::mErrorCode_Game.empty()) return;
+    const std::string code = shell::takeOutcome(shell::mErrorCode_Game);
+    if (loading_) loading_->hide();
+    if (code == "text_getinfo_success") {
+        if (!mPlayerShow) return;
+        const std::unique_ptr<ClientPlayerInfoEX_s> shownInfo = std::move(mPlayerShow);
+        const std::string name = shownPlayer_;
+        playerInfoBox_->setOnTouchAddFriend([this, name] { addFriend(name); });
+        playerInfoBox_->setOnTouchKickPlayer([this, name] { kickPlayer(name); });
+        playerInfoBox_->showBox(shownInfo.get(), getInfoMyselft());
+        return;
     }
-    // The friend request's answer is the server's, not a guess.
-    if (friendAskPending_ && !shell::mErrorCode_FriendScene.empty()) {
-        friendAskPending_ = false;
-        showToast(kit::tr(shell::takeOutcome(shell::mErrorCode_FriendScene)), kBoxedToastWidth, kBoxedToastAt);
-    }
+    // The friend request's "sent", and every failure of the details or the
+    // friend request, in words rather than an empty box.
+    showToast(kit::tr(code), kBoxedToastWidth, kBoxedToastAt);
 }
 
 void GameScene::forgetRequests() {
@@ -248,8 +248,6 @@ void GameScene::forgetRequests() {
     shell::mErrorCode_Game_New.abandon();
     // The invitation box's list request, if one runs, lands nowhere.
     if (inviteBox_) inviteBox_->closeBox();
-    if (friendAskPending_) shell::mErrorCode_FriendScene.abandon();
-    friendAskPending_ = false;
 }
 
 void GameScene::choosePosition(int seat) {
@@ -376,13 +374,17 @@ void GameScene::onLeft(const MsgHeader& msg) {
     const std::string name = left.getUsername();
     const ClientPlayerInfoEX_s* me = getInfoMyselft();
     if (me && getPlayerByName(name) == me) {
+        // The table stands still behind the notice: no fish, no clocks, no
+        // requests, no more messages; only the leave's own countdown runs.
         stopAllActions();
+        unscheduleAllCallbacks();
         // This notice is the table's end: the close that follows adds none.
         lostShown_ = true;
         if (left.getErrorCode() == 0) {
             BoxNoticeManager::getBoxNotice(noticeBox_, kit::tr("notice"), kit::tr("error_double_login"),
                                            [this] { outGame(); });
         } else {
+            schedule("updateOutGame", [this](float dt) { updateOutGame(dt); });
             outGameCountdown_ = 10.f;
             BoxNoticeManager::getBoxNotice(noticeBox_, kit::tr("notice"),
                                            kit::tr(std::to_string(left.getErrorCode())), [this] { leftGame(); });
@@ -415,6 +417,10 @@ void GameScene::onLeft(const MsgHeader& msg) {
 }
 
 // --- leaving -------------------------------------------------------------
+
+void GameScene::updateOutGame(float dt) {
+    if (outGameCountdown_ > 0.f && outGameCountdown_ < 11.f) outGameCountdown_ = std::max(0.f, outGameCountdown_ - dt);
+}
 
 void GameScene::leaveOnline() {
     if (mode() == kNormalRoom) GameInfo::mUserInfo.setBalance(money());

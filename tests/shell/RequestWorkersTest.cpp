@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "net/LoginDigest.h"
 #include "net/TcpClient.h"
 #include "shell/Supervisor.h"
@@ -295,6 +297,25 @@ TEST_F(RequestWorkers, CardTopUpForTheOwnAccountIsSentAndNotAwaited) {
     ASSERT_TRUE(server.waitForRequests(1));
     EXPECT_EQ(server.receivedTypes(), std::vector<int>{160});
     EXPECT_TRUE(shell::mErrorCode_MainScene.empty());
+}
+
+// The table's friend request: the server's refusal goes unread, the
+// connection stays a second, and the table hears that the request was sent.
+// Without a server the table hears of the failed connection.
+TEST_F(RequestWorkers, TheTablesFriendRequestLingersASecondThenReportsSent) {
+    server.on(66, {derMessage(67, {{417, "306257"}})});
+    const auto started = std::chrono::steady_clock::now();
+    shell::startWorker(WorkerId::AddFriendFromTable, argsFor(WorkerId::AddFriendFromTable));
+    ASSERT_TRUE(workersDone());
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_EQ(server.receivedTypes(), std::vector<int>{66});
+    EXPECT_TRUE(server.waitForAllClosed());
+    EXPECT_EQ(shell::mErrorCode_Game.take().code, "success_addfriend");
+
+    pointAt(ScriptedServer::unusedPort());
+    shell::startWorker(WorkerId::AddFriendFromTable, argsFor(WorkerId::AddFriendFromTable));
+    ASSERT_TRUE(workersDone());
+    EXPECT_EQ(shell::mErrorCode_Game.take().code, "no_connection");
 }
 
 // What the server must find in each request: the parameter it reads by tag,

@@ -18,15 +18,6 @@ namespace keys = table::keys;
 
 using FishField = TableTest;
 
-ClientFishInfo_s record(int id, int type) {
-    ClientFishInfo_s r;
-    r.fishId = static_cast<std::uint8_t>(id);
-    r.fishType = static_cast<std::uint8_t>(type);
-    r.mirror = 3;
-    r.pathId = 1;
-    return r;
-}
-
 bool alive(const GameScene* scene, int id) {
     for (const auto& f : scene->fishes())
         if (f->isVisible() && !f->isDead() && f->getIdText() == std::to_string(id)) return true;
@@ -40,14 +31,15 @@ TEST_F(FishField, ABatchArrivesTypeByTypeWithItsPauses) {
         double pause;  // seconds until the second type appears
     };
     // With k = 2 both changes of type add half a second; with one player the
-    // pause is 1.75 s, with four 1.0 s.
-    const Case cases[] = {{1, 1, 2.25}, {4, 1, 1.5}, {4, 0, 1.5}};
+    // pause is 1.75 s, with four 1.0 s. Twelve at the table (most of them
+    // watching) bring it to nothing, never below: the half second remains.
+    const Case cases[] = {{1, 1, 2.25}, {4, 1, 1.5}, {4, 0, 1.5}, {12, 1, 0.5}};
     for (const Case& c : cases) {
         SetUp();
         GameScene* scene = openQuietTable();
         engine::Random::shared().feed({c.k});
         // Walked from the last record: type 2 first, then type 1.
-        scene->onFishList({record(101, 1), record(102, 2), record(103, 2)}, c.players);
+        scene->onFishList({fishRecord(101, 1), fishRecord(102, 2), fishRecord(103, 2)}, c.players);
         step();
         EXPECT_TRUE(alive(scene, 103));
         EXPECT_TRUE(alive(scene, 102));
@@ -62,14 +54,14 @@ TEST_F(FishField, ABatchArrivesTypeByTypeWithItsPauses) {
 
 TEST_F(FishField, TheFieldHoldsAtMostItsCapOfFish) {
     GameScene* scene = openQuietTable();
-    for (int i = 0; i < 300; ++i) scene->createFish(record(i % 250, 1 + i % 4));
+    for (int i = 0; i < 300; ++i) scene->createFish(fishRecord(i % 250, 1 + i % 4));
     EXPECT_EQ(scene->fishes().size(), GameScene::kMaxFish);
     EXPECT_EQ(scene->liveFishCount(), GameScene::kMaxFish);
 }
 
 TEST_F(FishField, ARecycledFishKeepsNothingOfItsEarlierLife) {
     GameScene* scene = openQuietTable();
-    scene->createFish(record(7, 2));
+    scene->createFish(fishRecord(7, 2));
     Fish* fish = scene->fishes().back().get();
     fish->hit(5);
     fish->trap({400, 240});

@@ -14,6 +14,15 @@
 
 namespace tabletest {
 
+ClientFishInfo_s fishRecord(int id, int type) {
+    ClientFishInfo_s r;
+    r.fishId = static_cast<std::uint8_t>(id);
+    r.fishType = static_cast<std::uint8_t>(type);
+    r.mirror = 3;
+    r.pathId = 1;
+    return r;
+}
+
 void TableTest::SetUp() {
     testsupport::resetEngine();
     kit::Texts::setLookup({});

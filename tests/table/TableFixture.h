@@ -23,6 +23,9 @@ inline engine::Settings& store() {
 
 constexpr engine::Date kToday{2026, 12, 25};
 
+// A fish record as a server sends it: the shape "map1" as stored, no offset.
+ClientFishInfo_s fishRecord(int id, int type);
+
 class TableTest : public ::testing::Test {
 protected:
 
@@ -42,6 +45,10 @@ protected:
         up(p);
         step();
     }
+    // An online table ignores the first touch after it opens (its opening
+    // gift ask sets the skip that a touch on the gift button sets): this is
+    // that touch, on open water.
+    void endEntrySkip() { tap({400, 300}); }
     // A tap on a node's centre, in world space.
     void tapNode(const engine::Node* node);
     void step(int frames = 1) { driver.step(frames); }

@@ -74,6 +74,16 @@ void RunningServer::giveItems(const std::string& name, std::uint32_t itemId, std
     });
 }
 
+bool RunningServer::friendAsked(const std::string& from, const std::string& to) {
+    const server::AccountId asker = accountOf(from);
+    const server::AccountId asked = accountOf(to);
+    return onLoop([&] {
+        for (const server::FriendEntry& entry : store().friends(asked))
+            if (entry.account.id == asker && entry.waitingForMyAnswer) return true;
+        return false;
+    });
+}
+
 void RunningServer::shortenRankGames(int seconds) {
     onLoop([&] {
         std::optional<server::Room> room = store().room(1, 0, 0);

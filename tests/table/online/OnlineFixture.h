@@ -33,6 +33,8 @@ public:
     std::int64_t ledgerSum(const std::string& name, server::MoneyReason reason);
     // Table items the account holds (200 bombs, 201 stuns).
     void giveItems(const std::string& name, std::uint32_t itemId, std::uint32_t count);
+    // A friend request from `from` waits for the answer of `to`.
+    bool friendAsked(const std::string& from, const std::string& to);
     // Rank games of the room (game 1, level 0, room 0) last this long.
     void shortenRankGames(int seconds);
 };

@@ -39,6 +39,7 @@ TEST_F(OnlineTable, FourSeatsSeeEveryShotAndTheirMoneyMatchesTheServer) {
     }));
 
     // Our shots, by touches on the water, reach every peer as the server's echo.
+    endEntrySkip();
     for (int shot = 0; shot < 3; ++shot) {
         tap({260, 250});
         step(8);

@@ -92,3 +92,33 @@ TEST_F(OnlineTable, WhenTheHostLeavesEveryReadyMarkClearsAndTheNewHostsCountdown
 
 }  // namespace
 }  // namespace tabletest
+
+namespace tabletest {
+namespace {
+
+TEST_F(OnlineTable, AReadyRingCountsDownAndIsGoneOnceItsTimeRunsOutOrThePlayerIsReady) {
+    GameScene* table = openOnline("Hosty03", GameScene::kRankRoom);
+    ASSERT_NE(table, nullptr);
+    Peer slow = peer("Slowy03", GameScene::kRankRoom);
+    Peer quick = peer("Quick03", GameScene::kRankRoom);
+    ASSERT_TRUE(pumpUntil([&] { return table->tableInfo().players.size() == 3; }));
+    const auto ringOf = [&](const std::string& name) {
+        return table->guns()[playerNamed(table, name)->position]->getReadyRing();
+    };
+    step();
+    // Two others not ready: both count down, the host's own ring waits.
+    EXPECT_TRUE(ringOf("Slowy03")->isVisible());
+    EXPECT_TRUE(ringOf("Quick03")->isVisible());
+    EXPECT_FALSE(ringOf("Hosty03")->isVisible());
+
+    quick.ready(joined);
+    ASSERT_TRUE(pumpUntil([&] { return playerNamed(table, "Quick03")->ready; }));
+    step();
+    EXPECT_FALSE(ringOf("Quick03")->isVisible());
+    stepSeconds(joined.readyTime + 1.0);
+    ASSERT_LE(playerNamed(table, "Slowy03")->countdown, 0.f);
+    EXPECT_FALSE(ringOf("Slowy03")->isVisible());
+}
+
+}  // namespace
+}  // namespace tabletest

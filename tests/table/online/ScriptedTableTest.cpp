@@ -179,8 +179,10 @@ TEST_F(ScriptedTable, AShotWithoutTheMoneyOpensTheTopUpOnceThenShowsItsButton) {
     // Offers already known: the box opens at once.
     GameInfo::mUserInfo.setPurchaseOptions({{"FISH10", "8100", 10000, 12000, 0}}, {}, true);
     table->getInfoMyselft()->money = 0;
-    tap({300, 250});
     ASSERT_NE(table->topUpBox(), nullptr);
+    endEntrySkip();
+    EXPECT_FALSE(table->topUpBox()->isVisible());
+    tap({300, 250});
     EXPECT_TRUE(table->topUpBox()->isVisible());
     EXPECT_FALSE(table->topUpButton()->isVisible());
     table->topUpBox()->close();

@@ -3,7 +3,11 @@
 // refusal in a normal room), chat and emotions both ways, and the online-time gift.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "kit/Loading.h"
+#include "kit/NoticeWatch.h"
 #include "kit/SceneRegistry.h"
 #include "kit/Texts.h"
 #include "net/TcpClient.h"
@@ -141,7 +145,7 @@ TEST_F(SocialTable, TheOnlineGiftCountsDownAndItsMoneyIsTheServers) {
 namespace tabletest {
 namespace {
 
-TEST_F(SocialTable, ASeatTouchShowsThePlayersDetailsAndAddFriendReportsTheServersAnswer) {
+TEST_F(SocialTable, ASeatTouchShowsThePlayersDetailsAndAddFriendSaysSentAfterASecond) {
     shell::ServerEndpoints at;
     at.host = "127.0.0.1";
     at.gamePort = server.gamePortForTests();
@@ -156,14 +160,29 @@ TEST_F(SocialTable, ASeatTouchShowsThePlayersDetailsAndAddFriendReportsTheServer
     ASSERT_TRUE(pumpUntil([&] { return table->playerInfoBox()->getNameLabel()->getString() == "Bobby71"; }));
     EXPECT_TRUE(table->playerInfoBox()->isVisible());
     EXPECT_FALSE(table->loading()->isVisible());
-    // The add-friend answer is the server's, shown when it comes: the
-    // first ask succeeds, a second one for the same friend does not.
-    tapNode(table->playerInfoBox()->getAddFriendButton());
-    EXPECT_FALSE(table->playerInfoBox()->isVisible());
-    ASSERT_TRUE(pumpUntil([&] { return countLabels(table, kit::tr("success_addfriend")) == 1; }));
-    table->addFriend("Bobby71");
-    pump(1.0);
-    EXPECT_EQ(countLabels(table, kit::tr("success_addfriend")), 1);
+    // The request's connection stays a second, then the table says it was
+    // sent: for a second ask too, which the server refuses (one is pending).
+    std::vector<std::string> toasts;
+    kit::setNoticeObserver([&toasts](const char* kind, const std::string& text) {
+        if (std::string(kind) == "toast") toasts.push_back(text);
+    });
+    const std::string sent = kit::tr("success_addfriend");
+    const auto sentToasts = [&] { return std::count(toasts.begin(), toasts.end(), sent); };
+    for (int ask = 1; ask <= 2; ++ask) {
+        const auto asked = std::chrono::steady_clock::now();
+        if (ask == 1) {
+            tapNode(table->playerInfoBox()->getAddFriendButton());
+            EXPECT_FALSE(table->playerInfoBox()->isVisible());
+        } else {
+            table->addFriend("Bobby71");
+        }
+        ASSERT_TRUE(pumpUntil([&] { return sentToasts() == ask; }, 5.0)) << ask;
+        EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1)) << ask;
+        EXPECT_TRUE(server.friendAsked("Annie71", "Bobby71")) << ask;
+    }
+    kit::setNoticeObserver({});
+    // No code of the server's answers reached the player.
+    EXPECT_EQ(toasts.size(), 2u);
 }
 
 }  // namespace

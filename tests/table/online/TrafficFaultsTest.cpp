@@ -57,6 +57,7 @@ TEST_F(ScriptedTable, AFloodIsReadOneFrameAtATimeAndTheTablePlaysOn) {
         waitForMessage();
     }
     EXPECT_EQ(table->money(), kStart + kQueued + kFlood);
+    endEntrySkip();
     tap({300, 250});
     EXPECT_TRUE(server->waitForRequests(3));
     EXPECT_TRUE(sent(MpFireBulletMessageRequest::kMsgType));
