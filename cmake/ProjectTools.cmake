@@ -22,10 +22,14 @@ endif()
 
 find_package(Threads REQUIRED)
 
-# Warnings are errors for our own code only; generated and system code
-# is compiled without them.
+# Warnings are shown for our own code only; generated and system code is
+# compiled without them. They stop the build only when WARNINGS_AS_ERRORS
+# is on (as in CI).
 function(project_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-unused-parameter)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+  if(WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # project_library(name [DEPS lib...])
@@ -54,13 +58,26 @@ function(project_library name)
   project_warnings(${name})
 endfunction()
 
-# project_test(name [DEPS lib...] [LABELS label...])
-# One GoogleTest executable made of every .cpp in the calling folder,
-# registered with CTest as one test. LABELS "threaded" marks executables
-# whose tests start threads: the TSan build runs those.
+# project_test(name [DEPS lib...] [LABELS label...] [ENVIRONMENT VAR=value...]
+#              [TIMEOUT seconds] [SOURCES file...])
+# One GoogleTest executable made of every .cpp in the calling folder (or the
+# SOURCES given). Each of its cases is a CTest test of its own, named
+# "<name>.<Suite>.<Case>", so that a failure names its case and nothing runs
+# a case twice. LABELS "threaded" marks executables whose tests start
+# threads: the TSan build runs those; "nosanitize" keeps a suite out of the
+# sanitizer builds.
+#
+# The cases are listed when ctest runs (PRE_TEST), not after the link: the
+# sanitizer builds list them under the sanitizer options ctest runs with, and
+# a build never runs what it has just linked. The labels, environment and
+# timeout reach every listed case through a small file that ctest reads after
+# the listing, because list-valued properties cannot pass through the
+# listing's own PROPERTIES.
 find_package(GTest REQUIRED)
+include(GoogleTest)
+set(PROJECT_TEST_TIMEOUT 120 CACHE STRING "Seconds one test case may take before ctest stops it")
 function(project_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;LABELS;SOURCES;ENVIRONMENT" ${ARGN})
   if(ARG_SOURCES)
     set(sources ${ARG_SOURCES})
   else()
@@ -69,15 +86,27 @@ function(project_test name)
   if(NOT sources)
     return()
   endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT ${PROJECT_TEST_TIMEOUT})
+  endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   project_warnings(${name})
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "PROJECT_SOURCE_DIR=${CMAKE_SOURCE_DIR};PROJECT_ASSETS_DIR=${CMAKE_SOURCE_DIR}/assets"
-    TIMEOUT 600)
-  if(ARG_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
-  endif()
+  gtest_discover_tests(${name}
+    TEST_PREFIX "${name}."
+    TEST_LIST ${name}_CASES
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120)
+  set(environment "PROJECT_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "PROJECT_ASSETS_DIR=${CMAKE_SOURCE_DIR}/assets"
+      ${ARG_ENVIRONMENT})
+  set(properties "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
+  file(WRITE ${properties}
+    "if(${name}_CASES)\n"
+    "  set_tests_properties(\${${name}_CASES} PROPERTIES\n"
+    "    ENVIRONMENT [==[${environment}]==]\n"
+    "    LABELS [==[${ARG_LABELS}]==]\n"
+    "    TIMEOUT ${ARG_TIMEOUT})\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties})
 endfunction()

@@ -85,7 +85,10 @@ public:
         kind_.linger = span;
         return reports(slot, success);
     }
-    operator WorkerKind() const { return kind_; }
+    // The chained calls return Row&, so a finished row is returned as a named
+    // local (no copy of its functions) and handed over by move.
+    operator WorkerKind() const& { return kind_; }
+    operator WorkerKind() && { return std::move(kind_); }
 
 private:
     WorkerKind kind_;
@@ -194,13 +197,12 @@ using Player = std::unique_ptr<ClientPlayerInfoEX_s>;
 // Player details of someone, for one screen's cache; a failed fetch forgets
 // the record that cache held.
 Row playerDetails(WorkerId id, const char* name, OutcomeSlot& slot, Player& cache) {
-    return Row(id, name,
-               [](const A& a, const S& s) {
-                   MpGetInfoPlayerGameRequest m;
-                   m.setUsername(lowerAscii(a.player));
-                   return withToken(m, s);
-               })
-        .reports(slot, "text_getinfo_success")
+    Row row(id, name, [](const A& a, const S& s) {
+        MpGetInfoPlayerGameRequest m;
+        m.setUsername(lowerAscii(a.player));
+        return withToken(m, s);
+    });
+    row.reports(slot, "text_getinfo_success")
         .withoutReply("no_connection")
         .stores([&cache](const MsgHeader& reply, const A&, WorkerResult& result) -> const char* {
             result.hold(MpGetInfoPlayerGameResponse(&reply).getPlayerInfo(),
@@ -208,20 +210,20 @@ Row playerDetails(WorkerId id, const char* name, OutcomeSlot& slot, Player& cach
             return nullptr;
         })
         .forgets([&cache] { cache.reset(); });
+    return row;
 }
 
 // Only the enable value 1 turns purchases on.
 Row purchaseInfo(WorkerId id, const char* name, OutcomeSlot& slot) {
-    return Row(id, name,
-               [](const A& a, const S& s) {
-                   MpGetInfoPurchaseMessageRequest m;
-                   m.setChargeId(s.rechargeId);
-                   m.setCountry(a.country);
-                   m.setOS("a");
-                   m.setProductCode(a.productCode);
-                   return withToken(m, s);
-               })
-        .reports(slot, "success_getinfosms")
+    Row row(id, name, [](const A& a, const S& s) {
+        MpGetInfoPurchaseMessageRequest m;
+        m.setChargeId(s.rechargeId);
+        m.setCountry(a.country);
+        m.setOS("a");
+        m.setProductCode(a.productCode);
+        return withToken(m, s);
+    });
+    row.reports(slot, "success_getinfosms")
         .stores([](const MsgHeader& reply, const A&, WorkerResult&) -> const char* {
             std::uint8_t enable = 0;
             u8Of(reply, 333, enable);
@@ -229,26 +231,27 @@ Row purchaseInfo(WorkerId id, const char* name, OutcomeSlot& slot) {
                                                    recordsOf<RechargeVISAInfo_s>(reply, 362), enable == 1);
             return nullptr;
         });
+    return row;
 }
 
 // The players one tab of the invite box may invite. The waiting-player list
 // reads a record only while more than 16 bytes remain.
 Row invitablePlayers(WorkerId id, const char* name) {
-    return Row(id, name,
-               [](const A& a, const S& s) {
-                   MpLoadWaitingPlayerRequest m;
-                   m.setPlayerType(byteOf(a.playerType));
-                   m.setGameLevel(byteOf(a.gameLevel));
-                   m.setGameId(twoBytesOf(a.gameId));
-                   return withToken(m, s);
-               })
-        .reports(mErrorCode_LoadInvite, "success_loadtop")
+    Row row(id, name, [](const A& a, const S& s) {
+        MpLoadWaitingPlayerRequest m;
+        m.setPlayerType(byteOf(a.playerType));
+        m.setGameLevel(byteOf(a.gameLevel));
+        m.setGameId(twoBytesOf(a.gameId));
+        return withToken(m, s);
+    });
+    row.reports(mErrorCode_LoadInvite, "success_loadtop")
         .stores([](const MsgHeader& reply, const A&, WorkerResult& result) -> const char* {
             const net::ParamBytes p = net::paramBytes(getParamByTag(&reply, 279));
             result.hold(net::readWaitingPlayers(p.data, p.size),
                         [](std::vector<TopInfo_s>& rows) { mCacheInvite = std::move(rows); });
             return nullptr;
         });
+    return row;
 }
 
 // A record to join a table with lands in its holder; a play-now table also

@@ -3,6 +3,10 @@
 // DER-encoded, BER-decoded, read back through the class, and every getter
 // must give the value back; a message without parameters must read every
 // field as absent. A new row is tested without a new line here.
+//
+// The build compiles this file in CATALOGUE_PARTS pieces (tests/net/
+// CMakeLists.txt), each generating the code of every CATALOGUE_PARTS-th row
+// only: one piece of two hundred round trips took half a minute to compile.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -165,114 +169,149 @@ net::MsgPtr overTheWire(const MsgHeader* msg) {
     return back;
 }
 
-template <class Class, class Fields>
-void mpRoundTrip(long type, int fieldCount, Fields fields) {
+// Once per form rather than once per field: the comparisons with the
+// sample, which the rows below call.
+template <class Form>
+bool isSample(long tag, const typename Form::Value& value) {
+    return value == Sample<Form>::of(tag);
+}
+// Found through the out argument, and the same through the direct getter.
+template <class Form>
+bool readsSample(long tag, bool found, const typename Form::Value& out, const typename Form::Value& value) {
+    return found && isSample<Form>(tag, out) && isSample<Form>(tag, value);
+}
+// Not found: the out argument kept its value, the direct getter gave 0 / empty.
+template <class Form>
+bool readsNothing(long tag, bool found, const typename Form::Value& out, const typename Form::Value& value) {
+    return !found && isSample<Form>(tag, out) && value == typename Form::Value{};
+}
+
+// One field of a message class as plain functions: each row is a few
+// non-template lines, so that the whole catalogue compiles quickly however
+// many rows it grows.
+template <class Class>
+struct FieldRow {
+    const char* name;
+    void (*set)(Class&);                   // sets the field's sample
+    bool (*readsBack)(const Class&);       // every getter gives the sample
+    bool (*readsAbsent)(const Class&);     // getters of a message without it
+};
+
+template <class Class>
+void mpRoundTrip(long type, const std::vector<FieldRow<Class>>& fields) {
     SCOPED_TRACE(testing::Message() << "type " << type);
     Class sent;
     EXPECT_EQ(sent.getMsgType(), type);
     EXPECT_EQ(Class::kMsgType, type);
     EXPECT_EQ(getCountParam(sent.getMsg()), 0);
-
-    fields([&](const char*, long tag, auto formTag, auto set, auto, auto) {
-        using Form = decltype(formTag);
-        set(sent, Sample<Form>::of(tag));
-    });
-    EXPECT_EQ(getCountParam(sent.getMsg()), fieldCount);
+    for (const FieldRow<Class>& f : fields) f.set(sent);
+    EXPECT_EQ(getCountParam(sent.getMsg()), static_cast<int>(fields.size()));
 
     net::MsgPtr received = overTheWire(sent.getMsg());
     ASSERT_TRUE(received);
     const Class got(received.get());
     EXPECT_EQ(got.getMsgType(), type);
-    fields([&](const char* name, long tag, auto formTag, auto, auto getOut, auto getValue) {
-        using Form = decltype(formTag);
-        typename Form::Value out{};
-        EXPECT_TRUE(getOut(got, out)) << name;
-        EXPECT_TRUE(out == Sample<Form>::of(tag)) << name;
-        EXPECT_TRUE(getValue(got) == Sample<Form>::of(tag)) << name;
-    });
-
-    // Absent: out arguments stay as they were, direct getters give 0 / empty.
+    for (const FieldRow<Class>& f : fields) EXPECT_TRUE(f.readsBack(got)) << f.name;
     const Class empty;
-    fields([&](const char* name, long tag, auto formTag, auto, auto getOut, auto getValue) {
-        using Form = decltype(formTag);
-        typename Form::Value out = Sample<Form>::of(tag);
-        EXPECT_FALSE(getOut(empty, out)) << name;
-        EXPECT_TRUE(out == Sample<Form>::of(tag)) << name;
-        EXPECT_TRUE(getValue(empty) == typename Form::Value{}) << name;
-    });
+    for (const FieldRow<Class>& f : fields) EXPECT_TRUE(f.readsAbsent(empty)) << f.name;
 }
 
-template <class Class, class Fields>
-void legacyRoundTrip(long type, int fieldCount, Fields fields) {
+template <class Class>
+void legacyRoundTrip(long type, const std::vector<FieldRow<Class>>& fields) {
     SCOPED_TRACE(testing::Message() << "type " << type);
     Class sent;
     EXPECT_EQ(sent.getMsgType(), type);
-    fields([&](const char*, long tag, auto formTag, auto set, auto) {
-        using Form = decltype(formTag);
-        const auto value = Sample<Form>::of(tag);
-        set(sent, legacyArg<Form>(value));
-    });
-    EXPECT_EQ(getCountParam(sent.getMsg()), fieldCount);
+    for (const FieldRow<Class>& f : fields) f.set(sent);
+    EXPECT_EQ(getCountParam(sent.getMsg()), static_cast<int>(fields.size()));
 
     net::MsgPtr received = overTheWire(sent.getMsg());
     ASSERT_TRUE(received);
     Class got;
     got.init(received.get());
     EXPECT_EQ(got.getMsgType(), type);
-    fields([&](const char* name, long tag, auto formTag, auto, auto get) {
-        using Form = decltype(formTag);
-        EXPECT_TRUE(get(got) == Sample<Form>::of(tag)) << name;
-    });
-
+    for (const FieldRow<Class>& f : fields) EXPECT_TRUE(f.readsBack(got)) << f.name;
     const Class empty;
-    fields([&](const char* name, long, auto formTag, auto, auto get) {
-        using Form = decltype(formTag);
-        EXPECT_TRUE(get(empty) == typename Form::Value{}) << name;
-    });
+    for (const FieldRow<Class>& f : fields) EXPECT_TRUE(f.readsAbsent(empty)) << f.name;
 }
 
-}  // namespace
+#ifndef CATALOGUE_PART
+#define CATALOGUE_PART 0
+#define CATALOGUE_PARTS 1
+#endif
+
+// The class of a row, named through the row's number so that the row's code
+// is generated only in the piece that registers it.
+template <class Class, int Row>
+struct Later {
+    using type = Class;
+};
+
+template <class Check>
+class RowTest : public testing::Test {
+    void TestBody() override { Check::run(); }
+};
+
+// Registers the row as the test suite.name when it belongs to this piece.
+template <template <int> class Check, int Row>
+bool registerRow(const char* suite, const char* name, int line) {
+    if constexpr (Row % CATALOGUE_PARTS == CATALOGUE_PART) {
+        // Every case of a suite must name the same fixture class: testing::Test.
+        testing::RegisterTest(suite, name, nullptr, nullptr, __FILE__, line,
+                              []() -> testing::Test* { return new RowTest<Check<Row>>(); });
+        return true;
+    } else {
+        return false;
+    }
+}
+
+#define CATALOGUE_ROW(Suite, Class, Body)                                                               \
+    template <int Row>                                                                                   \
+    struct Class##Check {                                                                                \
+        static void run() {                                                                              \
+            using C = typename Later<Class, Row>::type;                                                  \
+            Body;                                                                                        \
+        }                                                                                                \
+    };                                                                                                   \
+    [[maybe_unused]] const bool Class##Registered =                                                      \
+        registerRow<Class##Check, __COUNTER__>(#Suite, #Class "RoundTrips", __LINE__);
 
 // ---- The binary family -------------------------------------------------------
+// Absent: an out argument stays as it was, a direct getter gives 0 / empty.
 #define NET_MP_DECL(...)
-#define NET_MP_FIELD(Name, Tag, Form)                                                                            \
-    visit(                                                                                                       \
-        #Name, Tag, ::net::form::Form{}, [](auto& m, const auto& v) { m.set##Name(v); },                         \
-        [](const auto& m, auto& out) { return m.get##Name(out); }, [](const auto& m) { return m.get##Name(); }); \
-    ++count;
+#define NET_MP_FIELD(Name, Tag, Form)                                                      \
+    FieldRow<C>{#Name, [](C& m) { m.set##Name(Sample<form::Form>::of(Tag)); },             \
+                [](const C& m) {                                                           \
+                    form::Form::Value out{};                                               \
+                    const bool found = m.get##Name(out);                                   \
+                    return readsSample<form::Form>(Tag, found, out, m.get##Name());        \
+                },                                                                         \
+                [](const C& m) {                                                           \
+                    form::Form::Value out = Sample<form::Form>::of(Tag);                   \
+                    const bool found = m.get##Name(out);                                   \
+                    return readsNothing<form::Form>(Tag, found, out, m.get##Name());       \
+                }},
 #define NET_MP_MESSAGE(Class, Base, Type, FIELDS) \
-    TEST(MpCatalogue, Class##RoundTrips) {        \
-        int count = 0;                            \
-        auto fields = [&count](auto&& visit) {    \
-            count = 0;                            \
-            FIELDS                                \
-        };                                        \
-        fields([](auto&&...) {});                 \
-        mpRoundTrip<Class>(Type, count, fields);  \
-    }
+    CATALOGUE_ROW(MpCatalogue, Class, mpRoundTrip<C>(Type, std::vector<FieldRow<C>>{FIELDS}))
 #include "net/messages/MpCatalogue.def"
 #undef NET_MP_MESSAGE
 #undef NET_MP_FIELD
 #undef NET_MP_DECL
 
 // ---- The text-parameter family -----------------------------------------------
+// A legacy text setter takes const char*; every other form its value.
 #define NET_LEGACY_DECL(...)
 #define NET_LEGACY_FIELD(Name, Tag, Form)                                                 \
-    visit(                                                                                \
-        #Name, Tag, ::net::lform::Form{}, [](auto& m, const auto& v) { m.set##Name(v); }, \
-        [](const auto& m) { return m.get##Name(); });                                     \
-    ++count;
+    FieldRow<C>{#Name,                                                                    \
+                [](C& m) {                                                                \
+                    const auto value = Sample<lform::Form>::of(Tag);                      \
+                    m.set##Name(legacyArg<lform::Form>(value));                           \
+                },                                                                        \
+                [](const C& m) { return isSample<lform::Form>(Tag, m.get##Name()); },     \
+                [](const C& m) { return m.get##Name() == lform::Form::Value{}; }},
 #define NET_LEGACY_BASE(Class, Base, FIELDS)
-#define NET_LEGACY_TEST(Class, Type, FIELDS)         \
-    TEST(LegacyCatalogue, Class##RoundTrips) {       \
-        int count = 0;                               \
-        auto fields = [&count](auto&& visit) {       \
-            count = 0;                               \
-            FIELDS                                   \
-        };                                           \
-        fields([](auto&&...) {});                    \
-        legacyRoundTrip<Class>(Type, count, fields); \
-    }
+// The fields arrive expanded, commas and all.
+#define NET_LEGACY_TEST(Class, Type, ...) \
+    CATALOGUE_ROW(LegacyCatalogue, Class, legacyRoundTrip<C>(Type, std::vector<FieldRow<C>>{__VA_ARGS__}))
 #define NET_LEGACY_REQUEST(Class, Base, Type, FIELDS) NET_LEGACY_TEST(Class, Type, FIELDS)
 #define NET_LEGACY_RESPONSE(Class, Base, Type, FIELDS) NET_LEGACY_TEST(Class, Type, FIELDS)
 #include "net/messages/LegacyCatalogue.def"
@@ -282,3 +321,6 @@ void legacyRoundTrip(long type, int fieldCount, Fields fields) {
 #undef NET_LEGACY_BASE
 #undef NET_LEGACY_FIELD
 #undef NET_LEGACY_DECL
+#undef CATALOGUE_ROW
+
+}  // namespace

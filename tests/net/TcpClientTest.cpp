@@ -331,6 +331,23 @@ private:
     std::thread thread_;
 };
 
+// Returns once a connection started now has been ended by a silence limit of
+// the given length, by the client's own clock: proof that at least that long
+// has passed for every connection that began its quiet before this call,
+// however slowly the machine runs. False if the witness was not ended.
+bool outlastSilence(std::chrono::milliseconds limit) {
+    std::atomic<bool> release{false};
+    LoopbackServer silent([&](int) { waitUntil([&] { return release.load(); }, std::chrono::seconds(60)); });
+    TcpClient witness;
+    witness.setDiagnostics(false);
+    witness.setSilenceLimit(limit);
+    if (witness.connectToServer("127.0.0.1", silent.port()) != 0) return false;
+    Listener listener(witness);
+    const bool ended = waitUntil([&] { return listener.done(); }, std::chrono::seconds(60));
+    release = true;
+    return ended && witness.getReasonKill() == "kill_by_time_out";
+}
+
 }  // namespace
 
 TEST(TcpClientSocket, ListeningClientQueuesTwoMessagesFromOneChunk) {
@@ -608,7 +625,10 @@ TEST(TcpClientSocket, NameResolutionCountsAgainstTheConnectLimit) {
 namespace {
 
 // A loopback listener whose accept queue is full: it drops new connection
-// requests, so a connect to it hangs until its time limit.
+// requests, so a connect to it hangs until its time limit. How many
+// connections fill the queue is the kernel's business (the backlog asked for
+// is only a hint), so the listener is filled until a connect to it is left
+// hanging, which is the state the tests need.
 class FullListener {
 public:
     FullListener() {
@@ -618,21 +638,26 @@ public:
         if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd_, 0) != 0) return;
         socklen_t length = sizeof(address);
         ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        for (int i = 0; i < 3; ++i) {
+        const int port = ntohs(address.sin_port);
+        for (int i = 0; i < kMostFillers; ++i) {
             fillers_.push_back(std::make_unique<TcpClient>());
             fillers_.back()->setConnectTimeout(std::chrono::milliseconds(200));
             fillers_.back()->setDiagnostics(false);
-            fillers_.back()->connectToServer("127.0.0.1", port_);
+            if (fillers_.back()->connectToServer("127.0.0.1", port) != 0) {
+                port_ = port;
+                return;
+            }
         }
     }
     ~FullListener() { ::close(fd_); }
     FullListener(const FullListener&) = delete;
     FullListener& operator=(const FullListener&) = delete;
+    // True once a connect to the listener has been left hanging.
     bool ready() const { return port_ != 0; }
     int port() const { return port_; }
 
 private:
+    static constexpr int kMostFillers = 64;
     int fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     int port_ = 0;
     std::vector<std::unique_ptr<TcpClient>> fillers_;
@@ -681,9 +706,12 @@ TEST(TcpClientSocket, ConnectGivesUpAtItsTimeLimit) {
     const auto began = std::chrono::steady_clock::now();
     EXPECT_EQ(client.connectToServer("127.0.0.1", port), -1);
     const auto took = std::chrono::steady_clock::now() - began;
-    // Refused at once would be a different failure: this one is the time limit.
+    // Refused at once would be a different failure: this one is the time
+    // limit. The kernel would keep trying for two minutes and the default
+    // limit is ten seconds, so ending well before either shows the limit set
+    // was the one kept, however loaded the machine is.
     EXPECT_GE(took, std::chrono::milliseconds(250));
-    EXPECT_LT(took, std::chrono::seconds(3));
+    EXPECT_LT(took, std::chrono::seconds(8));
 }
 
 TEST(TcpClientSocket, DefaultConnectTimeLimitIsTenSeconds) {
@@ -798,7 +826,9 @@ TEST(TcpClientSocket, AQuietSpellLongerThanTheStallLimitDoesNotEndTheConnection)
     client.setStallLimit(std::chrono::milliseconds(300));
     ASSERT_EQ(client.connectToServer("127.0.0.1", server.port()), 0);
     Listener listener(client);
-    EXPECT_FALSE(waitUntil([&] { return got.load() || !client.connected; }, std::chrono::milliseconds(700)));
+    ASSERT_TRUE(outlastSilence(std::chrono::milliseconds(400)));
+    EXPECT_FALSE(got.load());
+    EXPECT_TRUE(client.connected) << client.getReasonKill();
     net::MsgPtr request = nettest::messageWith(20, {{256, "tok"}});
     EXPECT_TRUE(client.sendMsg(request.get()));
     EXPECT_TRUE(waitUntil([&] { return got.load(); }));
@@ -995,8 +1025,8 @@ TEST(TcpClientSocket, AServerFasterThanTheSceneWaitsInTcpRatherThanInTheQueue) {
     Listener listener(client);
     ASSERT_TRUE(waitUntil([&] { return client.getMsgSize() >= TcpClient::kMaxQueuedMessages; }));
     // Held back for longer than the silence limit: not the server's silence.
-    EXPECT_FALSE(waitUntil([&] { return client.getMsgSize() > TcpClient::kMaxQueuedMessages + slack; },
-                           std::chrono::milliseconds(600)));
+    ASSERT_TRUE(outlastSilence(std::chrono::milliseconds(400)));
+    EXPECT_LE(client.getMsgSize(), TcpClient::kMaxQueuedMessages + slack);
     EXPECT_TRUE(client.connected) << client.getReasonKill();
     // Generous: twelve thousand decodes are slow under the thread sanitizer.
     size_t taken = 0;

@@ -53,7 +53,7 @@ TEST_F(HostileInput, EachAttackEndsItsConnectionOrIsAnsweredAndTheServerServesAF
         {"1 MiB of random bytes", [] { return randomBytes(size_t{1} << 20); }, true},
         {"a length claiming 2^31", [] { return std::string("\x30\x84\x80\x00\x00\x00\x02\x01\x14", 9) + std::string(100, 'x'); }, true},
         {"a message over 20480 bytes",
-         [this] {
+         [] {
              MpGiftCodeMessageRequest big;
              big.addComponent(332, std::string(21000, 'a').data(), 21000);
              std::string bytes(40000, '\0');

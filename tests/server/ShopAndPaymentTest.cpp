@@ -9,7 +9,18 @@
 namespace servertest {
 namespace {
 
-using Shop = ServerFixture;
+class Shop : public ServerFixture {
+protected:
+    // The rows of one kind of the player's inventory.
+    std::vector<std::vector<std::string>> inventoryOf(const std::string& token, int type) {
+        LoadInventoryMessageRequest req;
+        req.init(nullptr, token.c_str(), type);
+        net::MsgPtr reply = request(req.getMsg());
+        if (!reply) return {};
+        EXPECT_EQ(reply->msgType, 17);
+        return BaseMessage::getVectorInVectorMsgByTag(reply.get(), 273);
+    }
+};
 
 // Sends a request that gets no reply, then a balance request on the same
 // connection: its reply proves the first was handled (one connection's
@@ -30,16 +41,6 @@ MpBuyItemMessageRequest buyRequest(uint8_t id, uint8_t type, uint8_t option, uin
     req.setType(type);
     req.setExpireType(option);
     return req;
-}
-
-std::vector<std::vector<std::string>> inventoryOf(Shop& t, const std::string& token, int type,
-                                                   net::MsgPtr (Shop::*request)(const MsgHeader*)) {
-    LoadInventoryMessageRequest req;
-    req.init(nullptr, token.c_str(), type);
-    net::MsgPtr reply = (t.*request)(req.getMsg());
-    if (!reply) return {};
-    EXPECT_EQ(reply->msgType, 17);
-    return BaseMessage::getVectorInVectorMsgByTag(reply.get(), 273);
 }
 
 TEST_F(Shop, BuyingTakesTheCataloguePriceAndRefusesWhatCannotBeBought) {
@@ -73,10 +74,10 @@ TEST_F(Shop, BuyingTakesTheCataloguePriceAndRefusesWhatCannotBeBought) {
         EXPECT_EQ(balance(token), expected) << int(c.id);
     }
     // The bought avatar is worn.
-    const auto avatars = inventoryOf(*this, token, 0, &Shop::request);
+    const auto avatars = inventoryOf(token, 0);
     ASSERT_EQ(avatars.size(), 1u);
     EXPECT_EQ(avatars[0], (std::vector<std::string>{"7", "1", "1", "0"}));
-    const auto guns = inventoryOf(*this, token, 1, &Shop::request);
+    const auto guns = inventoryOf(token, 1);
     ASSERT_EQ(guns.size(), 2u);
     EXPECT_EQ(guns[0][3], "7");
     EXPECT_EQ(guns[1][3], "28");
@@ -102,7 +103,7 @@ TEST_F(Shop, EquipMarksOneItemOfAKindInUseWhicheverWidthItsBytesHave) {
         equip.addComponent(271, c.type.data(), c.type.size());
         equip.setTokenId(token);
         sendAndSync(client, equip.getMsg(), token);
-        const auto guns = inventoryOf(*this, token, 1, &Shop::request);
+        const auto guns = inventoryOf(token, 1);
         ASSERT_EQ(guns.size(), 2u);
         for (const auto& g : guns) EXPECT_EQ(g[2], g[0] == c.inUse ? "1" : "0") << g[0];
     }
@@ -128,7 +129,7 @@ TEST_F(Shop, SellingPaysLessThanBuyingAndOnlyForWhatIsOwned) {
     sell("203", 1, "2");
     EXPECT_EQ(balance(token), afterBuy + server::salePrice(2, 203));
     EXPECT_LT(server::salePrice(2, 203), server::shopPrice(2, 203, 1).unitPrice);
-    const auto items = inventoryOf(*this, token, 2, &Shop::request);
+    const auto items = inventoryOf(token, 2);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0][1], "1");
 }

@@ -163,18 +163,23 @@ TEST_F(TableIdle, ASilentSeatIsClosedSoonAfterItsLimitAndATalkingOneStays) {
     const auto opened = std::chrono::steady_clock::now();
     MpGetBalanceMessageRequest ask;
     ask.setTokenId(talker);
-    bool closedEarly = false;
-    while (std::chrono::steady_clock::now() - opened < std::chrono::milliseconds(2600)) {
-        ASSERT_TRUE(talking->send(ask.getMsg()));
-        ASSERT_TRUE(receiveType(*talking, MpGetBalanceMessageResponse::kMsgType));
-        if (std::chrono::steady_clock::now() - opened < std::chrono::milliseconds(800)) {
-            closedEarly = closedEarly || silent->closedByServer(std::chrono::milliseconds(0));
+    // The talker asks for its balance until the silent seat is closed,
+    // waiting for that closing between asks: within the table's two balance
+    // replies a second, and as long as the server takes.
+    const auto talkUntilClosed = [&](ProtocolClient& quiet) {
+        for (int asks = 0; asks < 50; ++asks) {
+            if (!talking->send(ask.getMsg()) || !receiveType(*talking, MpGetBalanceMessageResponse::kMsgType))
+                return false;
+            if (quiet.closedByServer(std::chrono::milliseconds(400))) return true;
         }
-        // The talker's own pace, within the table's two balance replies a second.
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    }
-    EXPECT_FALSE(closedEarly);
-    EXPECT_TRUE(silent->closedByServer(std::chrono::milliseconds(0)));
+        return false;
+    };
+    ASSERT_TRUE(talkUntilClosed(*silent));
+    EXPECT_GE(std::chrono::steady_clock::now() - opened, std::chrono::milliseconds(800));
+    // A seat taken after the talker's and left silent: once it is closed, the
+    // talker has been at the table for longer than the limit as well.
+    auto later = join(newPlayer("Silent02"), 3);
+    ASSERT_TRUE(talkUntilClosed(*later));
     ASSERT_TRUE(talking->send(ask.getMsg()));
     EXPECT_TRUE(receiveType(*talking, MpGetBalanceMessageResponse::kMsgType));
 }
