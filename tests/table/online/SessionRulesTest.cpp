@@ -108,8 +108,8 @@ TEST_F(ScriptedTable, LeavingARunningRankGameWarnsOfTheLostBetAndItsButtonsSayLe
         step();
         ASSERT_TRUE(table->noticeBox()->isVisible());
         EXPECT_EQ(table->noticeBox()->messageLabel->getString(), c.message);
-        EXPECT_EQ(countLabels(table->noticeBox()->leftButton, kit::tr("quit_table_leave")), 1);
-        EXPECT_EQ(countLabels(table->noticeBox()->rightButton, kit::tr("quit_table_stay")), 1);
+        EXPECT_EQ(countLabels(table->noticeBox()->leftButton, kit::tr("leave")), 1);
+        EXPECT_EQ(countLabels(table->noticeBox()->rightButton, kit::tr("stay")), 1);
         // Stay keeps the player at the table.
         tapNode(table->noticeBox()->rightButton);
         EXPECT_FALSE(table->noticeBox()->isVisible());
