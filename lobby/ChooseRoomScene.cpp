@@ -29,6 +29,7 @@ namespace {
 
 constexpr float kWidth = 800.f;
 constexpr float kHeight = 480.f;
+constexpr const char* kTitleFont = "font_white_stroke_black.fnt";
 constexpr int kTypeTableList = 205;
 constexpr int kTypeTableChange = 245;
 constexpr int kTypeInvitation = 249;
@@ -145,6 +146,11 @@ void ChooseRoomScene::buildLayout() {
     backButton_->setPosition({-backButton_->getContentSize().width / 2, bar.height / 2});
     backButton_->setOnTouch([this] { backStage(); });
     titleBar_->addChild(backButton_);
+    // The bar names the screen: the background is the main menu's.
+    engine::Label* title = engine::Label::createWithBitmapFont(
+        kTitleFont, kit::tr(gameId_ == 0 ? "title_rooms_normal" : "title_rooms_rank"), engine::TextAlign::Center);
+    title->setPosition({bar.width / 2, bar.height / 2});
+    titleBar_->addChild(title);
     playNowButton_ = VornButtonSprite::createWithFile("button-create-room.png", DARKEN);
     playNowButton_->setPosition({bar.width - playNowButton_->getContentSize().width / 2, bar.height / 2});
     playNowButton_->setOnTouch([this] { playNow(); });
