@@ -311,7 +311,7 @@ void ChooseRoomScene::watchSlots() {
                                 notice_->setVisible(false);
                                 reloadRoomChoice();
                             },
-                            {"top_up", "not_now"});
+                            ConfirmWords{"top_up", "not_now"});
                         notice_->setVisible(true);
                     }}},
                   loading_, notice_);
@@ -479,7 +479,7 @@ void ChooseRoomScene::takeInvitation(const MsgHeader& message) {
             mInviteInfo.reset();
             notice_->setVisible(false);
         },
-        {"join", "decline"});
+        ConfirmWords{"join", "decline"});
     notice_->setVisible(true);
 }
 

@@ -366,7 +366,7 @@ void GameScene::update(float dt) {
 void GameScene::askToLeave(const std::string& messageKey) {
     if (noticeBox_->isVisible()) return;
     BoxNoticeManager::getBoxConfirm(noticeBox_, kit::tr("title_quitgame"), kit::tr(messageKey), [this] { leftGame(); },
-                                    {"leave", "stay"});
+                                    ConfirmWords{"leave", "stay"});
     noticeBox_->setVisible(true);
 }
 

@@ -326,7 +326,7 @@ void GameScene::onSwapAsk(const MsgHeader& msg) {
             if (connection_) connection_->answerSwap(nullptr);
             noticeBox_->setVisible(false);
         },
-        {"swap", "decline"});
+        ConfirmWords{"swap", "decline"});
     noticeBox_->setVisible(true);
 }
 
