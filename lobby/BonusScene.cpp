@@ -81,7 +81,9 @@ void BonusScene::excuteBonus(int row) {
         lobby::openGiftCodeBox(noticeBox, loading);
         return;
     }
-    BoxNoticeManager::getBoxNotice(noticeBox, kit::tr("notice"), kit::tr("feature_comingsoon"));
+    // The online gift is the table's chest: the row says where it is rather
+    // than that it is coming.
+    BoxNoticeManager::getBoxNotice(noticeBox, kit::tr("text_bonus_1"), kit::tr("bonus_online_gift"));
     noticeBox->setVisible(true);
 }
 

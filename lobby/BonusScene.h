@@ -1,5 +1,6 @@
 // The bonus menu: three rows. The gift code opens the main menu's gift-code
-// box, the lucky wheel its screen; the online gift says it is coming.
+// box, the lucky wheel its screen; the online gift says that it waits at the
+// table (its chest counts down there).
 // Entered from the main menu; the back key leads back there.
 #pragma once
 

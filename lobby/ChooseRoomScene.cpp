@@ -28,6 +28,7 @@
 
 namespace {
 
+constexpr const char* kTitleFont = "font_white_stroke_black.fnt";
 constexpr int kTypeTableList = 205;
 constexpr int kTypeTableChange = 245;
 constexpr int kTypeInvitation = 249;
@@ -144,6 +145,11 @@ void ChooseRoomScene::buildLayout() {
     backButton_->setPosition({-backButton_->getContentSize().width / 2, bar.height / 2});
     backButton_->setOnTouch([this] { backStage(); });
     titleBar_->addChild(backButton_);
+    // The bar names the screen: the background is the main menu's.
+    engine::Label* title = engine::Label::createWithBitmapFont(
+        kTitleFont, kit::tr(gameId_ == 0 ? "title_rooms_normal" : "title_rooms_rank"), engine::TextAlign::Center);
+    title->setPosition({bar.width / 2, bar.height / 2});
+    titleBar_->addChild(title);
     playNowButton_ = VornButtonSprite::createWithFile("button-create-room.png", DARKEN);
     playNowButton_->setPosition({bar.width - playNowButton_->getContentSize().width / 2, bar.height / 2});
     playNowButton_->setOnTouch([this] { playNow(); });
@@ -297,7 +303,7 @@ void ChooseRoomScene::watchSlots() {
                                 notice_->setVisible(false);
                                 reloadRoomChoice();
                             },
-                            {"top_up", "not_now"});
+                            ConfirmWords{"top_up", "not_now"});
                         notice_->setVisible(true);
                     }}},
                   loading_, notice_);
@@ -465,7 +471,7 @@ void ChooseRoomScene::takeInvitation(const MsgHeader& message) {
             mInviteInfo.reset();
             notice_->setVisible(false);
         },
-        {"join", "decline"});
+        ConfirmWords{"join", "decline"});
     notice_->setVisible(true);
 }
 

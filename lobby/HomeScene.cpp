@@ -196,7 +196,7 @@ void HomeScene::askToOpenErrorLink() {
                                         HostBridge::showDialogQuit();
                                         noticeBox->setVisible(false);
                                     },
-                                    {"update", "not_now"});
+                                    ConfirmWords{"update", "not_now"});
     noticeBox->setVisible(true);
 }
 

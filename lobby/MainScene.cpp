@@ -293,7 +293,7 @@ void MainScene::logout() {
 void MainScene::onBackPressed() {
     if (noticeBox->isVisible()) return;
     BoxNoticeManager::getBoxConfirm(noticeBox, kit::tr("title_quitgame"), kit::tr("content_quitgame"),
-                                    [this] { logout(); }, {"logout", "stay"});
+                                    [this] { logout(); }, ConfirmWords{"logout", "stay"});
     noticeBox->setVisible(true);
 }
 

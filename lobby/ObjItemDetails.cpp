@@ -278,6 +278,6 @@ void ObjItemDetails::offerTopUp() {
                 kit::SceneRegistry::replaceScene(kit::scenes::kMainMenu, kTopUpFadeSeconds);
             }
         },
-        {"top_up", "not_now"});
+        ConfirmWords{"top_up", "not_now"});
     notice_->setVisible(true);
 }

@@ -76,9 +76,10 @@ long decimal(const MsgHeader& msg, long tag) {
 
 uint32_t wireMoney(int64_t money) { return static_cast<uint32_t>(std::clamp<int64_t>(money, 0, UINT32_MAX)); }
 
-GameService::Reply fail(uint32_t error, const std::string& description) {
+// Every refusal names its row of the code table.
+GameService::Reply fail(Code code, const std::string& description) {
     GameService::Reply r;
-    r.error = error;
+    r.error = number(code);
     r.description = description;
     return r;
 }
@@ -240,10 +241,9 @@ GameService::Reply GameService::registerAccount(const Request& r) {
     a.cpid = textOr(r.msg, 261);
     a.email = textOr(r.msg, 260).substr(0, 64);
     a.startBalance = config_.startBalance;
-    if (!validAccountName(a.name))
-        return fail(number(Code::RegisterNameRefused), "a name is 6 to 12 letters and digits");
-    if (!validDigest(a.passwordDigest)) return fail(number(Code::RegisterBadPassword), "bad password digest");
-    if (store_.createAccount(a, nullptr) != Refusal::None) return fail(number(Code::RegisterNameRefused), "name taken");
+    if (!validAccountName(a.name)) return fail(Code::RegisterNameRefused, "a name is 6 to 12 letters and digits");
+    if (!validDigest(a.passwordDigest)) return fail(Code::RegisterBadPassword, "bad password digest");
+    if (store_.createAccount(a, nullptr) != Refusal::None) return fail(Code::RegisterNameRefused, "name taken");
     RegisterMessageResponse ok;
     ok.setErrorCode(0);
     return reply(ok);
@@ -253,14 +253,13 @@ GameService::Reply GameService::login(const Request& r) {
     const bool guest = r.msg.msgType == 24;
     const std::string name = textOr(r.msg, 257);
     const std::string device = textOr(r.msg, 259);
-    if (textOr(r.msg, 262) != config_.version) return fail(number(Code::LoginOldVersion), config_.updateLink);
+    if (textOr(r.msg, 262) != config_.version) return fail(Code::LoginOldVersion, config_.updateLink);
     const std::string key = textOr(r.msg, 343);
-    if (key != net::loginKey(guest ? device : name, config_.clientKey))
-        return fail(number(Code::LoginBadKey), "bad login key");
+    if (key != net::loginKey(guest ? device : name, config_.clientKey)) return fail(Code::LoginBadKey, "bad login key");
 
     std::optional<Account> account;
     if (guest) {
-        if (device.empty()) return fail(number(Code::LoginNoGuest), "no device id");
+        if (device.empty()) return fail(Code::LoginNoGuest, "no device id");
         account = store_.guestByDevice(device);
         for (int attempt = 0; !account && attempt < 5; ++attempt) {
             NewAccount a;
@@ -272,16 +271,16 @@ GameService::Reply GameService::login(const Request& r) {
             AccountId id = 0;
             if (store_.createAccount(a, &id) == Refusal::None) account = store_.accountById(id);
         }
-        if (!account) return fail(number(Code::LoginNoGuest), "no guest account");
+        if (!account) return fail(Code::LoginNoGuest, "no guest account");
     } else {
         account = store_.accountByName(name);
-        if (!account) return fail(number(Code::LoginUnknownAccount), "unknown account");
+        if (!account) return fail(Code::LoginUnknownAccount, "unknown account");
         if (account->guest || !store_.checkPassword(account->id, textOr(r.msg, 258))) {
-            return fail(number(Code::LoginWrongPassword), "wrong password");
+            return fail(Code::LoginWrongPassword, "wrong password");
         }
     }
     const std::string token = store_.openSession(account->id);
-    if (token.empty()) return fail(number(Code::LoginNoSession), "no session");
+    if (token.empty()) return fail(Code::LoginNoSession, "no session");
     lastSeen_[account->id] = now();
     // The old token is revoked; a seat that still holds the old login is kicked.
     if (tables_) tables_->accountTakenOver(account->id);
@@ -312,7 +311,7 @@ GameService::Reply GameService::login(const Request& r) {
     // used to end the client); none may leave this server.
     for (int i = 0; i < getCountParam(out.getMsg()); ++i) {
         if (net::paramBytes(getParam(out.getMsg(), i)).size > kMaxLoginParam) {
-            return fail(number(Code::LoginReplyTooLong), "reply too long");
+            return fail(Code::LoginReplyTooLong, "reply too long");
         }
     }
     return reply(out);
@@ -321,10 +320,10 @@ GameService::Reply GameService::login(const Request& r) {
 GameService::Reply GameService::updateAccount(const Request& r) {
     const std::string name = textOr(r.msg, 257);
     const std::string digest = textOr(r.msg, 258);
-    if (!validAccountName(name)) return fail(number(Code::UpdateNameRefused), "a name is 6 to 12 letters and digits");
-    if (!validDigest(digest)) return fail(number(Code::UpdateBadPassword), "bad password digest");
+    if (!validAccountName(name)) return fail(Code::UpdateNameRefused, "a name is 6 to 12 letters and digits");
+    if (!validDigest(digest)) return fail(Code::UpdateBadPassword, "bad password digest");
     const Refusal refusal = store_.renameAccount(r.account, name, digest);
-    if (refusal != Refusal::None) return fail(number(Code::UpdateNameRefused), "name taken");
+    if (refusal != Refusal::None) return fail(Code::UpdateNameRefused, "name taken");
     MpMessageResponse ok(6);
     ok.setErrorCode(0);
     return reply(ok);
@@ -332,7 +331,7 @@ GameService::Reply GameService::updateAccount(const Request& r) {
 
 GameService::Reply GameService::playerDetails(const Request& r) {
     const std::optional<Account> a = store_.accountByName(textOr(r.msg, 257));
-    if (!a) return fail(number(Code::DetailsUnknownPlayer), "unknown account");
+    if (!a) return fail(Code::DetailsUnknownPlayer, "unknown account");
     MpGetInfoPlayerGameResponse out;
     out.setErrorCode(0);
     out.setUsername(a->name);
@@ -359,7 +358,7 @@ GameService::Reply GameService::ping(const Request& r) {
 
 GameService::Reply GameService::balance(const Request& r) {
     const std::optional<Account> a = store_.accountById(r.account);
-    if (!a) return fail(number(Code::BalanceUnknownAccount), "unknown account");
+    if (!a) return fail(Code::BalanceUnknownAccount, "unknown account");
     MpGetBalanceMessageResponse out;
     out.setErrorCode(0);
     out.setBalance(wireMoney(a->balance));
@@ -388,26 +387,25 @@ GameService::Reply GameService::cardTopUp(const Request& r) {
     const std::string telco = textOr(r.msg, 283);
     const std::string serial = textOr(r.msg, 284);
     const std::string cardCode = textOr(r.msg, 258);
-    if (telco != "VMS" && telco != "VNP" && telco != "VTE")
-        return fail(number(Code::CardUnknownOperator), "unknown operator");
-    if (serial.size() < 6 || serial.size() > 32) return fail(number(Code::CardSerialRefused), "bad serial");
-    if (cardCode.size() < 12 || cardCode.size() > 32) return fail(number(Code::CardRefused), "bad card code");
+    if (telco != "VMS" && telco != "VNP" && telco != "VTE") return fail(Code::CardUnknownOperator, "unknown operator");
+    if (serial.size() < 6 || serial.size() > 32) return fail(Code::CardSerialRefused, "bad serial");
+    if (cardCode.size() < 12 || cardCode.size() > 32) return fail(Code::CardRefused, "bad card code");
     AccountId target = r.account;
     const std::string targetName = textOr(r.msg, 257);
     if (!targetName.empty()) {
         const std::optional<Account> a = store_.accountByName(targetName);
-        if (!a) return fail(number(Code::CardOtherAccount), "no such account");
+        if (!a) return fail(Code::CardOtherAccount, "no such account");
         target = a->id;
     }
     const MoneyOutcome used = store_.useCard(r.account, target, telco, serial, cardCode, now() / 86400);
     switch (used.refusal) {
         case Refusal::None: break;
         case Refusal::Exhausted:
-            return fail(number(Code::CardAttemptsExhausted), "too many card attempts today");
+            return fail(Code::CardAttemptsExhausted, "too many card attempts today");
         case Refusal::AlreadyUsed:
-            return fail(number(Code::CardSerialRefused), "card already used");
+            return fail(Code::CardSerialRefused, "card already used");
         default:
-            return fail(number(Code::CardRefused), "card not accepted");
+            return fail(Code::CardRefused, "card not accepted");
     }
     store_.addEvent(target, 1);
     const std::optional<Account> payer = store_.accountById(r.account);
@@ -428,13 +426,13 @@ GameService::Reply GameService::giftCode(const Request& r) {
     auto& failures = giftFailures_[r.account];
     if (failures.first != day) failures = {day, 0};
     if (failures.second >= config_.giftCodeAttemptsPerDay)
-        return fail(number(Code::GiftCodeAttemptsExhausted), "too many attempts today");
+        return fail(Code::GiftCodeAttemptsExhausted, "too many attempts today");
     const std::string giftCode = textOr(r.msg, 332);
     const MoneyOutcome used = giftCode.empty() || giftCode.size() > 32 ? MoneyOutcome{Refusal::NotFound, 0, 0}
                                                                        : store_.redeemGiftCode(r.account, giftCode);
     if (!used.ok()) {
         ++failures.second;
-        return fail(number(Code::GiftCodeRefused),
+        return fail(Code::GiftCodeRefused,
                     used.refusal == Refusal::AlreadyUsed ? "code already used" : "code not accepted");
     }
     MpGiftCodeMessageResponse out;
@@ -445,7 +443,7 @@ GameService::Reply GameService::giftCode(const Request& r) {
 
 GameService::Reply GameService::luckyDraw(const Request& r) {
     const std::string device = textOr(r.msg, 259);
-    if (device.empty()) return fail(number(Code::LuckyNoDevice), "no device id");
+    if (device.empty()) return fail(Code::LuckyNoDevice, "no device id");
     const LuckySpin spin = spinLucky(random_);
     const MoneyOutcome drawn = store_.luckyDraw(r.account, device, now() / 86400, spin.prize, spin.value);
     MpCheckLuckyMessageResponse out;
@@ -460,7 +458,7 @@ GameService::Reply GameService::luckyDraw(const Request& r) {
 
 GameService::Reply GameService::leaderboard(const Request& r) {
     int type = -1;
-    if (!firstByte(r.msg, 271, type) || type > 2) return fail(number(Code::LeaderboardUnknown), "unknown leaderboard");
+    if (!firstByte(r.msg, 271, type) || type > 2) return fail(Code::LeaderboardUnknown, "unknown leaderboard");
     std::vector<TopInfo_s> rows;
     for (const Account& a : store_.leaders(type, kLeaderRows)) {
         const int64_t value = type == 0 ? a.balance : type == 1 ? a.level : a.fishScore;
@@ -476,8 +474,7 @@ GameService::Reply GameService::leaderboard(const Request& r) {
 GameService::Reply GameService::invitablePlayers(const Request& r) {
     int friendsOnly = 0, level = 0, gameId = 0;
     firstByte(r.msg, 374, friendsOnly);
-    if (!firstByte(r.msg, 300, level) || !u16(r.msg, 299, gameId))
-        return fail(number(Code::InvitableNoRoom), "no room given");
+    if (!firstByte(r.msg, 300, level) || !u16(r.msg, 299, gameId)) return fail(Code::InvitableNoRoom, "no room given");
     std::vector<TopInfo_s> rows;
     for (const auto& [conn, listing] : listings_) {
         if (listing.account == r.account || listing.gameId != gameId || listing.level != level) continue;
@@ -518,8 +515,8 @@ GameService::Reply GameService::invite(const Request& r) {
 
 GameService::Reply GameService::roomList(const Request& r) {
     int level = 0, gameId = 0;
-    if (!firstByte(r.msg, 300, level) || level > 3) return fail(number(Code::RoomsUnknownLevel), "unknown level");
-    if (!u16(r.msg, 299, gameId) || gameId > 1) return fail(number(Code::RoomsUnknownGame), "unknown game");
+    if (!firstByte(r.msg, 300, level) || level > 3) return fail(Code::RoomsUnknownLevel, "unknown level");
+    if (!u16(r.msg, 299, gameId) || gameId > 1) return fail(Code::RoomsUnknownGame, "unknown game");
     std::vector<uint8_t> states;
     std::vector<uint32_t> bets;
     for (const Room& room : store_.rooms(gameId, level)) {
@@ -539,7 +536,7 @@ GameService::Reply GameService::tableList(const Request& r) {
     u16(r.msg, 299, gameId);
     firstByte(r.msg, 301, roomId);
     const std::optional<Room> room = store_.room(gameId, level, roomId);
-    if (!room) return fail(number(Code::TablesUnknownRoom), "unknown room");
+    if (!room) return fail(Code::TablesUnknownRoom, "unknown room");
     // One open list per account: a newer one replaces the older.
     auto old = listingOf_.find(r.account);
     if (old != listingOf_.end() && old->second != r.conn) {
@@ -604,19 +601,19 @@ GameService::Reply GameService::playNow(const Request& r) {
 GameService::Reply GameService::buy(const Request& r) {
     int itemId = 0, count = 1, type = 0, option = 1;
     if (!firstByte(r.msg, 275, itemId) || !firstByte(r.msg, 271, type))
-        return fail(number(Code::BuyUnknownItem), "unknown item");
+        return fail(Code::BuyUnknownItem, "unknown item");
     firstByte(r.msg, 276, count);
     firstByte(r.msg, 319, option);
     const ShopPrice price = shopPrice(type, itemId, option);
-    if (!price.sold) return fail(number(Code::BuyUnknownItem), "unknown item");
-    if (count < 1 || count > 99 || (type != kItem && count != 1)) return fail(number(Code::BuyBadCount), "bad count");
+    if (!price.sold) return fail(Code::BuyUnknownItem, "unknown item");
+    if (count < 1 || count > 99 || (type != kItem && count != 1)) return fail(Code::BuyBadCount, "bad count");
     InventoryItem item;
     item.itemId = itemId;
     item.type = type;
     item.count = count;
     const MoneyOutcome bought = store_.buyItem(r.account, item, price.durationSeconds, price.unitPrice * count, now());
-    if (bought.refusal == Refusal::NotEnoughMoney) return fail(number(Code::BuyNotEnoughMoney), "not enough money");
-    if (!bought.ok()) return fail(number(Code::BuyUnknownItem), "not sold");
+    if (bought.refusal == Refusal::NotEnoughMoney) return fail(Code::BuyNotEnoughMoney, "not enough money");
+    if (!bought.ok()) return fail(Code::BuyUnknownItem, "not sold");
     MpBuyItemMessageResponse out;
     out.setErrorCode(0);
     return reply(out);
@@ -630,7 +627,7 @@ GameService::Reply GameService::equip(const Request& r) {
 
 GameService::Reply GameService::inventory(const Request& r) {
     const long type = decimal(r.msg, 271);
-    if (type < 0 || type > 2) return fail(number(Code::InventoryUnknownKind), "unknown kind");
+    if (type < 0 || type > 2) return fail(Code::InventoryUnknownKind, "unknown kind");
     std::vector<std::vector<std::string>> rows;
     for (const InventoryItem& item : store_.inventory(r.account, static_cast<int>(type), now())) {
         const int64_t daysLeft = item.expiresAt ? (item.expiresAt - now() + 86399) / 86400 : 0;
@@ -671,9 +668,9 @@ GameService::Reply GameService::friendList(const Request& r) {
 
 GameService::Reply GameService::addFriend(const Request& r) {
     const std::optional<Account> other = store_.accountByName(textOr(r.msg, 257));
-    if (!other || other->id == r.account) return fail(number(Code::FriendUnknownPlayer), "no such player");
+    if (!other || other->id == r.account) return fail(Code::FriendUnknownPlayer, "no such player");
     if (store_.requestFriend(r.account, other->id) != Refusal::None)
-        return fail(number(Code::FriendAlreadyAsked), "already asked");
+        return fail(Code::FriendAlreadyAsked, "already asked");
     AddFriendMessageResponse out;
     out.setErrorCode(0);
     return reply(out);

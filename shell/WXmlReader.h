@@ -12,6 +12,7 @@
 //     shell::tr("notice")
 //     WXmlReader::getString("notice")
 //     reader->getNodeTextByTagName("notice", "string", "name")
+// and a confirmation's two button words, ConfirmWords{"leave", "stay"}.
 // A key built at run time from a pattern with "%d" (such as "quickchat_%d")
 // is checked as the family of keys the pattern makes.
 #pragma once

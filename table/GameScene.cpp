@@ -377,7 +377,7 @@ void GameScene::update(float dt) {
 void GameScene::askToLeave(const std::string& messageKey) {
     if (noticeBox_->isVisible()) return;
     BoxNoticeManager::getBoxConfirm(noticeBox_, kit::tr("title_quitgame"), quitWarning() + kit::tr(messageKey),
-                                    [this] { leftGame(); }, {"leave", "stay"});
+                                    [this] { leftGame(); }, ConfirmWords{"leave", "stay"});
     noticeBox_->setVisible(true);
 }
 

@@ -324,7 +324,7 @@ void GameScene::onSwapAsk(const MsgHeader& msg) {
             if (connection_) connection_->answerSwap(nullptr);
             noticeBox_->setVisible(false);
         },
-        {"swap", "decline"});
+        ConfirmWords{"swap", "decline"});
     noticeBox_->setVisible(true);
 }
 

@@ -32,6 +32,16 @@ inline constexpr CodeRow kCodes[] = {
 
 static_assert(sizeof(kCodes) / sizeof(kCodes[0]) == static_cast<std::size_t>(Code::Count));
 
+// One row per number: two refusals a player must tell apart never share one.
+constexpr bool numbersAreDistinct() {
+    constexpr std::size_t n = sizeof(kCodes) / sizeof(kCodes[0]);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j)
+            if (kCodes[i].number == kCodes[j].number) return false;
+    return true;
+}
+static_assert(numbersAreDistinct(), "two rows of ServerCodes.def share a number");
+
 constexpr std::uint32_t number(Code code) {
     return kCodes[static_cast<std::size_t>(code)].number;
 }

@@ -43,11 +43,12 @@ protected:
     }
 };
 
-TEST_F(BonusTest, TheOnlineGiftIsComingAndTheLuckyRowLeadsToTheWheel) {
+TEST_F(BonusTest, TheOnlineGiftPointsToTheTableAndTheLuckyRowLeadsToTheWheel) {
     run(BonusScene::scene());
     BonusScene* bonus = running<BonusScene>();
     tap(bonus->rows[0]);
-    EXPECT_EQ(noticeText(bonus->noticeBox), "<feature_comingsoon>");
+    EXPECT_EQ(noticeText(bonus->noticeBox), "<bonus_online_gift>");
+    EXPECT_EQ(bonus->noticeBox->titleLabel->getString(), "<text_bonus_1>");
     tap(bonus->noticeBox->rightButton);
     EXPECT_FALSE(bonus->noticeBox->isVisible());
     tap(bonus->rows[BonusScene::kLuckyRow]);

@@ -196,6 +196,19 @@ TEST_F(RoomsTest, TableChosenAfterAnInvitationJoinsOnTheRoomsServer) {
     EXPECT_EQ(elsewhere.connections(), 0);
 }
 
+// The screen names itself on its title bar; its background is the main menu's.
+TEST_F(RoomsTest, TheTitleBarNamesTheRoomsOfItsGame) {
+    const std::pair<int, const char*> cases[] = {{0, "<title_rooms_normal>"}, {1, "<title_rooms_rank>"}};
+    for (const auto& [gameId, title] : cases) {
+        const ChooseRoomScene* scene = open(gameId);
+        std::vector<std::string> texts;
+        for (const engine::Node* child : scene->getBackButton()->getParent()->getChildren()) {
+            if (const auto* label = dynamic_cast<const engine::Label*>(child)) texts.push_back(label->getString());
+        }
+        EXPECT_EQ(texts, std::vector<std::string>{title}) << gameId;
+    }
+}
+
 TEST_F(RoomsTest, RefusedJoinLeadsWhereItsCodeSays) {
     struct Case {
         std::uint32_t code;

@@ -34,12 +34,19 @@ std::string readAll(const fs::path& path) {
 std::vector<KeyUse> keysUsedIn(const fs::path& file) {
     static const std::regex lookup(
         R"re((?:\btr|WXmlReader::getString|getNodeTextByTagName)\s*\(\s*"((?:[^"\\]|\\.)*)")re");
+    // A confirmation's two button words.
+    static const std::regex words(R"re(\bConfirmWords\s*\{\s*"([^"]*)"\s*,\s*"([^"]*)")re");
     const std::string text = readAll(file);
     std::vector<KeyUse> uses;
-    for (std::sregex_iterator it(text.begin(), text.end(), lookup), end; it != end; ++it) {
-        const auto line = 1 + std::count(text.begin(), text.begin() + it->position(0), '\n');
-        uses.push_back({(*it)[1].str(), file.filename().string() + ":" + std::to_string(line)});
-    }
+    auto collect = [&](const std::regex& form, int keys) {
+        for (std::sregex_iterator it(text.begin(), text.end(), form), end; it != end; ++it) {
+            const auto line = 1 + std::count(text.begin(), text.begin() + it->position(0), '\n');
+            for (int k = 1; k <= keys; ++k)
+                uses.push_back({(*it)[k].str(), file.filename().string() + ":" + std::to_string(line)});
+        }
+    };
+    collect(lookup, 1);
+    collect(words, 2);
     return uses;
 }
 
@@ -106,14 +113,16 @@ TEST(TextKeys, ScannerFindsEachLookupFormAndReportsKeysTheFileLacks) {
               "auto b = WXmlReader::getString( \"lost_key\" );\n"
               "auto c = reader->getNodeTextByTagName(\"quickchat_%d\", \"string\", \"name\");\n"
               "auto d = settings.getString(\"not-a-text-key\", \"\");\n"
-              "auto e = ctr(\"also-not\");\n");
+              "auto e = ctr(\"also-not\");\n"
+              "confirm(box, t, m, go, ConfirmWords{\"notice\", \"lost_word\"});\n");
     dir.write("net/Other.cpp", "shell::tr(\"outside_the_scanned_folders\");\n");
     dir.write("string.xml",
               "<resources><string name=\"notice\">N</string><string name=\"quickchat_1\">Hi</string></resources>");
-    EXPECT_EQ(missingKeys(dir.path(), dir.file("string.xml")), (std::vector<std::string>{"lost_key (Scene.cpp:2)"}));
+    EXPECT_EQ(missingKeys(dir.path(), dir.file("string.xml")),
+              (std::vector<std::string>{"lost_key (Scene.cpp:2)", "lost_word (Scene.cpp:6)"}));
 
     dir.write("string.xml", "<resources><string name=\"notice\">N</string></resources>");
-    EXPECT_EQ(missingKeys(dir.path(), dir.file("string.xml")).size(), 2u);  // the family has no member now
+    EXPECT_EQ(missingKeys(dir.path(), dir.file("string.xml")).size(), 3u);  // the family has no member now
 }
 
 TEST(TextKeys, EveryKeyTheCodeLooksUpIsInTheShippedTexts) {
