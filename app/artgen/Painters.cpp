@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <cstdlib>
 #include <map>
 #include <set>
+#include <sstream>
 
 namespace artgen {
 
@@ -630,36 +632,40 @@ void paintGuide(Raster& r, const Entry& e) {
                       i + 1 == lines.size() ? Rgba{255, 230, 120, 255} : kWhite);
 }
 
-// The lucky wheel: its sectors are the prizes the game pays for the draw
-// value found under the pointer at the top once the wheel has turned back by
-// that value (1 to 10: 500, 12 to 114: 100, 116 to 151: 300, 153 to 235: 180,
-// 237 to 257: 400, otherwise 150), clockwise from the top in degrees; the
-// label names the prizes in that order.
-void paintLuckyWheel(Raster& r, const Entry& e) {
-    static const float kEdges[] = {0.f, 11.5f, 115.5f, 152.f, 236.f, 257.5f, 360.f};
+// A prize wheel: the label lists its sectors clockwise from the top as
+// "size:prize" in degrees ("105:100 35:300 ..."), and each sector is drawn
+// with its prize. The game turns the wheel and pays the sector that stops
+// under the pointer at the top, so the sizes are the game's own table.
+void paintPrizeWheel(Raster& r, const Entry& e) {
     const float w = W(r), h = H(r);
     const float cx = w / 2, cy = h / 2, R = std::min(w, h) * 0.48f;
-    std::vector<std::string> prizes;
-    std::string word;
-    for (char c : e.label + " ") {
-        if (c != ' ') word += c;
-        else if (!word.empty()) prizes.push_back(word), word.clear();
+    struct Sector {
+        float degrees;
+        std::string prize;
+    };
+    std::vector<Sector> sectors;
+    std::istringstream words(e.label);
+    for (std::string word; words >> word;) {
+        const auto colon = word.find(':');
+        if (colon == std::string::npos) continue;
+        sectors.push_back({std::strtof(word.substr(0, colon).c_str(), nullptr), word.substr(colon + 1)});
     }
-    const std::size_t sectors = sizeof kEdges / sizeof kEdges[0] - 1;
-    for (std::size_t i = 0; i < sectors; ++i) {
-        const float from = kEdges[i] * kPi / 180, to = kEdges[i + 1] * kPi / 180;
+    float from = 0.f;
+    for (std::size_t i = 0; i < sectors.size(); ++i) {
+        const float a0 = from * kPi / 180, a1 = (from + sectors[i].degrees) * kPi / 180;
+        from += sectors[i].degrees;
         std::vector<Vec> fan{{cx, cy}};
-        const int steps = std::max(2, static_cast<int>((to - from) / (2 * kPi) * 96));
+        const int steps = std::max(2, static_cast<int>((a1 - a0) / (2 * kPi) * 96));
         for (int k = 0; k <= steps; ++k) {
-            const float a = from + (to - from) * static_cast<float>(k) / static_cast<float>(steps);
+            const float a = a0 + (a1 - a0) * static_cast<float>(k) / static_cast<float>(steps);
             fan.push_back({cx + R * std::sin(a), cy - R * std::cos(a)});
         }
-        r.fillPolygon(fan, fromHsv(360.f * static_cast<float>(i) / sectors, 0.65f, 0.9f));
-        if (i >= prizes.size()) continue;
-        const float mid = (from + to) / 2, at = R * 0.68f;
-        const float room = std::min(R * 0.45f, 2 * at * std::sin((to - from) / 2) * 0.9f);
-        r.textCentred(prizes[i], cx + at * std::sin(mid), cy - at * std::cos(mid),
-                      Raster::fitScale(prizes[i], room, R * 0.16f), kWhite);
+        r.fillPolygon(fan, fromHsv(360.f * static_cast<float>(i) / static_cast<float>(sectors.size()), 0.65f, 0.9f));
+        const float mid = (a0 + a1) / 2, at = R * 0.68f;
+        const float room = std::min(R * 0.45f, 2 * at * std::sin((a1 - a0) / 2) * 0.9f);
+        const std::string& prize = sectors[i].prize;
+        r.textCentred(prize, cx + at * std::sin(mid), cy - at * std::cos(mid), Raster::fitScale(prize, room, R * 0.16f),
+                      kWhite);
     }
     r.strokeEllipse(cx, cy, R, R, 3, kWhite);
     r.fillEllipse(cx, cy, R * 0.1f, R * 0.1f, kWhite);
@@ -705,7 +711,7 @@ const std::map<std::string, Painter>& painters() {
         {"wheel", paintWheel},     {"sand", paintSand},     {"slot", paintSlot},     {"check", paintCheck},
         {"avatar", paintAvatar},   {"emotion", paintEmotion}, {"clock", paintClock},
         {"guntile", paintGunTile}, {"music", paintMusicNote}, {"guide", paintGuide},
-        {"luckywheel", paintLuckyWheel}, {"pointerring", paintPointerRing}, {"diary", paintDiary},
+        {"prizewheel", paintPrizeWheel}, {"pointerring", paintPointerRing}, {"diary", paintDiary},
     };
     return table;
 }
@@ -731,7 +737,7 @@ bool isPictureKind(const std::string& kind) { return painters().count(kind) != 0
 
 bool carriesWord(const Entry& entry) {
     static const std::set<std::string> writeTheirLabel = {"avatar", "badge", "button", "cannon", "digit",
-                                                          "guide",  "icon",  "item",   "logo",   "luckywheel",
+                                                          "guide",  "icon",  "item",   "logo",   "prizewheel",
                                                           "panel",  "tab",   "water"};
     return !entry.label.empty() && writeTheirLabel.count(entry.kind) != 0;
 }

@@ -237,6 +237,12 @@ bool sameColour(const artgen::Rgba& a, const artgen::Rgba& b) {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 24;
 }
 
+// The colour of a wheel picture at that many degrees clockwise of its top.
+artgen::Rgba wheelColour(const artgen::Raster& r, float degrees) {
+    const float a = degrees * 3.14159265f / 180, R = r.width() * 0.48f * 0.9f;
+    return colourAt(r, r.width() / 2 + R * std::sin(a), r.height() / 2 - R * std::cos(a));
+}
+
 TEST_F(ArtGeneratorTest, TheLuckyWheelShowsUnderItsPointerThePrizeTheDrawPays) {
     const artgen::Entry* wheel = entryNamed(*table, "luckybar.png");
     ASSERT_NE(wheel, nullptr);
@@ -244,10 +250,7 @@ TEST_F(ArtGeneratorTest, TheLuckyWheelShowsUnderItsPointerThePrizeTheDrawPays) {
     const artgen::Raster r = artgen::paint(*wheel);
     // Turned back by the draw value, the wheel brings the point that lay that
     // many degrees clockwise of its top under the pointer.
-    auto sectorColour = [&](float degrees) {
-        const float a = degrees * 3.14159265f / 180, R = r.width() * 0.48f * 0.9f;
-        return colourAt(r, r.width() / 2 + R * std::sin(a), r.height() / 2 - R * std::cos(a));
-    };
+    auto sectorColour = [&](float degrees) { return wheelColour(r, degrees); };
     struct Band {
         float from, to;
         const char* prize;
@@ -268,6 +271,20 @@ TEST_F(ArtGeneratorTest, TheLuckyWheelShowsUnderItsPointerThePrizeTheDrawPays) {
     const artgen::Rgba tip = colourAt(f, f.width() / 2, f.height() * 0.04f);
     EXPECT_GT(tip.r, 200);
     EXPECT_LT(tip.g, 80);
+}
+
+TEST_F(ArtGeneratorTest, TheSeaMaidensWheelStopsOnTheSectorTheGamePays) {
+    const artgen::Entry* wheel = entryNamed(*table, "circle-maiden.png");
+    ASSERT_NE(wheel, nullptr);
+    const artgen::Raster r = artgen::paint(*wheel);
+    // Turned on by r degrees, the wheel shows at its top what lay 360 - r
+    // clockwise of it: r = 300 stops in the first sector (100), r = 1 in the
+    // last (500).
+    EXPECT_TRUE(sameColour(wheelColour(r, 360 - 300), wheelColour(r, 5)));
+    EXPECT_TRUE(sameColour(wheelColour(r, 360 - 1), wheelColour(r, 352)));
+    EXPECT_FALSE(sameColour(wheelColour(r, 359), wheelColour(r, 345)));
+    EXPECT_EQ(wheel->label.rfind("105:100 ", 0), 0u);
+    EXPECT_NE(wheel->label.find(" 10:500"), std::string::npos);
 }
 
 TEST_F(ArtGeneratorTest, PicturesShowWhatTheyStandFor) {
