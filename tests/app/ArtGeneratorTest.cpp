@@ -208,6 +208,7 @@ TEST_F(ArtGeneratorTest, PicturesTheGameWritesOnCarryNoWordOfTheirOwn) {
         {"button-buy-coin.png", "button-buy-coin.png"},        // "300 Upgrade"
         {"button-buy-so.png", "button-buy-so.png"},            // the price in shells
         {"room-sprite.png", "room-sprite.png"},                // the table's number and bet
+        {"btninfo.png", "btninfo.png"},                        // the player's avatar, name and balance
         {"tab-choose-room1.png", "tab-choose-room1.png"},      // the level plaque and the room's number
         {"box-choose-position1.png", "box-choose-position1.png"},  // the "choose a seat" plaque
         {"item-sp1.png", "item-sp%d.png"},                     // the item's count
