@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <cstdlib>
 #include <map>
+#include <set>
+#include <sstream>
 
 namespace artgen {
 
@@ -559,6 +562,142 @@ void paintEmotion(Raster& r, const Entry& e) {
     }
 }
 
+// Draws another picture of the table into a box of this one, centred.
+void inset(Raster& r, const Rgba& colour, const std::string& kind, int w, int h, float cx, float cy,
+           const std::vector<int>& numbers);
+
+// A gun tile of the shop: the button, and on it the cannon of that gun drawn
+// as the table draws it, so that the tile shows the gun rather than a name.
+void paintGunTile(Raster& r, const Entry& e) {
+    Entry plate = e;
+    plate.label.clear();
+    plate.colour = shade(e.colour, 0.45f);
+    paintButton(r, plate);
+    const float w = W(r), h = H(r);
+    inset(r, e.colour, "cannon", static_cast<int>(w * 0.45f), static_cast<int>(h * 0.86f), w / 2, h / 2, e.numbers);
+}
+
+// The music switch: a note, struck through on the "off" picture (number 2).
+void paintMusicNote(Raster& r, const Entry& e) {
+    const float w = W(r), h = H(r);
+    const bool off = !e.numbers.empty() && e.numbers[0] == 2;
+    const Rgba c = off ? Rgba{120, 120, 130, 255} : e.colour;
+    r.fillEllipse(w / 2, h / 2, w * 0.47f, h * 0.47f, shade(c, 0.6f));
+    r.strokeEllipse(w / 2, h / 2, w * 0.45f, h * 0.45f, 2.5f, shade(c, 1.4f));
+    const float s = std::min(w, h);
+    const Vec head1{w * 0.38f, h * 0.66f}, head2{w * 0.64f, h * 0.6f};
+    r.fillEllipse(head1.x, head1.y, s * 0.1f, s * 0.075f, kWhite);
+    r.fillEllipse(head2.x, head2.y, s * 0.1f, s * 0.075f, kWhite);
+    r.line({head1.x + s * 0.08f, head1.y}, {head1.x + s * 0.08f, h * 0.26f}, s * 0.05f, kWhite);
+    r.line({head2.x + s * 0.08f, head2.y}, {head2.x + s * 0.08f, h * 0.2f}, s * 0.05f, kWhite);
+    r.line({head1.x + s * 0.08f, h * 0.26f}, {head2.x + s * 0.08f, h * 0.2f}, s * 0.08f, kWhite);
+    if (off) r.line({w * 0.2f, h * 0.8f}, {w * 0.8f, h * 0.2f}, s * 0.08f, Rgba{220, 50, 50, 255});
+}
+
+// The text of the label column split at "/" into lines.
+std::vector<std::string> labelLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : text) {
+        if (c == '/') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// The first-run guide: a panel with how to play, one line of the label a row,
+// beside a cannon and its net.
+void paintGuide(Raster& r, const Entry& e) {
+    Entry plain = e;
+    plain.label.clear();
+    paintPanel(r, plain);
+    const float w = W(r), h = H(r);
+    const std::vector<std::string> lines = labelLines(e.label);
+    const float art = w * 0.24f;
+    inset(r, Rgba{240, 180, 40, 255}, "cannon", static_cast<int>(art * 0.45f), static_cast<int>(h * 0.42f), art * 0.6f,
+          h * 0.72f, {3});
+    inset(r, Rgba{120, 220, 255, 255}, "net", static_cast<int>(art * 0.85f), static_cast<int>(art * 0.85f), art * 0.6f,
+          h * 0.27f, {1});
+    if (lines.empty()) return;
+    const float rowH = (h - 24) / static_cast<float>(lines.size());
+    int scale = 4;
+    for (const std::string& line : lines) scale = std::min(scale, Raster::fitScale(line, w - art - 24, rowH * 0.7f));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        r.textCentred(lines[i], art + (w - art - 12) / 2, 12 + rowH * (static_cast<float>(i) + 0.5f), scale,
+                      i + 1 == lines.size() ? Rgba{255, 230, 120, 255} : kWhite);
+}
+
+// A prize wheel: the label lists its sectors clockwise from the top as
+// "size:prize" in degrees ("105:100 35:300 ..."), and each sector is drawn
+// with its prize. The game turns the wheel and pays the sector that stops
+// under the pointer at the top, so the sizes are the game's own table.
+void paintPrizeWheel(Raster& r, const Entry& e) {
+    const float w = W(r), h = H(r);
+    const float cx = w / 2, cy = h / 2, R = std::min(w, h) * 0.48f;
+    struct Sector {
+        float degrees;
+        std::string prize;
+    };
+    std::vector<Sector> sectors;
+    std::istringstream words(e.label);
+    for (std::string word; words >> word;) {
+        const auto colon = word.find(':');
+        if (colon == std::string::npos) continue;
+        sectors.push_back({std::strtof(word.substr(0, colon).c_str(), nullptr), word.substr(colon + 1)});
+    }
+    float from = 0.f;
+    for (std::size_t i = 0; i < sectors.size(); ++i) {
+        const float a0 = from * kPi / 180, a1 = (from + sectors[i].degrees) * kPi / 180;
+        from += sectors[i].degrees;
+        std::vector<Vec> fan{{cx, cy}};
+        const int steps = std::max(2, static_cast<int>((a1 - a0) / (2 * kPi) * 96));
+        for (int k = 0; k <= steps; ++k) {
+            const float a = a0 + (a1 - a0) * static_cast<float>(k) / static_cast<float>(steps);
+            fan.push_back({cx + R * std::sin(a), cy - R * std::cos(a)});
+        }
+        r.fillPolygon(fan, fromHsv(360.f * static_cast<float>(i) / static_cast<float>(sectors.size()), 0.65f, 0.9f));
+        const float mid = (a0 + a1) / 2, at = R * 0.68f;
+        const float room = std::min(R * 0.45f, 2 * at * std::sin((a1 - a0) / 2) * 0.9f);
+        const std::string& prize = sectors[i].prize;
+        r.textCentred(prize, cx + at * std::sin(mid), cy - at * std::cos(mid), Raster::fitScale(prize, room, R * 0.16f),
+                      kWhite);
+    }
+    r.strokeEllipse(cx, cy, R, R, 3, kWhite);
+    r.fillEllipse(cx, cy, R * 0.1f, R * 0.1f, kWhite);
+}
+
+// The wheel's frame: a ring with the pointer at its top, pointing in.
+void paintPointerRing(Raster& r, const Entry& e) {
+    paintRing(r, e);
+    const float w = W(r), s = std::min(W(r), H(r));
+    const float half = s * 0.05f, tip = s * 0.11f;
+    r.fillPolygon({{w / 2 - half - 2, 0}, {w / 2 + half + 2, 0}, {w / 2, tip + 3}}, kInk);
+    r.fillPolygon({{w / 2 - half, 1}, {w / 2 + half, 1}, {w / 2, tip}}, Rgba{230, 40, 40, 255});
+}
+
+// The diary page: a cell for each fish type in four columns of five, the
+// fish drawn at the cell's left; the game writes each type's count beside it.
+void paintDiary(Raster& r, const Entry& e) {
+    Entry plain = e;
+    plain.label.clear();
+    paintPanel(r, plain);
+    const float h = H(r);
+    constexpr int kColumns = 4, kRows = 5;
+    const float columnW = 170.f, rowH = 63.f, top = 40.f;
+    for (int j = 0; j < kColumns * kRows; ++j) {
+        const float x = static_cast<float>(j / kRows) * columnW + 14, y = top + static_cast<float>(j % kRows) * rowH;
+        if (y + rowH / 2 > h) continue;
+        r.fillRoundRect(x, y - rowH * 0.42f, columnW - 24, rowH * 0.84f, 10, withAlpha(kInk, 90));
+        const Rgba colour = static_cast<std::size_t>(j) < e.fishColours.size() ? e.fishColours[j] : e.colour;
+        inset(r, colour, "fishicon", 84, 50, x + 48, y, {j + 1});
+    }
+}
+
 const std::map<std::string, Painter>& painters() {
     static const std::map<std::string, Painter> table = {
         {"panel", paintPanel},     {"button", paintButton}, {"tab", paintTab},       {"field", paintField},
@@ -571,13 +710,37 @@ const std::map<std::string, Painter>& painters() {
         {"icon", paintIcon},       {"item", paintItem},     {"bubble", paintBubble}, {"chest", paintChest},
         {"wheel", paintWheel},     {"sand", paintSand},     {"slot", paintSlot},     {"check", paintCheck},
         {"avatar", paintAvatar},   {"emotion", paintEmotion}, {"clock", paintClock},
+        {"guntile", paintGunTile}, {"music", paintMusicNote}, {"guide", paintGuide},
+        {"prizewheel", paintPrizeWheel}, {"pointerring", paintPointerRing}, {"diary", paintDiary},
     };
     return table;
+}
+
+void inset(Raster& r, const Rgba& colour, const std::string& kind, int w, int h, float cx, float cy,
+           const std::vector<int>& numbers) {
+    Entry part;
+    part.kind = kind;
+    part.width = std::max(1, w);
+    part.height = std::max(1, h);
+    part.colour = colour;
+    part.numbers = numbers;
+    const Raster picture = paint(part);
+    const int x0 = static_cast<int>(std::lround(cx - static_cast<float>(picture.width()) / 2));
+    const int y0 = static_cast<int>(std::lround(cy - static_cast<float>(picture.height()) / 2));
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) r.blend(x0 + x, y0 + y, picture.at(x, y), 1.f);
 }
 
 }  // namespace
 
 bool isPictureKind(const std::string& kind) { return painters().count(kind) != 0; }
+
+bool carriesWord(const Entry& entry) {
+    static const std::set<std::string> writeTheirLabel = {"avatar", "badge", "button", "cannon", "digit",
+                                                          "guide",  "icon",  "item",   "logo",   "prizewheel",
+                                                          "panel",  "tab",   "water"};
+    return !entry.label.empty() && writeTheirLabel.count(entry.kind) != 0;
+}
 
 Raster paint(const Entry& entry) {
     Raster raster(entry.width, entry.height);

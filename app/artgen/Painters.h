@@ -12,6 +12,10 @@
 namespace artgen {
 
 bool isPictureKind(const std::string& kind);
+// Whether the picture shows its label as text: the word a screen's reader
+// sees on it. An arrow draws its label as its shape, and fish, fish icons and
+// emotions do not draw theirs.
+bool carriesWord(const Entry& entry);
 // A raster of the entry's size; an unknown kind gives a plain labelled panel.
 Raster paint(const Entry& entry);
 

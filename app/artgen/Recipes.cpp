@@ -88,6 +88,19 @@ Rgba hueFor(int index, int count) {
     return fromHsv(200.f + step * static_cast<float>(index), 0.7f, 0.9f);
 }
 
+// Pictures that stand for a fish type show it in that type's colour.
+void giveFishColours(std::vector<Entry>& entries) {
+    std::map<int, Rgba> byType;
+    for (const Entry& e : entries)
+        if (e.kind == "fish") byType[e.fish.type] = e.colour;
+    std::vector<Rgba> inOrder;
+    for (int type = 1; byType.count(type); ++type) inOrder.push_back(byType[type]);
+    for (Entry& e : entries) {
+        if (e.kind == "fishicon" && !e.numbers.empty() && byType.count(e.numbers[0])) e.colour = byType[e.numbers[0]];
+        if (e.kind == "diary") e.fishColours = inOrder;
+    }
+}
+
 }  // namespace
 
 std::optional<Rgba> parseColour(const std::string& text) {
@@ -229,6 +242,7 @@ Table parseRecipes(const std::string& text, const std::vector<FishType>& fish, c
                 table.entries.push_back(e);
             }
     }
+    giveFishColours(table.entries);
     return table;
 }
 

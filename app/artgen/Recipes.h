@@ -38,6 +38,9 @@ struct Entry {
     // Fish only: the type's row, and whether this frame belongs to the death.
     FishType fish;
     bool dying = false;
+    // The colour of each fish type (type 1 first), for pictures that show the
+    // fish (the diary page); fish icons take their type's colour.
+    std::vector<Rgba> fishColours;
 };
 
 // Picture sizes by name, from the placeholder manifest (assets/manifest).

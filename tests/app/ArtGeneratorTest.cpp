@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "app/artgen/Generate.h"
+#include "app/artgen/Painters.h"
 #include "app/artgen/Recipes.h"
 #include "engine/AssetCatalogue.h"
 #include "engine/Files.h"
@@ -158,6 +162,174 @@ TEST_F(ArtGeneratorTest, ASecondRunWritesTheSameBytes) {
     const artgen::RunReport second = artgen::generate(recipesText(), fishText(), manifestTexts(), again.path());
     ASSERT_EQ(second.written, report->written);
     for (const std::string& name : second.written) EXPECT_EQ(again.read(name), folder->read(name)) << name;
+}
+
+const artgen::Entry* entryNamed(const artgen::Table& t, const std::string& name) {
+    for (const artgen::Entry& e : t.entries)
+        if (e.name == name) return &e;
+    return nullptr;
+}
+
+// Whether any source file of the game's screens names the picture, as a whole
+// name or as the format its numbered family is named by.
+bool gameNames(const std::string& picture) {
+    for (const char* folder : {"kit", "play", "shell", "overlays", "table", "lobby"})
+        for (const auto& f : std::filesystem::recursive_directory_iterator(testsupport::projectSourceDir() + "/" + folder))
+            if (f.is_regular_file() && readFile(f.path().string()).find("\"" + picture + "\"") != std::string::npos)
+                return true;
+    return false;
+}
+
+TEST_F(ArtGeneratorTest, PicturesTheGameWritesOnCarryNoWordOfTheirOwn) {
+    // The game writes on each of these (a label child, or a button text), so
+    // a word of the picture's own would lie under or beside the game's.
+    struct Case {
+        const char* picture;   // a file of the family
+        const char* named;     // as the game names it
+    };
+    const Case cases[] = {
+        {"boxnotice.png", "boxnotice.png"},                    // the notice's title and message
+        {"btn_green.png", "btn_green.png"},                    // the notice's button words
+        {"complete-task.png", "complete-task.png"},            // the reward "x N"
+        {"box-quest.png", "box-quest.png"},                    // the quest rows
+        {"box-shop-off.png", "box-shop-off.png"},              // the shop's tabs and pages
+        {"diary-fish.png", "diary-fish.png"},                  // the count of each fish type
+        {"box-create-room.png", "box-create-room.png"},        // the bet amounts
+        {"boxdetails.png", "boxdetails.png"},                  // the item's lines and title plaque
+        {"boxinfo.png", "boxinfo.png"},                        // the player's lines and title plaque
+        {"box_purchase.png", "box_purchase.png"},              // the offers
+        {"card_box.png", "card_box.png"},                      // the card form's text
+        {"box-update-account.png", "box-update-account.png"},  // its title plaque and fields
+        {"box-invite.png", "box-invite.png"},                  // the list of players
+        {"visa_1.png", "visa_%d.png"},                         // coins and price
+        {"visa_bonus.png", "visa_bonus.png"},                  // the bonus percentage
+        {"sms_bonus.png", "sms_bonus.png"},                    // the bonus percentage
+        {"btnSend_purchase.png", "btnSend_purchase.png"},      // the message's number
+        {"button-buy-coin.png", "button-buy-coin.png"},        // "300 Upgrade"
+        {"button-buy-so.png", "button-buy-so.png"},            // the price in shells
+        {"room-sprite.png", "room-sprite.png"},                // the table's number and bet
+        {"btninfo.png", "btninfo.png"},                        // the player's avatar, name and balance
+        {"tab-choose-room1.png", "tab-choose-room1.png"},      // the level plaque and the room's number
+        {"box-choose-position1.png", "box-choose-position1.png"},  // the "choose a seat" plaque
+        {"item-sp1.png", "item-sp%d.png"},                     // the item's count
+        {"icon-sp1.png", "icon-sp%d.png"},                     // the item's count beside it
+        {"gun-off (1).png", "gun-off (%d).png"},               // the gun's level badge
+        {"button-choose-weapon-shop (1).png", "button-choose-weapon-shop (%d).png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        EXPECT_TRUE(gameNames(c.named)) << "the game no longer names " << c.named;
+        const artgen::Entry* e = entryNamed(*table, c.picture);
+        ASSERT_NE(e, nullptr);
+        EXPECT_FALSE(artgen::carriesWord(*e)) << "it carries \"" << e->label << "\"";
+    }
+    // Backgrounds serve several screens: a word there names the wrong one.
+    for (const artgen::Entry& e : table->entries) {
+        if (e.kind != "water") continue;
+        EXPECT_FALSE(artgen::carriesWord(e)) << e.name << " carries \"" << e.label << "\"";
+    }
+}
+
+// The colour at a point of a picture, y down from its top.
+artgen::Rgba colourAt(const artgen::Raster& r, float x, float y) {
+    return r.at(static_cast<int>(x), static_cast<int>(y));
+}
+bool sameColour(const artgen::Rgba& a, const artgen::Rgba& b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 24;
+}
+
+// The colour of a wheel picture at that many degrees clockwise of its top.
+artgen::Rgba wheelColour(const artgen::Raster& r, float degrees) {
+    const float a = degrees * 3.14159265f / 180, R = r.width() * 0.48f * 0.9f;
+    return colourAt(r, r.width() / 2 + R * std::sin(a), r.height() / 2 - R * std::cos(a));
+}
+
+TEST_F(ArtGeneratorTest, TheLuckyWheelShowsUnderItsPointerThePrizeTheDrawPays) {
+    const artgen::Entry* wheel = entryNamed(*table, "luckybar.png");
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_TRUE(artgen::carriesWord(*wheel));
+    const artgen::Raster r = artgen::paint(*wheel);
+    // Turned back by the draw value, the wheel brings the point that lay that
+    // many degrees clockwise of its top under the pointer.
+    auto sectorColour = [&](float degrees) { return wheelColour(r, degrees); };
+    struct Band {
+        float from, to;
+        const char* prize;
+    };
+    const Band bands[] = {{1, 10, "500"}, {12, 114, "100"}, {116, 151, "300"}, {153, 235, "180"}, {237, 257, "400"},
+                          {259, 359, "150"}};
+    for (std::size_t i = 0; i < std::size(bands); ++i) {
+        SCOPED_TRACE(bands[i].prize);
+        EXPECT_TRUE(sameColour(sectorColour(bands[i].from), sectorColour(bands[i].to)));
+        const Band& next = bands[(i + 1) % std::size(bands)];
+        EXPECT_FALSE(sameColour(sectorColour(bands[i].to), sectorColour(next.from)));
+        EXPECT_NE(wheel->label.find(bands[i].prize), std::string::npos);
+    }
+    // The frame above it points at the top with a red tip.
+    const artgen::Entry* frame = entryNamed(*table, "luckybarborder.png");
+    ASSERT_NE(frame, nullptr);
+    const artgen::Raster f = artgen::paint(*frame);
+    const artgen::Rgba tip = colourAt(f, f.width() / 2, f.height() * 0.04f);
+    EXPECT_GT(tip.r, 200);
+    EXPECT_LT(tip.g, 80);
+}
+
+TEST_F(ArtGeneratorTest, TheSeaMaidensWheelStopsOnTheSectorTheGamePays) {
+    const artgen::Entry* wheel = entryNamed(*table, "circle-maiden.png");
+    ASSERT_NE(wheel, nullptr);
+    const artgen::Raster r = artgen::paint(*wheel);
+    // Turned on by r degrees, the wheel shows at its top what lay 360 - r
+    // clockwise of it: r = 300 stops in the first sector (100), r = 1 in the
+    // last (500).
+    EXPECT_TRUE(sameColour(wheelColour(r, 360 - 300), wheelColour(r, 5)));
+    EXPECT_TRUE(sameColour(wheelColour(r, 360 - 1), wheelColour(r, 352)));
+    EXPECT_FALSE(sameColour(wheelColour(r, 359), wheelColour(r, 345)));
+    EXPECT_EQ(wheel->label.rfind("105:100 ", 0), 0u);
+    EXPECT_NE(wheel->label.find(" 10:500"), std::string::npos);
+}
+
+TEST_F(ArtGeneratorTest, PicturesShowWhatTheyStandFor) {
+    // A gun tile holds the cannon of its gun, in that gun's colour.
+    for (int gun = 1; gun <= 9; ++gun) {
+        const std::string n = std::to_string(gun);
+        const artgen::Entry* tile = entryNamed(*table, "button-choose-weapon-shop (" + n + ").png");
+        const artgen::Entry* cannon = entryNamed(*table, "gun-off (" + n + ").png");
+        ASSERT_TRUE(tile && cannon) << gun;
+        EXPECT_TRUE(sameColour(tile->colour, cannon->colour)) << gun;
+        const artgen::Raster r = artgen::paint(*tile);
+        const artgen::Raster c = artgen::paint(*cannon);
+        EXPECT_TRUE(sameColour(colourAt(r, r.width() / 2.f + 1, r.height() * 0.5f),
+                               colourAt(c, c.width() / 2.f + 1, c.height() * 0.5f)))
+            << gun;
+    }
+    // The diary shows each fish type in its cell, in the fish's own colour.
+    const artgen::Entry* diary = entryNamed(*table, "diary-fish.png");
+    ASSERT_NE(diary, nullptr);
+    ASSERT_EQ(diary->fishColours.size(), 20u);
+    const artgen::Raster page = artgen::paint(*diary);
+    for (int j = 0; j < 20; ++j) {
+        const artgen::Entry* fish = entryNamed(*table, "fish" + std::to_string(j + 1) + " (1).png");
+        ASSERT_NE(fish, nullptr);
+        bool found = false;
+        const int x0 = (j / 5) * 170 + 14, y0 = 40 + (j % 5) * 63;
+        for (int y = y0 - 20; y < y0 + 20 && !found; ++y)
+            for (int x = x0 + 10; x < x0 + 90 && !found; ++x) found = sameColour(page.at(x, y), fish->colour);
+        EXPECT_TRUE(found) << "fish type " << j + 1;
+    }
+    // The first-run guide says how to play; the music switch and the chat
+    // and shop tabs show what they are.
+    const artgen::Entry* guide = entryNamed(*table, "box-remider.png");
+    ASSERT_NE(guide, nullptr);
+    EXPECT_TRUE(artgen::carriesWord(*guide));
+    EXPECT_NE(guide->label.find("SHOOT"), std::string::npos);
+    const std::set<std::string> tabs = {entryNamed(*table, "chat_button (1).png")->label,
+                                        entryNamed(*table, "chat_button (2).png")->label,
+                                        entryNamed(*table, "chat_button (3).png")->label};
+    EXPECT_EQ(tabs, (std::set<std::string>{"PHRASES", "FACES", "HISTORY"}));
+    const artgen::Raster on = artgen::paint(*entryNamed(*table, "bt-music-off1.png"));
+    const artgen::Raster off = artgen::paint(*entryNamed(*table, "bt-music-off2.png"));
+    EXPECT_FALSE(sameColour(colourAt(on, on.width() * 0.5f, on.height() * 0.5f),
+                            colourAt(off, off.width() * 0.5f, off.height() * 0.5f)));
 }
 
 TEST(ArtTableTest, DamagedRowsAreReportedAndSkipped) {

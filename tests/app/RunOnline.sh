@@ -61,5 +61,7 @@ shown="$(sed -n 's/^[0-9]* [0-9.]* scene //p' "$work/trace.txt" | tr '\n' ' ' | 
 for type in $received; do
   grep -q " received type=$type on " "$work/trace.txt" || fail "no message of type $type was received"
 done
+# Every font the lobby's screens name is generated.
+if grep -m 1 "missing font" "$work/output.txt"; then fail "a font the game names is missing"; fi
 stop_server || fail "the server did not end cleanly"
 echo "online session: every check passed ($work)"
