@@ -251,6 +251,9 @@ public:
     void addFriend(const std::string& name);
     void outGame();
     void readyStartGame();
+    // Why the host's dimmed start does not start the game (a text key), or
+    // nothing when the player is not the host.
+    std::string startRefusal();
     // The table's end was announced (a lost connection, a forced leave, a double login).
     bool connectionLostShown() const { return lostShown_; }
     bool resultShowing() const { return resultLayer_ != nullptr; }

@@ -167,7 +167,13 @@ void GameScene::onSetUp(const MsgHeader& msg) {
 }
 
 void GameScene::readyStartGame() {
-    if (startButton_->getOpacity() != 255 || resultLayer_) return;
+    if (resultLayer_) return;
+    if (startButton_->getOpacity() != 255) {
+        // The host's start is dimmed until the room may start: say why.
+        if (const std::string why = startRefusal(); !why.empty())
+            showToast(kit::tr(why), kBoxedToastWidth, kBoxedToastAt);
+        return;
+    }
     if (GameInfo::mUserInfo.balance() < tableInfo_.betMoney) {
         showToast(formatText(kit::tr("not_enough_money_to_ready"), {VornSupport::addDotMoney(tableInfo_.betMoney)}),
                   kBoxedToastWidth, kBoxedToastAt);
@@ -176,6 +182,15 @@ void GameScene::readyStartGame() {
     if (connection_) connection_->ready();
     else onConnectionLost();
     startButton_->setVisible(false);
+}
+
+std::string GameScene::startRefusal() {
+    const ClientPlayerInfoEX_s* me = getInfoMyselft();
+    if (!me || !me->isHost) return {};
+    const std::size_t players = tableInfo_.players.size();
+    if (players < 2) return "start_need_players";
+    if (tableInfo_.gameType != 0 && static_cast<int>(players) < tableInfo_.seatCount) return "start_need_team";
+    return "start_need_ready";
 }
 
 void GameScene::requestSetUp(const std::string& betText, int gameType) {
