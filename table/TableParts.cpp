@@ -54,9 +54,4 @@ void swallowTouches(engine::Node* node) {
     engine::EventDispatcher::instance().addTouchListener(std::move(listener), node);
 }
 
-void fitWidth(engine::Node* text, float width) {
-    const float natural = text->getContentSize().width;
-    text->setScale(natural > width && natural > 0.f ? width / natural : 1.f);
-}
-
 }  // namespace table
