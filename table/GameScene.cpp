@@ -403,6 +403,8 @@ bool GameScene::closeTopBox() {
         topUpBox_->close();
     } else if (shown(playerInfoBox_)) {
         playerInfoBox_->closeBox();
+    } else if (chatBox_ && chatBox_->isOpen()) {
+        chatBox_->onClose();
     } else if (shown(createRoomBox_)) {
         closeBoxCreateRoom();
     } else if (guideBox_) {
