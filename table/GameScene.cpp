@@ -407,12 +407,12 @@ bool GameScene::closeTopBox() {
         chatBox_->onClose();
     } else if (shown(createRoomBox_)) {
         closeBoxCreateRoom();
-    } else if (guideBox_) {
-        closeGuide();
     } else if (shown(questLayer_)) {
         closeBoxQuest();
     } else if (shown(shopLayer_)) {
         closeBoxShop();
+    } else if (guideBox_) {
+        closeGuide();  // the first run's guide stands under the shop
     } else {
         return false;
     }
