@@ -1,5 +1,6 @@
 #include "play/GunPlayer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/Animation.h"
@@ -10,11 +11,14 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/Tween.h"
 #include "kit/VornSupport.h"
+#include "play/FitText.h"
 
 namespace {
 
 constexpr const char* kSoundKey = "tarv.sfx";
 constexpr float kFrameSeconds = 0.2f;
+// What a seat's money, catch and name keep clear of the next picture.
+constexpr float kFigureMargin = 4.f;
 
 GunPlayer::BubbleFactory& bubbleFactory() {
     static GunPlayer::BubbleFactory factory;
@@ -259,10 +263,20 @@ void GunPlayer::setUserInfo(const SeatedPlayer* player) {
         moneyIcon_->setFlipY(true);
         iconsFlipped_ = true;
     }
+    // A figure fills the room between its icon and the base, whose end
+    // holds the gun's arrow, or the host mark before it; a longer one is
+    // drawn smaller, not over them.
+    float roomEnd = -base_->getContentSize().width / 2;
+    if (hostIcon_ && hostIcon_->isVisible())
+        roomEnd = std::min(roomEnd, hostIcon_->getPositionX() - hostIcon_->getContentSize().width / 2);
     for (auto [icon, label] : {std::pair{moneyIcon_, moneyLabel_}, std::pair{catchIcon_, catchLabel_}}) {
-        const float w = label->getContentSize().width;
-        label->setPosition({icon->getContentSize().width + w / 2, icon->getContentSize().height / 2});
+        const float iconWidth = icon->getContentSize().width;
+        const float room = roomEnd - (icon->getPositionX() + iconWidth / 2) - kFigureMargin;
+        play::fitWidth(label, room);
+        const float w = label->getContentSize().width * label->getScale();
+        label->setPosition({iconWidth + w / 2, icon->getContentSize().height / 2});
     }
+    play::fitWidth(nameLabel_, nameBox_->getContentSize().width - 2 * kFigureMargin);
     if (mode_ == kRankRoom) catchIcon_->setVisible(infoVisible_);
     if (mode_ == kOffline) {
         gunOverlay_->setVisible(false);

@@ -411,14 +411,16 @@ bool GameScene::closeTopBox() {
         topUpBox_->close();
     } else if (shown(playerInfoBox_)) {
         playerInfoBox_->closeBox();
+    } else if (chatBox_ && chatBox_->isOpen()) {
+        chatBox_->onClose();
     } else if (shown(createRoomBox_)) {
         closeBoxCreateRoom();
-    } else if (guideBox_) {
-        closeGuide();
     } else if (shown(questLayer_)) {
         closeBoxQuest();
     } else if (shown(shopLayer_)) {
         closeBoxShop();
+    } else if (guideBox_) {
+        closeGuide();  // the first run's guide stands under the shop
     } else {
         return false;
     }

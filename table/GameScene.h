@@ -254,6 +254,9 @@ public:
     // still goes to the room choice run out.
     void updateOutGame(float dt);
     void readyStartGame();
+    // Why the host's dimmed start does not start the game (a text key), or
+    // nothing when the player is not the host.
+    std::string startRefusal();
     // The table's end was announced (a lost connection, a forced leave, a double login).
     bool connectionLostShown() const { return lostShown_; }
     bool resultShowing() const { return resultLayer_ != nullptr; }

@@ -223,6 +223,7 @@ void GameScene::buildEventBoxes() {
     maidenWheel_ = engine::Sprite::createWithSpriteFrameName("circle-maiden.png");
     const engine::Point wheelAt{box.width - 30 - maidenWheel_->getContentSize().width / 2, box.height / 2 - 20};
     maidenWheel_->setPosition(wheelAt);
+    addWheelPrizes(maidenWheel_);
     maidenBox_->addChild(maidenWheel_, 1, 1);
     engine::Sprite* pointer = engine::Sprite::createWithSpriteFrameName("circle-arrow-maiden.png");
     pointer->setPosition(wheelAt);

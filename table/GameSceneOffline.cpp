@@ -30,6 +30,21 @@ constexpr const char* kGuideLines[] = {"guide_title", "guide_shoot", "guide_gun"
 constexpr float kGuideMargin = 18.f;
 constexpr float kGuideLineGap = 8.f;
 
+// Where the shell box's icon ends: short of its centred count.
+constexpr float kShellIconRight = 38.f;
+constexpr float kIconInset = 3.f;
+
+// A money box's icon, as tall as the box allows, ending at `right`.
+engine::Sprite* figureIcon(const std::string& name, const engine::Size& box, float right) {
+    engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(name);
+    const engine::Size own = icon->getContentSize();
+    if (own.width > 0.f && own.height > 0.f)
+        icon->setScale(std::min({1.f, (box.height - 2 * kIconInset) / own.height, (right - 2 * kIconInset) / own.width}));
+    icon->setAnchorPoint({1.f, 0.5f});
+    icon->setPosition({right - kIconInset, box.height / 2});
+    return icon;
+}
+
 engine::Sprite* picture(const std::string& name, const engine::Point& anchor, const engine::Point& at) {
     engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(name);
     sprite->setAnchorPoint(anchor);
@@ -107,10 +122,14 @@ void GameScene::buildOfflineScreen() {
     freeMoneyLabel_->setPosition({180, mh / 2 - 2});
     moneyBox->addChild(freeMoneyLabel_);
     engine::Sprite* shellBox = picture("box-so-off.png", {1, 0}, {797, 5});
-    infoBar->addChild(shellBox);
+    // Above the power bar's frame, whose right end reaches under it.
+    infoBar->addChild(shellBox, 1);
     shellLabel_ = engine::Label::createWithBitmapFont("font-money-game.fnt", "0");
     shellLabel_->setPosition({50, shellBox->getContentSize().height / 2 - 2});
     shellBox->addChild(shellLabel_);
+    // Each figure's icon, in the room left of it, says which money it counts.
+    moneyBox->addChild(figureIcon("icon-coin.png", moneyBox->getContentSize(), moneyLabel_->getPositionX()));
+    shellBox->addChild(figureIcon("icon-so.png", shellBox->getContentSize(), kShellIconRight));
     engine::Sprite* stroke = picture("stroke-power.png", {0, 0}, {560, 1});
     infoBar->addChild(stroke);
     powerBar_ = progressOf(engine::Sprite::createWithSpriteFrameName("bar-power.png"), {0, 0}, {1, 0}, 0.f);

@@ -7,6 +7,7 @@
 #include "engine/Tween.h"
 #include "kit/Texts.h"
 #include "kit/VornSupport.h"
+#include "play/FitText.h"
 #include "play/NumberedName.h"
 #include "table/GameScene.h"
 #include "table/OfflineProgress.h"
@@ -379,7 +380,7 @@ void GameScene::showShopEntry() {
         auto* label = dynamic_cast<engine::Label*>(button->getChildByTag(1));
         if (!label) return;
         label->setString(value);
-        fitWidth(label, button->getContentSize().width - kBuyTextMargin);
+        play::fitWidth(label, button->getContentSize().width - kBuyTextMargin);
     };
     if (shopTab_ == 0) {
         const int g = shopEntry_ + 1;
@@ -390,8 +391,8 @@ void GameScene::showShopEntry() {
         shopSpeedLabel_->setString(kit::tr("label-speed-shop") + ": " + levelText(speed));
         // A level's text ends short of its row's buy button.
         const float room = kUpgradeLabelInset - kBuyInset - shopBuy_[0]->getContentSize().width / 2 - kBuyTextMargin;
-        fitWidth(shopDamageLabel_, room);
-        fitWidth(shopSpeedLabel_, room);
+        play::fitWidth(shopDamageLabel_, room);
+        play::fitWidth(shopSpeedLabel_, room);
         setBuyText(shopBuy_[0], formatText("%d ", {std::to_string(upgradePrice(g, damage))}) + kit::tr("label-upgrade-shop"));
         setBuyText(shopBuy_[1], formatText("%d ", {std::to_string(upgradePrice(g, speed))}) + kit::tr("label-upgrade-shop"));
     } else if (shopTab_ == 1) {

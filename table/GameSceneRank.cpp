@@ -36,13 +36,24 @@ std::string withoutDots(const std::string& text) {
     return VornSupport::replaceString(text, ".", "");
 }
 
-// The mark sits on the top right corner of the chosen button; none when no
-// button is chosen.
-void placeMark(engine::Sprite* mark, const engine::Node* on) {
+// Where a choice's mark stands by its button: inside the button's left end
+// (the bet buttons, whose amount is centred and whose neighbours stand
+// close), or just left of it (the type buttons, whose picture carries its
+// word across). Either way it covers no text and no other button.
+enum class MarkAt { InsideLeft, OutsideLeft };
+constexpr float kMarkHeightShare = 0.55f;  // of the button's height
+constexpr float kMarkGap = 4.f;
+
+// None when no button is chosen.
+void placeMark(engine::Sprite* mark, const engine::Node* on, MarkAt at) {
     mark->setVisible(on != nullptr);
     if (!on) return;
     const engine::Size size = on->getContentSize();
-    mark->setPosition({on->getPositionX() + size.width / 2, on->getPositionY() + size.height / 2});
+    const float own = mark->getContentSize().height;
+    mark->setScale(own > 0.f ? std::min(1.f, size.height * kMarkHeightShare / own) : 1.f);
+    const float half = mark->getContentSize().width * mark->getScale() / 2;
+    const float left = on->getPositionX() - size.width / 2;
+    mark->setPosition({at == MarkAt::InsideLeft ? left + kMarkGap + half : left - kMarkGap - half, on->getPositionY()});
 }
 
 const char* typePattern(int type) {
@@ -172,7 +183,13 @@ void GameScene::onSetUp(const MsgHeader& msg) {
 }
 
 void GameScene::readyStartGame() {
-    if (startButton_->getOpacity() != 255 || resultLayer_) return;
+    if (resultLayer_) return;
+    if (startButton_->getOpacity() != 255) {
+        // The host's start is dimmed until the room may start: say why.
+        if (const std::string why = startRefusal(); !why.empty())
+            showToast(kit::tr(why), kBoxedToastWidth, kBoxedToastAt);
+        return;
+    }
     if (GameInfo::mUserInfo.balance() < tableInfo_.betMoney) {
         showToast(formatText(kit::tr("not_enough_money_to_ready"), {VornSupport::addDotMoney(tableInfo_.betMoney)}),
                   kBoxedToastWidth, kBoxedToastAt);
@@ -181,6 +198,15 @@ void GameScene::readyStartGame() {
     if (connection_) connection_->ready();
     else onConnectionLost();
     startButton_->setVisible(false);
+}
+
+std::string GameScene::startRefusal() {
+    const ClientPlayerInfoEX_s* me = getInfoMyselft();
+    if (!me || !me->isHost) return {};
+    const std::size_t players = tableInfo_.players.size();
+    if (players < 2) return "start_need_players";
+    if (tableInfo_.gameType != 0 && static_cast<int>(players) < tableInfo_.seatCount) return "start_need_team";
+    return "start_need_ready";
 }
 
 void GameScene::requestSetUp(const std::string& betText, int gameType) {
@@ -283,7 +309,7 @@ void GameScene::closeBoxCreateRoom() {
 }
 
 void GameScene::markBet(int index) {
-    placeMark(betMark_, index >= 0 ? createRoomBox_->getChildByTag(index + 1) : nullptr);
+    placeMark(betMark_, index >= 0 ? createRoomBox_->getChildByTag(index + 1) : nullptr, MarkAt::InsideLeft);
 }
 
 void GameScene::showBetText(const std::string& digits) {
@@ -319,7 +345,7 @@ void GameScene::showTypeChosen(int type) {
     for (int t = 0; t < 2; ++t) {
         auto* b = static_cast<engine::Sprite*>(createRoomBox_->getChildByTag(kSoloTag + t));
         b->setSpriteFrameByName(play::numberedName(typePattern(t), {t == type ? 2 : 1}));
-        if (t == type) placeMark(typeMark_, b);
+        if (t == type) placeMark(typeMark_, b, MarkAt::OutsideLeft);
     }
 }
 

@@ -1,11 +1,16 @@
 #include "table/TableParts.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/Animation.h"
 #include "engine/CompositeActions.h"
 #include "engine/EventDispatcher.h"
+#include "engine/Label.h"
 #include "play/NumberedName.h"
+#include "table/TableRules.h"
 
 namespace table {
 
@@ -54,9 +59,38 @@ void swallowTouches(engine::Node* node) {
     engine::EventDispatcher::instance().addTouchListener(std::move(listener), node);
 }
 
-void fitWidth(engine::Node* text, float width) {
-    const float natural = text->getContentSize().width;
-    text->setScale(natural > width && natural > 0.f ? width / natural : 1.f);
+namespace {
+// The prizes stand on the ring between the hub and the rim.
+constexpr float kPrizeRadiusShare = 0.3f;  // of the wheel's width
+constexpr float kPrizeRoomShare = 0.8f;    // of the sector's width and the ring's depth
+constexpr float kDegrees = 3.14159265f / 180.f;
+}  // namespace
+
+void addWheelPrizes(engine::Sprite* wheel) {
+    const engine::Size size = wheel->getContentSize();
+    const float radius = std::min(size.width, size.height) * kPrizeRadiusShare;
+    int start = 0;
+    for (const WheelSector& sector : kWheelSectors) {
+        const float middle = static_cast<float>(start) + static_cast<float>(sector.degrees) / 2.f;
+        start += sector.degrees;
+        engine::Label* prize =
+            engine::Label::createWithBitmapFont("font-money-game.fnt", std::to_string(sector.prize), engine::TextAlign::Center);
+        prize->setAnchorPoint({0.5f, 0.5f});
+        // Angles run clockwise from the top, as the wheel turns.
+        prize->setPosition({size.width / 2 + radius * std::sin(middle * kDegrees),
+                            size.height / 2 + radius * std::cos(middle * kDegrees)});
+        // Along the radius, turned so that none reads upside down.
+        prize->setRotation(middle <= 180.f ? middle - 90.f : middle + 90.f);
+        // A narrow sector takes a smaller figure: its height fits the arc.
+        const engine::Size text = prize->getContentSize();
+        const float arc = radius * static_cast<float>(sector.degrees) * kDegrees * kPrizeRoomShare;
+        const float depth = radius * kPrizeRoomShare;
+        float scale = 1.f;
+        if (text.height > 0.f) scale = std::min(scale, arc / text.height);
+        if (text.width > 0.f) scale = std::min(scale, depth / text.width);
+        prize->setScale(scale);
+        wheel->addChild(prize);
+    }
 }
 
 }  // namespace table

@@ -1,6 +1,6 @@
 // Small builders the table's files share: bar-type progress nodes around a
 // picture, sprites that play numbered frames, frame-animation actions, and
-// dimming layers that swallow touches, and text shrunk to fit its place.
+// dimming layers that swallow touches, the sea-maiden wheel's prizes.
 #pragma once
 
 #include <string>
@@ -26,9 +26,9 @@ engine::ColorLayer* dimLayer(std::uint8_t opacity);
 // Swallows every touch on the node while it is visible (a box's back).
 void swallowTouches(engine::Node* node);
 
-// Scales a one-line text down (never up) so that it is at most `width`
-// wide: a price on a button or a word on a tile stays inside its picture.
-// Call again after each change of the text.
-void fitWidth(engine::Node* text, float width);
+// Writes each sector's prize on the wheel, at the middle of the sector,
+// running along its radius, so that it turns with the wheel and the prize
+// that stops under the pointer at the top is the one paid.
+void addWheelPrizes(engine::Sprite* wheel);
 
 }  // namespace table

@@ -594,44 +594,6 @@ void paintMusicNote(Raster& r, const Entry& e) {
     if (off) r.line({w * 0.2f, h * 0.8f}, {w * 0.8f, h * 0.2f}, s * 0.08f, Rgba{220, 50, 50, 255});
 }
 
-// The text of the label column split at "/" into lines.
-std::vector<std::string> labelLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (char c : text) {
-        if (c == '/') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
-}
-
-// The first-run guide: a panel with how to play, one line of the label a row,
-// beside a cannon and its net.
-void paintGuide(Raster& r, const Entry& e) {
-    Entry plain = e;
-    plain.label.clear();
-    paintPanel(r, plain);
-    const float w = W(r), h = H(r);
-    const std::vector<std::string> lines = labelLines(e.label);
-    const float art = w * 0.24f;
-    inset(r, Rgba{240, 180, 40, 255}, "cannon", static_cast<int>(art * 0.45f), static_cast<int>(h * 0.42f), art * 0.6f,
-          h * 0.72f, {3});
-    inset(r, Rgba{120, 220, 255, 255}, "net", static_cast<int>(art * 0.85f), static_cast<int>(art * 0.85f), art * 0.6f,
-          h * 0.27f, {1});
-    if (lines.empty()) return;
-    const float rowH = (h - 24) / static_cast<float>(lines.size());
-    int scale = 4;
-    for (const std::string& line : lines) scale = std::min(scale, Raster::fitScale(line, w - art - 24, rowH * 0.7f));
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        r.textCentred(lines[i], art + (w - art - 12) / 2, 12 + rowH * (static_cast<float>(i) + 0.5f), scale,
-                      i + 1 == lines.size() ? Rgba{255, 230, 120, 255} : kWhite);
-}
-
 // A prize wheel: the label lists its sectors clockwise from the top as
 // "size:prize" in degrees ("105:100 35:300 ..."), and each sector is drawn
 // with its prize. The game turns the wheel and pays the sector that stops
@@ -710,7 +672,7 @@ const std::map<std::string, Painter>& painters() {
         {"icon", paintIcon},       {"item", paintItem},     {"bubble", paintBubble}, {"chest", paintChest},
         {"wheel", paintWheel},     {"sand", paintSand},     {"slot", paintSlot},     {"check", paintCheck},
         {"avatar", paintAvatar},   {"emotion", paintEmotion}, {"clock", paintClock},
-        {"guntile", paintGunTile}, {"music", paintMusicNote}, {"guide", paintGuide},
+        {"guntile", paintGunTile}, {"music", paintMusicNote},
         {"prizewheel", paintPrizeWheel}, {"pointerring", paintPointerRing}, {"diary", paintDiary},
     };
     return table;
@@ -737,7 +699,7 @@ bool isPictureKind(const std::string& kind) { return painters().count(kind) != 0
 
 bool carriesWord(const Entry& entry) {
     static const std::set<std::string> writeTheirLabel = {"avatar", "badge", "button", "cannon", "digit",
-                                                          "guide",  "icon",  "item",   "logo",   "prizewheel",
+                                                          "icon",  "item",   "logo",   "prizewheel",
                                                           "panel",  "tab",   "water"};
     return !entry.label.empty() && writeTheirLabel.count(entry.kind) != 0;
 }

@@ -284,8 +284,11 @@ TEST_F(ArtGeneratorTest, TheSeaMaidensWheelStopsOnTheSectorTheGamePays) {
     EXPECT_TRUE(sameColour(wheelColour(r, 360 - 300), wheelColour(r, 5)));
     EXPECT_TRUE(sameColour(wheelColour(r, 360 - 1), wheelColour(r, 352)));
     EXPECT_FALSE(sameColour(wheelColour(r, 359), wheelColour(r, 345)));
-    EXPECT_EQ(wheel->label.rfind("105:100 ", 0), 0u);
-    EXPECT_NE(wheel->label.find(" 10:500"), std::string::npos);
+    // The game writes each sector's prize on the wheel: the picture has the
+    // sectors alone.
+    EXPECT_EQ(wheel->label.rfind("105: ", 0), 0u);
+    EXPECT_NE(wheel->label.find(" 10:"), std::string::npos);
+    EXPECT_EQ(wheel->label.find("500"), std::string::npos);
 }
 
 TEST_F(ArtGeneratorTest, PicturesShowWhatTheyStandFor) {
@@ -316,12 +319,11 @@ TEST_F(ArtGeneratorTest, PicturesShowWhatTheyStandFor) {
             for (int x = x0 + 10; x < x0 + 90 && !found; ++x) found = sameColour(page.at(x, y), fish->colour);
         EXPECT_TRUE(found) << "fish type " << j + 1;
     }
-    // The first-run guide says how to play; the music switch and the chat
-    // and shop tabs show what they are.
+    // The game writes how to play on the first-run guide, so its panel is
+    // blank; the music switch and the chat and shop tabs show what they are.
     const artgen::Entry* guide = entryNamed(*table, "box-remider.png");
     ASSERT_NE(guide, nullptr);
-    EXPECT_TRUE(artgen::carriesWord(*guide));
-    EXPECT_NE(guide->label.find("SHOOT"), std::string::npos);
+    EXPECT_FALSE(artgen::carriesWord(*guide));
     const std::set<std::string> tabs = {entryNamed(*table, "chat_button (1).png")->label,
                                         entryNamed(*table, "chat_button (2).png")->label,
                                         entryNamed(*table, "chat_button (3).png")->label};

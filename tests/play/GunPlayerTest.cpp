@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -136,6 +137,48 @@ TEST_F(Seats, EmptySeatPromptsAndSeatedPlayerFillsTheSeatFromACopy) {
     EXPECT_FALSE(gun->getBase()->isVisible());
     EXPECT_FALSE(gun->getCannon()->isVisible());
     EXPECT_FALSE(gun->getMoneyIcon()->isVisible());
+}
+
+// Bounds in design space, after every transform.
+engine::Rect worldRect(const engine::Node* node) {
+    const engine::Size& s = node->getContentSize();
+    const Point a = node->convertToWorldSpace({0, 0}), b = node->convertToWorldSpace({s.width, s.height});
+    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::fabs(b.x - a.x), std::fabs(b.y - a.y)}};
+}
+
+bool overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
+TEST_F(Seats, ASeatsFiguresAndNameStayClearOfItsBaseAndHostMark) {
+    struct Case {
+        const char* what;
+        bool top;
+        bool host;
+    } cases[] = {{"a bottom seat", false, false}, {"a bottom seat's host", false, true}, {"a top seat's host", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GunPlayer* gun = seat(1, c.top ? Point(580, 480) : Point(220, 0), c.top);
+        auto p = player("AVeryLongPlayerName", 123456789);
+        p.money = 4000000000u;
+        p.isHost = c.host;
+        gun->setUserInfo(&p);
+        driver.stepSeconds(0.25);  // the base slides in
+        const engine::Rect base = worldRect(gun->getBase());
+        ASSERT_GT(base.size.width, 0.f);
+        for (const engine::Label* figure : {gun->getMoneyLabel(), gun->getCatchLabel()}) {
+            EXPECT_FALSE(overlap(worldRect(figure), base)) << figure->getString();
+            if (c.host) {
+                ASSERT_NE(gun->getHostIcon(), nullptr);
+                EXPECT_FALSE(overlap(worldRect(figure), worldRect(gun->getHostIcon()))) << figure->getString();
+            }
+        }
+        const engine::Rect name = worldRect(gun->getNameLabel());
+        const engine::Rect box = worldRect(gun->getNameLabel()->getParent());
+        EXPECT_GE(name.minX(), box.minX());
+        EXPECT_LE(name.maxX(), box.maxX());
+        gun->removeFromParent();
+    }
 }
 
 TEST_F(Seats, ReadyRingFollowsTheCountdownAndTheReadyMarkShowsAndHides) {

@@ -64,6 +64,19 @@ TEST_F(BackKeyAndBoxes, TheBackKeyClosesTheFirstRunGuide) {
     EXPECT_FALSE(scene->noticeBox()->isVisible());
 }
 
+TEST_F(BackKeyAndBoxes, OnAFirstRunThroughTheShopTheShopClosesBeforeTheGuideUnderIt) {
+    store().setBool(table::keys::kGuide, false);
+    GameScene* scene = openTable(2);
+    ASSERT_TRUE(scene->shopLayer()->isVisible());
+    ASSERT_NE(scene->guideBox(), nullptr);
+    back();
+    EXPECT_FALSE(scene->shopLayer()->isVisible());
+    EXPECT_NE(scene->guideBox(), nullptr);
+    back();
+    EXPECT_EQ(scene->guideBox(), nullptr);
+    EXPECT_FALSE(scene->noticeBox()->isVisible());
+}
+
 TEST_F(BackKeyAndBoxes, ANoticeOverTheShopClosesBeforeTheShop) {
     GameScene* scene = openTable(2);
     ASSERT_TRUE(scene->shopLayer()->isVisible());

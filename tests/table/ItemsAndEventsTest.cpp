@@ -2,7 +2,11 @@
 // table, driven by touches and steps.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/Random.h"
 #include "engine/Settings.h"
 #include "play/FishData.h"
@@ -222,6 +226,26 @@ TEST_F(Items, TheWheelPaysTheSectorOfItsTurn) {
         stepSeconds(8.1);
         EXPECT_EQ(scene->money() - before, static_cast<std::uint32_t>(prize)) << r;
         EXPECT_NEAR(scene->maidenWheel()->getRotation(), static_cast<float>(r + 4320), 0.01f) << r;
+        // The prize written on the wheel stands under the pointer at the top:
+        // within half its sector of the top, seen from the wheel's centre.
+        const engine::Sprite* wheel = scene->maidenWheel();
+        const engine::Point centre =
+            wheel->convertToWorldSpace({wheel->getContentSize().width / 2, wheel->getContentSize().height / 2});
+        int written = 0;
+        for (const engine::Node* child : wheel->getChildren()) {
+            const auto* label = dynamic_cast<const engine::Label*>(child);
+            if (!label) continue;
+            ++written;
+            if (label->getString() != std::to_string(prize)) continue;
+            const engine::Point at = label->convertToWorldSpace(
+                {label->getContentSize().width / 2, label->getContentSize().height / 2});
+            const float fromTop = std::fabs(std::atan2(at.x - centre.x, at.y - centre.y)) * 180.f / 3.14159265f;
+            int degrees = 0;
+            for (const table::WheelSector& sector : table::kWheelSectors)
+                if (sector.prize == prize) degrees = sector.degrees;
+            EXPECT_LE(fromTop, static_cast<float>(degrees) / 2.f + 0.01f) << r;
+        }
+        EXPECT_EQ(written, static_cast<int>(table::kWheelSectors.size()));
         TearDown();
     }
 }

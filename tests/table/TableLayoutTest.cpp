@@ -177,6 +177,27 @@ TEST_F(TableLayout, EachDiaryCountStandsBesideItsFishInsideTheBox) {
     }
 }
 
+TEST_F(TableLayout, TheInfoBarsMoneyAndShellsEachStandBesideTheirIcon) {
+    GameScene* scene = openTable();
+    struct Case {
+        const engine::Label* figure;
+        const char* icon;
+    } cases[] = {{scene->moneyLabel(), "icon-coin.png"}, {scene->shellLabel(), "icon-so.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.icon);
+        const engine::Node* box = c.figure->getParent();
+        const engine::Sprite* icon = nullptr;
+        for (const engine::Node* child : box->getChildren()) {
+            const auto* sprite = dynamic_cast<const engine::Sprite*>(child);
+            if (sprite && showsFrame(sprite, c.icon)) icon = sprite;
+        }
+        ASSERT_NE(icon, nullptr);
+        ASSERT_GT(icon->getContentSize().width, 0.f);
+        EXPECT_LE(worldRect(icon).maxX(), worldRect(c.figure).minX());
+        EXPECT_TRUE(within(icon, box, "an icon"));
+    }
+}
+
 TEST_F(TableLayout, TheFirstRunGuideTeachesInLinesThatStayInItsBox) {
     struct Case {
         const char* what;

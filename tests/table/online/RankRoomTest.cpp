@@ -4,6 +4,11 @@
 // again; a spectator who came during the game appears after its end.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "kit/NoticeWatch.h"
+#include "kit/Texts.h"
 #include "net/messages/MpMessages.h"
 #include "shell/GameInfo.h"
 #include "tests/table/online/OnlineFixture.h"
@@ -118,6 +123,40 @@ TEST_F(OnlineTable, AReadyRingCountsDownAndIsGoneOnceItsTimeRunsOutOrThePlayerIs
     stepSeconds(joined.readyTime + 1.0);
     ASSERT_LE(playerNamed(table, "Slowy03")->countdown, 0.f);
     EXPECT_FALSE(ringOf("Slowy03")->isVisible());
+}
+
+// The host's dimmed start answers a touch with why the game cannot start yet,
+// and asks the server for nothing.
+TEST_F(OnlineTable, TheHostsDimmedStartSaysWhyTheGameWaits) {
+    GameScene* table = openOnline("Hosty31", GameScene::kRankRoom);
+    ASSERT_NE(table, nullptr);
+    std::vector<std::string> toasts;
+    kit::setNoticeObserver([&](const char* kind, const std::string& text) {
+        if (std::string(kind) == "toast") toasts.push_back(text);
+    });
+    const auto touchStartSays = [&](const char* key) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(table->startButton()->isVisible());
+        ASSERT_EQ(table->startButton()->getOpacity(), 155);
+        toasts.clear();
+        tapNode(table->startButton());
+        EXPECT_EQ(toasts, std::vector<std::string>{kit::tr(key)});
+        pump(0.5);
+        EXPECT_FALSE(table->isPlaying());
+    };
+    ASSERT_TRUE(pumpUntil([&] { return table->startButton()->isVisible(); }));
+    touchStartSays("start_need_players");
+
+    Peer guest = peer("Guest31", GameScene::kRankRoom);
+    ASSERT_TRUE(pumpUntil([&] { return table->tableInfo().players.size() == 2; }));
+    touchStartSays("start_need_ready");
+
+    setUpByBox(table, 1, 1);  // a team game, with two of its four players
+    ASSERT_TRUE(pumpUntil([&] { return table->tableInfo().gameType == 1; }));
+    guest.ready(joined);
+    ASSERT_TRUE(pumpUntil([&] { return playerNamed(table, "Guest31") && playerNamed(table, "Guest31")->ready; }));
+    touchStartSays("start_need_team");
+    kit::setNoticeObserver({});
 }
 
 }  // namespace

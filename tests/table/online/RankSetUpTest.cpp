@@ -63,7 +63,11 @@ TEST_F(OnlineTable, TheHostsBetAndTypeComeBackToEverySeatAsTheSetUp) {
         EXPECT_EQ(table->betField()->getText(), c.shown);
         ASSERT_EQ(table->betMark()->isVisible(), c.markedButton != 0);
         if (c.markedButton != 0) {
-            EXPECT_GT(table->betMark()->getPositionX(), boxChild(table, c.markedButton)->getPositionX());
+            // On the chosen button's left end, clear of its centred amount.
+            const engine::Rect mark = table->betMark()->getBoundingBox();
+            const engine::Rect button = boxChild(table, c.markedButton)->getBoundingBox();
+            EXPECT_GE(mark.minX(), button.minX());
+            EXPECT_LT(mark.maxX(), button.midX());
         }
         if (c.bet > static_cast<std::uint32_t>(servertest::kStartBalance)) {
             // More than the server knows the host to have: only the box is looked at.
@@ -72,6 +76,13 @@ TEST_F(OnlineTable, TheHostsBetAndTypeComeBackToEverySeatAsTheSetUp) {
             continue;
         }
         tapNode(boxChild(table, kSoloButton + c.type));
+        {
+            // The type's mark stands just left of its button, on neither button.
+            const engine::Rect mark = table->typeMark()->getBoundingBox();
+            ASSERT_TRUE(table->typeMark()->isVisible());
+            EXPECT_LE(mark.maxX(), boxChild(table, kSoloButton + c.type)->getBoundingBox().minX());
+            EXPECT_FALSE(mark.intersects(boxChild(table, kSoloButton + 1 - c.type)->getBoundingBox()));
+        }
         tapNode(boxChild(table, GameScene::kAcceptTag));
         EXPECT_FALSE(table->createRoomBox()->isVisible());
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/EventDispatcher.h"
 #include "kit/Loading.h"
 #include "kit/NoticeWatch.h"
 #include "kit/SceneRegistry.h"
@@ -101,6 +102,22 @@ TEST_F(SocialTable, AskingForAnOccupiedSeatInANormalRoomIsRefusedWithANotice) {
     ASSERT_TRUE(pumpUntil([&] { return table->noticeBox()->isVisible(); }));
     EXPECT_EQ(table->noticeBox()->messageLabel->getString(), kit::tr("response_swap_position"));
     EXPECT_EQ(playerNamed(table, "Annie41")->position, mine);
+}
+
+TEST_F(SocialTable, TheBackKeyClosesTheOpenChatBeforeItAsksToLeave) {
+    GameScene* table = openOnline("Annie52");
+    ASSERT_NE(table, nullptr);
+    tapNode(table->chatBox()->getToggle());
+    stepSeconds(0.5);
+    ASSERT_TRUE(table->chatBox()->isOpen());
+    engine::EventDispatcher::instance().keyReleased(engine::KeyCode::Back);
+    step();
+    EXPECT_FALSE(table->chatBox()->isOpen());
+    EXPECT_FALSE(table->noticeBox()->isVisible());
+    engine::EventDispatcher::instance().keyReleased(engine::KeyCode::Back);
+    step();
+    EXPECT_TRUE(table->noticeBox()->isVisible());
+    EXPECT_TRUE(opened.empty());  // asked, not left
 }
 
 TEST_F(SocialTable, ChatAndEmotionsTravelBothWaysUnderTheSendersTableName) {
