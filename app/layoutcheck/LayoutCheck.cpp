@@ -101,9 +101,16 @@ bool inside(const Box& inner, const Box& outer) {
            inner.y + inner.h <= outer.y + outer.h + kSlack;
 }
 
+// A text on one line: a violation is one line of the checker's output.
+std::string oneLine(const std::string& text) {
+    std::string out;
+    for (const char c : text) out += c == '\n' ? std::string("\\n") : std::string(1, c);
+    return out;
+}
+
 std::string named(const RecordNode& n) {
     std::string s = "#" + std::to_string(n.id) + " ";
-    if (!n.text.empty()) return s + "\"" + n.text + "\"";
+    if (!n.text.empty()) return s + "\"" + oneLine(n.text) + "\"";
     return s + n.kind + (n.picture.empty() ? std::string() : " " + n.picture);
 }
 

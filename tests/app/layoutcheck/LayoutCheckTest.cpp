@@ -145,6 +145,12 @@ TEST(LayoutCheck, AViolationNamesItsNodesAndTexts) {
     const std::vector<layoutcheck::Violation> found = layoutcheck::checkRecord(parsed);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].what, "#0 \"Name\" and #1 \"Level\"");
+
+    // Each violation stays one line of output, whatever the texts hold.
+    ASSERT_TRUE(layoutcheck::parseRecord(record({node(0, "null", "label", "Send\\nto", "[10, 10, 100, 20]"),
+                                                 node(1, "null", "label", "Level", "[60, 20, 100, 20]")}),
+                                         parsed, error));
+    EXPECT_EQ(layoutcheck::checkRecord(parsed).at(0).what, "#0 \"Send\\nto\" and #1 \"Level\"");
 }
 
 TEST(LayoutCheck, ARecordThatIsNotOneIsRefusedWithWhy) {
