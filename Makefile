@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build test test-release test-clang test-asan test-tsan bench fuzz play format clean
+.PHONY: all setup build test test-release test-clang test-asan test-tsan bench fuzz play gallery format clean
 
 all: build
 
@@ -61,6 +61,11 @@ fuzz: setup
 
 play: build
 	@bash scripts/play
+
+# Every screen and box into out/gallery/ (index.html shows them on one page),
+# each with its layout record, and what the layout checker finds in them.
+gallery: build
+	@bash scripts/gallery build out/gallery
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -103,15 +103,17 @@ public:
 
 private:
     void parseKey() {
+        static const struct {
+            const char* name;
+            StepKind kind;
+        } kKeys[] = {{"back", StepKind::KeyBack}, {"return", StepKind::KeyReturn}, {"backspace", StepKind::KeyBackspace}};
         if (!arity(1, 1)) return;
-        if (words_[1] == "back") {
-            step_.kind = StepKind::KeyBack;
-        } else if (words_[1] == "return") {
-            step_.kind = StepKind::KeyReturn;
-        } else {
-            return fail("unknown key \"" + words_[1] + "\" (back or return)");
+        for (const auto& key : kKeys) {
+            if (words_[1] != key.name) continue;
+            step_.kind = key.kind;
+            return done();
         }
-        done();
+        fail("unknown key \"" + words_[1] + "\" (back, return or backspace)");
     }
 
     void parseRepeat() {

@@ -10,7 +10,7 @@
 //   tap-picture NAME [N]        taps the N-th front-most visible touchable
 //                               node showing the picture or frame NAME
 //   wait-scene NAME [S]         until the running scene is NAME (10 s limit)
-//   key back | key return       the back key; the return key
+//   key back|return|backspace   the back key; the return key; backspace
 //   type TEXT                   text into the focused box
 //   snapshot [FILE]             a PNG of the frame now
 //   expect-setting KEY VALUE    the stored setting must read VALUE
@@ -36,6 +36,7 @@ enum class StepKind {
     WaitScene,
     KeyBack,
     KeyReturn,
+    KeyBackspace,
     Type,
     Snapshot,
     ExpectSetting,

@@ -98,6 +98,9 @@ ScriptRunner::Progress ScriptRunner::run(const ScriptStep& step) {
         case StepKind::KeyReturn:
             key("return", engine::KeyCode::Enter);
             return Progress::Done;
+        case StepKind::KeyBackspace:
+            key("backspace", engine::KeyCode::Backspace);
+            return Progress::Done;
         case StepKind::Type:
             return typeText(step);
         case StepKind::Snapshot:

@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <set>
 
-#include "app/layoutcheck/JsonValue.h"
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
 
 namespace layoutcheck {
 namespace {
@@ -18,53 +19,72 @@ constexpr float kSlack = 0.5f;
 
 // Art that is a plain plate until the game writes on it.
 const std::set<std::string> kPlates = {"button", "tab", "panel", "field", "frame", "bar"};
+// Art painted opaque all over: what it covers is not seen.
+const std::set<std::string> kOpaque = {"button", "tab", "panel"};
+// Kinds that take touches without being buttons: a box's catch-all colour
+// layer, an edit box (its field is its picture), rippling water.
+const std::set<std::string> kNotButtons = {"layer", "editbox", "mesh"};
 
-bool readBox(const JsonValue& v, Box& out) {
-    if (v.type != JsonValue::Type::Array || v.items.size() != 4) return false;
-    for (const JsonValue& n : v.items)
-        if (n.type != JsonValue::Type::Number) return false;
-    out = {static_cast<float>(v.items[0].number), static_cast<float>(v.items[1].number),
-           static_cast<float>(v.items[2].number), static_cast<float>(v.items[3].number)};
+using Json = rapidjson::Value;
+
+const Json* field(const Json& object, const char* key) {
+    const auto found = object.FindMember(key);
+    return found == object.MemberEnd() ? nullptr : &found->value;
+}
+
+bool readBox(const Json* v, Box& out) {
+    if (v == nullptr || !v->IsArray() || v->Size() != 4) return false;
+    float n[4];
+    for (rapidjson::SizeType i = 0; i < 4; ++i) {
+        if (!(*v)[i].IsNumber()) return false;
+        n[i] = static_cast<float>((*v)[i].GetDouble());
+    }
+    out = {n[0], n[1], n[2], n[3]};
     return out.w >= 0.f && out.h >= 0.f;
 }
 
-std::optional<std::array<int, 3>> readColour(const JsonValue& v) {
-    if (v.type != JsonValue::Type::Array || v.items.size() != 3) return std::nullopt;
+std::optional<std::array<int, 3>> readColour(const Json* v) {
+    if (v == nullptr || !v->IsArray() || v->Size() != 3) return std::nullopt;
     std::array<int, 3> c{};
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (v.items[i].type != JsonValue::Type::Number || v.items[i].number < 0 || v.items[i].number > 255)
-            return std::nullopt;
-        c[i] = static_cast<int>(v.items[i].number);
+    for (rapidjson::SizeType i = 0; i < 3; ++i) {
+        if (!(*v)[i].IsInt() || (*v)[i].GetInt() < 0 || (*v)[i].GetInt() > 255) return std::nullopt;
+        c[i] = (*v)[i].GetInt();
     }
     return c;
 }
 
-std::string textOf(const JsonValue& v) { return v.type == JsonValue::Type::String ? v.string : std::string(); }
+std::string textOf(const Json* v) { return v != nullptr && v->IsString() ? std::string(v->GetString(), v->GetStringLength()) : std::string(); }
 
-bool readNode(const JsonValue& v, std::size_t index, std::size_t count, RecordNode& out, std::string& error) {
+bool refuse(std::string& error, const std::string& why) {
+    error = why;
+    return false;
+}
+
+bool readNode(const Json& v, std::size_t index, std::size_t count, RecordNode& out, std::string& error) {
     const std::string where = "node " + std::to_string(index) + ": ";
-    if (v.type != JsonValue::Type::Object) return error = where + "not an object", false;
+    if (!v.IsObject()) return refuse(error, where + "not an object");
     out.id = static_cast<int>(index);
-    if (v["id"].type != JsonValue::Type::Number || v["id"].number != static_cast<double>(index))
-        return error = where + "its id is not its index", false;
-    const JsonValue& parent = v["parent"];
-    if (parent.type == JsonValue::Type::Number) {
-        if (parent.number < 0 || parent.number >= static_cast<double>(count) || parent.number == static_cast<double>(index))
-            return error = where + "its parent is no other node", false;
-        out.parent = static_cast<int>(parent.number);
-    } else if (!parent.isNull()) {
-        return error = where + "its parent is neither an id nor null", false;
+    const Json* id = field(v, "id");
+    if (id == nullptr || !id->IsUint64() || id->GetUint64() != index) return refuse(error, where + "its id is not its index");
+    const Json* parent = field(v, "parent");
+    if (parent != nullptr && parent->IsUint64()) {
+        if (parent->GetUint64() >= count || parent->GetUint64() == index)
+            return refuse(error, where + "its parent is no other node");
+        out.parent = static_cast<int>(parent->GetUint64());
+    } else if (parent == nullptr || !parent->IsNull()) {
+        return refuse(error, where + "its parent is neither an id nor null");
     }
-    out.kind = textOf(v["kind"]);
-    out.picture = textOf(v["picture"]);
-    out.text = textOf(v["text"]);
-    out.art = textOf(v["art"]);
-    if (!readBox(v["rect"], out.rect)) return error = where + "no rect [x, y, w, h]", false;
+    out.kind = textOf(field(v, "kind"));
+    out.picture = textOf(field(v, "picture"));
+    out.text = textOf(field(v, "text"));
+    out.art = textOf(field(v, "art"));
+    if (!readBox(field(v, "rect"), out.rect)) return refuse(error, where + "no rect [x, y, w, h]");
     Box text;
-    if (readBox(v["text_rect"], text)) out.textRect = text;
-    out.touch = v["touch"].type == JsonValue::Type::Bool && v["touch"].boolean;
-    out.textColor = readColour(v["text_color"]);
-    out.fieldColor = readColour(v["field_color"]);
+    if (readBox(field(v, "text_rect"), text)) out.textRect = text;
+    const Json* touch = field(v, "touch");
+    out.touch = touch != nullptr && touch->IsBool() && touch->GetBool();
+    out.textColor = readColour(field(v, "text_color"));
+    out.fieldColor = readColour(field(v, "field_color"));
     return true;
 }
 
@@ -81,9 +101,16 @@ bool inside(const Box& inner, const Box& outer) {
            inner.y + inner.h <= outer.y + outer.h + kSlack;
 }
 
+// A text on one line: a violation is one line of the checker's output.
+std::string oneLine(const std::string& text) {
+    std::string out;
+    for (const char c : text) out += c == '\n' ? std::string("\\n") : std::string(1, c);
+    return out;
+}
+
 std::string named(const RecordNode& n) {
     std::string s = "#" + std::to_string(n.id) + " ";
-    if (!n.text.empty()) return s + "\"" + n.text + "\"";
+    if (!n.text.empty()) return s + "\"" + oneLine(n.text) + "\"";
     return s + n.kind + (n.picture.empty() ? std::string() : " " + n.picture);
 }
 
@@ -107,11 +134,22 @@ bool readsAsOne(const RecordNode& a, const RecordNode& b) {
            inside(a.rect, b.rect) && inside(b.rect, a.rect);
 }
 
+// A text wholly under an opaque plate drawn after it (buttons stacked in
+// one place, say) is not seen.
+bool coveredLater(const std::vector<RecordNode>& record, std::size_t i) {
+    const Box text = textBox(record[i]);
+    for (std::size_t j = i + 1; j < record.size(); ++j)
+        if (kOpaque.count(record[j].art) != 0 && inside(text, record[j].rect)) return true;
+    return false;
+}
+
 void textsOverText(const std::vector<RecordNode>& record, std::vector<Violation>& out) {
+    std::vector<bool> seen(record.size());
+    for (std::size_t i = 0; i < record.size(); ++i) seen[i] = !record[i].text.empty() && !coveredLater(record, i);
     for (std::size_t i = 0; i < record.size(); ++i) {
-        if (record[i].text.empty()) continue;
+        if (!seen[i]) continue;
         for (std::size_t j = i + 1; j < record.size(); ++j) {
-            if (record[j].text.empty() || readsAsOne(record[i], record[j])) continue;
+            if (!seen[j] || readsAsOne(record[i], record[j])) continue;
             if (!overlaps(textBox(record[i]), textBox(record[j]))) continue;
             out.push_back({"text over text", named(record[i]) + " and " + named(record[j])});
         }
@@ -159,8 +197,7 @@ bool showsAWord(const std::vector<RecordNode>& record, const RecordNode& n) {
 
 void buttonsShowSomething(const std::vector<RecordNode>& record, std::vector<Violation>& out) {
     for (const RecordNode& n : record) {
-        // A colour layer that takes touches is a box's catch-all, not a button.
-        if (!n.touch || n.kind == "layer" || n.kind == "editbox" || showsAWord(record, n)) continue;
+        if (!n.touch || kNotButtons.count(n.kind) != 0 || showsAWord(record, n)) continue;
         if (!n.picture.empty() && kPlates.count(n.art) == 0) continue;
         out.push_back({"button shows nothing", named(n) + " at " + boxText(n.rect) +
                                                    (n.picture.empty() ? " has no picture" : " is a blank plate")});
@@ -180,15 +217,17 @@ double luminance(const std::array<int, 3>& c) {
 
 bool parseRecord(const std::string& json, std::vector<RecordNode>& out, std::string& error) {
     out.clear();
-    JsonValue root;
-    if (!parseJson(json, root, error)) return false;
-    if (root.type != JsonValue::Type::Array) {
-        error = "the record is not an array";
+    rapidjson::Document root;
+    // Iterative: nesting in a hostile file costs no stack.
+    root.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
+    if (root.HasParseError()) {
+        error = "byte " + std::to_string(root.GetErrorOffset()) + ": " + rapidjson::GetParseError_En(root.GetParseError());
         return false;
     }
-    out.resize(root.items.size());
-    for (std::size_t i = 0; i < root.items.size(); ++i) {
-        if (!readNode(root.items[i], i, root.items.size(), out[i], error)) {
+    if (!root.IsArray()) return refuse(error, "the record is not an array");
+    out.resize(root.Size());
+    for (rapidjson::SizeType i = 0; i < root.Size(); ++i) {
+        if (!readNode(root[i], i, root.Size(), out[i], error)) {
             out.clear();
             return false;
         }

@@ -15,7 +15,10 @@
 // a blank plate; when the picture carries a word of its own, the two are
 // a pair like any other and clash where they meet. Digits of one number
 // (digit pictures side by side under one parent) and a picture drawn twice
-// in one place read as one and are not pairs.
+// in one place read as one and are not pairs; a text wholly under an opaque
+// plate (button, tab or panel art) drawn after it is not seen and pairs
+// with nothing. Colour layers, edit boxes and rippling water take touches
+// without being buttons.
 // `layoutcheck` (main.cpp) runs it over files; the gallery test runs that.
 #pragma once
 

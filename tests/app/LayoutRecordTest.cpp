@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/PictureWords.h"
+#include "engine/ClipNode.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EditBox.h"
@@ -126,6 +127,18 @@ TEST_F(LayoutRecordTest, LeavesOutWhatIsNotDrawn) {
         c.spoil(*picture("go.png", {100, 40}, {200, 100}, holder));
         EXPECT_TRUE(record().empty()) << c.why;
     }
+}
+
+TEST_F(LayoutRecordTest, AClippingParentCutsWhatItShowsAndHidesWhatLiesOutside) {
+    engine::ClipNode* window = engine::ClipNode::create({200, 100});
+    window->setPosition({100, 100});
+    scene().addChild(window);
+    picture("go.png", {100, 40}, {200, 50}, window);   // half out on the right
+    picture("plate.png", {100, 40}, {50, 300}, window);  // wholly above the window
+
+    const app::LayoutRecord r = record();
+    ASSERT_EQ(r.size(), 1u) << app::layoutJson(r);
+    expectRect(r[0].rect, 250, 130, 50, 40);
 }
 
 TEST_F(LayoutRecordTest, AnEditBoxGivesItsTypedTextColourAndItsFieldsColourAsDrawn) {

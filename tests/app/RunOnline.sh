@@ -12,12 +12,12 @@ set -euo pipefail
 host=$1 server=$2 script=$3 assets=$4 work=$5 scenes=$6 received=$7
 ready_seconds=60  # a sanitizer build starts slowly
 
+source "$(dirname "$0")/../../scripts/own-server.sh"
+
 rm -rf "$work"
-mkdir -p "$work/server-data"
+mkdir -p "$work"
 log="$work/server.log"
-"$server" --data "$work/server-data" --assets "$assets" --host 127.0.0.1 \
-  --game-port 0 --registration-port 0 --table-port 0 >"$log" 2>&1 &
-server_pid=$!
+server_pid=""
 stop_server() {
   [ -n "$server_pid" ] || return 0
   kill -TERM "$server_pid" 2>/dev/null || true
@@ -35,20 +35,16 @@ fail() {
   exit 1
 }
 
-deadline=$((SECONDS + ready_seconds))
-until grep -q '^fishserver ready' "$log"; do
-  kill -0 "$server_pid" 2>/dev/null || fail "the server stopped before it was ready"
-  [ "$SECONDS" -lt "$deadline" ] || fail "the server was not ready within ${ready_seconds} s"
-  sleep 0.1
-done
-ready="$(grep -m 1 '^fishserver ready' "$log")"
-echo "$ready"
-game_port="$(sed -n 's/.* game 127\.0\.0\.1:\([0-9]*\),.*/\1/p' <<<"$ready")"
-registration_port="$(sed -n 's/.* registration 127\.0\.0\.1:\([0-9]*\)[, ].*/\1/p' <<<"$ready")"
-[ -n "$game_port" ] && [ -n "$registration_port" ] || fail "no ports in the ready line"
+start_own_server "$server" "$assets" "$work/server-data" "$log" "$ready_seconds" || {
+  server_pid="${own_server_pid:-}"
+  fail "$own_server_error"
+}
+server_pid=$own_server_pid
+echo "$own_server_ready"
+game_port=$own_game_port
+registration_port=$own_registration_port
 
-# Only the address given here: settings of the person running the tests stay out.
-while IFS= read -r name; do unset "$name"; done < <(compgen -e | grep '^FISHTABLE_' || true)
+forget_game_settings
 status=0
 FISHTABLE_SERVER_HOST=127.0.0.1 FISHTABLE_GAME_PORT="$game_port" FISHTABLE_REGISTRATION_PORT="$registration_port" \
   "$host" --headless --real-time --assets "$assets" --script "$script" --seed 42 \

@@ -61,7 +61,9 @@ TEST_F(ScriptRunnerTest, DragPressesMovesOverItsTimeAndReleases) {
 class Box : public engine::TextInputReceiver {
 public:
     void insertText(std::string_view utf8) override { text += utf8; }
-    void deleteBackward() override {}
+    void deleteBackward() override {
+        if (!text.empty()) text.pop_back();
+    }
     void returnPressed() override { ++returns; }
     void focusLost() override {}
     std::string text;
@@ -80,7 +82,7 @@ TEST_F(ScriptRunnerTest, KeysAndTextReachTheGame) {
 
     Box box;
     engine::EventDispatcher::instance().setTextFocus(&box);
-    runner = play("type Player #1\nkey return\nkey back\n");
+    runner = play("type Player #12\nkey backspace\nkey return\nkey back\n");
     EXPECT_FALSE(runner->failed()) << runner->failure();
     EXPECT_EQ(box.text, "Player #1");
     EXPECT_EQ(box.returns, 1);

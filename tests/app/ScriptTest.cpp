@@ -116,3 +116,16 @@ TEST(ScriptTest, StepsKeepTheirValuesLinesAndDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScriptTest, EachKeyNameIsItsOwnStep) {
+    const app::Script script = app::parseScript("key back\nkey return\nkey backspace\n");
+    ASSERT_TRUE(script.errors.empty());
+    ASSERT_EQ(script.steps.size(), 3u);
+    EXPECT_EQ(script.steps[0].kind, app::StepKind::KeyBack);
+    EXPECT_EQ(script.steps[1].kind, app::StepKind::KeyReturn);
+    EXPECT_EQ(script.steps[2].kind, app::StepKind::KeyBackspace);
+}
+
+}  // namespace

@@ -174,6 +174,18 @@ TEST_F(Dispatch, RemovingOrDestroyingANodeDropsItsListeners) {
     EXPECT_EQ(log, (Log{"kept.began"}));
 }
 
+TEST_F(Dispatch, ANodeThatOnlyHearsKeysTakesNoTouches) {
+    Node* keys = node(scene(), 0);
+    Node* touches = node(scene(), 1);
+    d().addKeyListener({}, keys);
+    const engine::ListenerId id = d().addTouchListener(logger("touch", false, false), touches);
+    EXPECT_TRUE(d().hasListenersForNode(keys));
+    EXPECT_FALSE(d().hasTouchListenersForNode(keys));
+    EXPECT_TRUE(d().hasTouchListenersForNode(touches));
+    d().removeListener(id);
+    EXPECT_FALSE(d().hasTouchListenersForNode(touches));
+}
+
 TEST_F(Dispatch, ListenersAddedOrRemovedDuringADispatchTakeEffectAfterIt) {
     Node* front = node(scene(), 1);
     Node* back = node(scene(), 0);

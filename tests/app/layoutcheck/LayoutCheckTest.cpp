@@ -47,6 +47,12 @@ TEST(LayoutCheck, EachRuleFailsWhereItIsBrokenAndHoldsWhereItIsNot) {
                               node(1, "null", "label", "Level", "[10, 40, 100, 20]")}, {}},
         {"two labels over each other", {node(0, "null", "label", "Name", "[10, 10, 100, 20]"),
                                         node(1, "null", "label", "Level", "[60, 20, 100, 20]")}, {kOver}},
+        {"a label wholly under a plate drawn after it",
+         {node(0, "null", "sprite", "FRIENDS", "[540, 0, 80, 80]", ", \"art\": \"button\", \"text_rect\": [550, 34, 60, 14]"),
+          node(1, "null", "sprite", "MORE", "[540, 0, 80, 80]", ", \"art\": \"button\", \"text_rect\": [557, 34, 46, 14]")}, {}},
+        {"a label partly under a plate drawn after it",
+         {node(0, "null", "label", "Name", "[500, 30, 100, 20]"),
+          node(1, "null", "sprite", "MORE", "[540, 0, 80, 80]", ", \"art\": \"button\", \"text_rect\": [557, 34, 46, 14]")}, {kOver}},
         {"labels that only touch", {node(0, "null", "label", "Name", "[10, 10, 100, 20]"),
                                     node(1, "null", "label", "Level", "[110, 10, 100, 20]")}, {}},
         {"a picture's word under a label",
@@ -111,6 +117,9 @@ TEST(LayoutCheck, EveryTouchableButtonShowsAWordOrAPicture) {
         {"a picture the art table does not know", {button("photo.png", nullptr, nullptr)}, {}},
         {"an empty panel that takes taps", {button("box.png", "panel", nullptr)}, {kBlank}},
         {"no picture at all", {button(nullptr, nullptr, nullptr)}, {kBlank}},
+        {"rippling water that takes touches",
+         {"{\"id\": 0, \"parent\": null, \"kind\": \"mesh\", \"picture\": null, \"text\": null, "
+          "\"rect\": [0, 0, 800, 480], \"touch\": true}"}, {}},
         {"a colour layer catching taps",
          {"{\"id\": 0, \"parent\": null, \"kind\": \"layer\", \"picture\": null, \"text\": null, "
           "\"rect\": [0, 0, 800, 480], \"touch\": true}"}, {}},
@@ -136,6 +145,12 @@ TEST(LayoutCheck, AViolationNamesItsNodesAndTexts) {
     const std::vector<layoutcheck::Violation> found = layoutcheck::checkRecord(parsed);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].what, "#0 \"Name\" and #1 \"Level\"");
+
+    // Each violation stays one line of output, whatever the texts hold.
+    ASSERT_TRUE(layoutcheck::parseRecord(record({node(0, "null", "label", "Send\\nto", "[10, 10, 100, 20]"),
+                                                 node(1, "null", "label", "Level", "[60, 20, 100, 20]")}),
+                                         parsed, error));
+    EXPECT_EQ(layoutcheck::checkRecord(parsed).at(0).what, "#0 \"Send\\nto\" and #1 \"Level\"");
 }
 
 TEST(LayoutCheck, ARecordThatIsNotOneIsRefusedWithWhy) {
