@@ -167,6 +167,8 @@ public:
     void growMoney(std::int64_t amount);
 
     // --- items and events (GameSceneItems.cpp) ---------------------------
+    // Opens the online item panel, or closes it when open (the option button).
+    void showBoxOption();
     void chooseItem(int index);
     void doItemRequest(int index, const std::vector<int>& fishIds, const engine::Point& point);
     void doItem(const std::string& name, int index, const std::vector<int>& fishIds, const engine::Point& point);
@@ -324,6 +326,7 @@ public:
     engine::Sprite* clockSprite() const { return clockSprite_; }
     engine::Label* clockLabel() const { return clockLabel_; }
     BoxResize* itemPanel() const { return itemPanel_; }
+    VornButtonSprite* optionButton() const { return optionButton_; }
     VornSprite* itemBubble(int index) const;
     VornSprite* freeMoneyBox() const { return freeMoneyBox_; }
     engine::Node* laserNode() const { return laserNode_; }
