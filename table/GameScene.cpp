@@ -174,6 +174,7 @@ bool GameScene::initScene(const roomStruct& info) {
     if (!offline) {
         buildBoxes();
         wireOnlineControls();
+        buildUnstableMark();
     }
     scheduleUpdate();
     if (offline) refreshItemSp();
@@ -360,7 +361,10 @@ void GameScene::updateGame(float dt) {
     moveFish(dt);
     if (isPlaying_ && cooldown_ > 0.f) cooldown_ -= dt;
     if (mode() == kRankRoom) updateRankControls(dt);
+    relayWatch_.step(dt);
     pollConnection();
+    if (unstableMark_ && unstableMark_->isVisible() != relayWatch_.unstable())
+        unstableMark_->setVisible(relayWatch_.unstable());
 }
 
 void GameScene::update(float dt) {

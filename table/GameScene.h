@@ -48,6 +48,7 @@
 #include "play/Fish.h"
 #include "play/GunPlayer.h"
 #include "shell/RoomStruct.h"
+#include "table/RelayWatch.h"
 #include "table/TaskGame.h"
 
 class BoxInvite;
@@ -257,6 +258,8 @@ public:
     bool connectionLostShown() const { return lostShown_; }
     bool resultShowing() const { return resultLayer_ != nullptr; }
     float outGameCountdown() const { return outGameCountdown_; }
+    // The corner mark of a link gone quiet under the player's shots; online only.
+    engine::Node* unstableMark() const { return unstableMark_; }
     std::uint32_t fireMoney() const { return fireMoney_; }
     bool isPlaying() const { return isPlaying_; }
     float clockSeconds() const { return clockSeconds_; }
@@ -361,6 +364,7 @@ private:
     // online session
     void startSession();
     void wireOnlineControls();
+    void buildUnstableMark();
     void onConnectionLost();
     void handleTableMessage(const MsgHeader& msg, bool& stopFrame);
     void onBalance(const MsgHeader& msg);
@@ -465,6 +469,8 @@ private:
     // online session
     TableConnection* connection_ = nullptr;  // the link_, when online
     bool lostShown_ = false;
+    RelayWatch relayWatch_;
+    engine::Node* unstableMark_ = nullptr;
     float balanceTimer_ = 0.f;
     float lowMoneyTimer_ = 0.f;
     // Above 10 until a forced leave starts its 10 s, in which leaving still

@@ -87,7 +87,10 @@ void GameScene::shoot(const engine::Point& touch) {
     // A team shoots from its side's pool, which the server's echoes carry.
     const std::uint64_t purse = !gun ? 0 : tableInfo_.gameType == 0 ? me->money : sideMoney_[sideOf(*me)];
     if (gun && purse >= cost) {
-        if (link_) link_->shootLocation(touch, level);
+        if (link_) {
+            link_->shootLocation(touch, level);
+            relayWatch_.shotSent();
+        }
         fireBullet(me->name, gun->getTypeGun(), level, touch, true);
         playSound("sound-shoot.mp3");
         return;
