@@ -363,8 +363,7 @@ void GameScene::updateGame(float dt) {
     if (mode() == kRankRoom) updateRankControls(dt);
     relayWatch_.step(dt);
     pollConnection();
-    if (unstableMark_ && unstableMark_->isVisible() != relayWatch_.unstable())
-        unstableMark_->setVisible(relayWatch_.unstable());
+    if (unstableMark_) unstableMark_->setVisible(relayWatch_.unstable());
 }
 
 void GameScene::update(float dt) {
@@ -389,7 +388,8 @@ void GameScene::askToLeave(const std::string& messageKey) {
 std::string GameScene::quitWarning() const {
     if (mode() != kRankRoom || !isPlaying_) return {};
     if (tableInfo_.gameType == 0) return kit::tr("warning_quitgame1");
-    return formatText(kit::tr("warning_quitgame"), {VornSupport::addDotMoney(3 * static_cast<std::int64_t>(tableInfo_.betMoney))});
+    const std::int64_t penalty = 3 * static_cast<std::int64_t>(tableInfo_.betMoney);
+    return formatText(kit::tr("warning_quitgame"), {VornSupport::addDotMoney(penalty)});
 }
 
 void GameScene::onBackPressed() {

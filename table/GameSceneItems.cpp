@@ -78,8 +78,11 @@ void GameScene::showBoxOption() {
     }
     // The item buttons take touches only while the panel is open.
     for (const auto& button : itemPanel_->getButtons()) {
-        if (opening) button->registerTouch(true);
-        else button->unregisterTouch();
+        if (opening) {
+            button->registerTouch(true);
+        } else {
+            button->unregisterTouch();
+        }
     }
 }
 
