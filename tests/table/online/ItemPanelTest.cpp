@@ -58,9 +58,9 @@ TEST_F(OnlineTable, TheOptionButtonOpensTheItemPanelAndAStunGoesOverTheWire) {
     ASSERT_NE(table->itemCursor(), nullptr);
     EXPECT_FALSE(table->itemPanel()->isOpen());
 
-    // The finger comes down, follows the fish and lifts on it.
+    // The finger comes down, follows a fish and lifts on it.
+    ASSERT_TRUE(pumpUntil([&] { return fishInReach(table) != nullptr; }, 15.0));
     const Fish* target = fishInReach(table);
-    ASSERT_NE(target, nullptr);
     down(target->getPosition());
     move(target->getPosition());
     step();
