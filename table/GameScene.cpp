@@ -186,6 +186,7 @@ bool GameScene::initScene(const roomStruct& info) {
     if (!offline) {
         buildBoxes();
         wireOnlineControls();
+        buildUnstableMark();
     }
     scheduleUpdate();
     if (offline) refreshItemSp();
@@ -227,7 +228,11 @@ void GameScene::buildItemPanel() {
     const engine::Size win = engine::Director::instance().getWinSize();
     itemPanel_ = BoxResize::createBoxResize("top-box-sp.png", "mid-box-sp.png", "top-box-sp.png");
     itemPanel_->setAnchor({0.5f, 0.f});
+    // Opened, the panel is 190 high and its buttons stand clear above the
+    // option button that opens it.
     itemPanel_->distance = 70.f;
+    itemPanel_->fixedSize = 190.f;
+    itemPanel_->yShift = 20.f;
     itemPanel_->setPosition({win.width - 30, 15});
     getLayer()->addChild(itemPanel_, 9, 100);
     if (tableInfo_.items.empty()) tableInfo_.items = {{200, 0}, {201, 0}};
@@ -255,9 +260,11 @@ void GameScene::buildButtons() {
     startButton_->setVisible(false);
     getLayer()->addChild(startButton_, 9);
 
+    // Opens the item panel: shown only where an online table has one.
     optionButton_ = VornButtonSprite::createWithSpriteFrameName("button-option-game.png", DARKEN);
     optionButton_->setPosition({win.width - 30, 15 + 9 + optionButton_->getContentSize().height / 2});
-    optionButton_->setVisible(false);
+    optionButton_->setOnTouch([this] { showBoxOption(); });
+    optionButton_->setVisible(mode() == kNormalRoom && itemPanel_);
     getLayer()->addChild(optionButton_, 9, 101);
 
     backButtonOnline_ = VornButtonSprite::createWithSpriteFrameName("button-back-game.png", DARKEN);
@@ -366,7 +373,9 @@ void GameScene::updateGame(float dt) {
     moveFish(dt);
     if (isPlaying_ && cooldown_ > 0.f) cooldown_ -= dt;
     if (mode() == kRankRoom) updateRankControls(dt);
+    relayWatch_.step(dt);
     pollConnection();
+    if (unstableMark_) unstableMark_->setVisible(relayWatch_.unstable());
 }
 
 void GameScene::update(float dt) {
@@ -386,7 +395,8 @@ void GameScene::askToLeave(const std::string& messageKey) {
 std::string GameScene::quitWarning() const {
     if (mode() != kRankRoom || !isPlaying_) return {};
     if (tableInfo_.gameType == 0) return kit::tr("warning_quitgame1");
-    return formatText(kit::tr("warning_quitgame"), {VornSupport::addDotMoney(3 * static_cast<std::int64_t>(tableInfo_.betMoney))});
+    const std::int64_t penalty = 3 * static_cast<std::int64_t>(tableInfo_.betMoney);
+    return formatText(kit::tr("warning_quitgame"), {VornSupport::addDotMoney(penalty)});
 }
 
 void GameScene::onBackPressed() {

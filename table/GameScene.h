@@ -48,6 +48,7 @@
 #include "play/Fish.h"
 #include "play/GunPlayer.h"
 #include "shell/RoomStruct.h"
+#include "table/RelayWatch.h"
 #include "table/TaskGame.h"
 
 class BoxInvite;
@@ -170,6 +171,8 @@ public:
     void growMoney(std::int64_t amount);
 
     // --- items and events (GameSceneItems.cpp) ---------------------------
+    // Opens the online item panel, or closes it when open (the option button).
+    void showBoxOption();
     void chooseItem(int index);
     void doItemRequest(int index, const std::vector<int>& fishIds, const engine::Point& point);
     void doItem(const std::string& name, int index, const std::vector<int>& fishIds, const engine::Point& point);
@@ -261,6 +264,8 @@ public:
     bool connectionLostShown() const { return lostShown_; }
     bool resultShowing() const { return resultLayer_ != nullptr; }
     float outGameCountdown() const { return outGameCountdown_; }
+    // The corner mark of a link gone quiet under the player's shots; online only.
+    engine::Node* unstableMark() const { return unstableMark_; }
     std::uint32_t fireMoney() const { return fireMoney_; }
     bool isPlaying() const { return isPlaying_; }
     float clockSeconds() const { return clockSeconds_; }
@@ -330,6 +335,7 @@ public:
     engine::Sprite* clockSprite() const { return clockSprite_; }
     engine::Label* clockLabel() const { return clockLabel_; }
     BoxResize* itemPanel() const { return itemPanel_; }
+    VornButtonSprite* optionButton() const { return optionButton_; }
     VornSprite* itemBubble(int index) const;
     VornSprite* freeMoneyBox() const { return freeMoneyBox_; }
     VornSprite* guideBox() const { return guideBox_; }
@@ -365,6 +371,7 @@ private:
     // online session
     void startSession();
     void wireOnlineControls();
+    void buildUnstableMark();
     void onConnectionLost();
     void handleTableMessage(const MsgHeader& msg, bool& stopFrame);
     void onBalance(const MsgHeader& msg);
@@ -474,6 +481,8 @@ private:
     // online session
     TableConnection* connection_ = nullptr;  // the link_, when online
     bool lostShown_ = false;
+    RelayWatch relayWatch_;
+    engine::Node* unstableMark_ = nullptr;
     float balanceTimer_ = 0.f;
     float lowMoneyTimer_ = 0.f;
     // Above 10 until a forced leave starts its 10 s, in which leaving still

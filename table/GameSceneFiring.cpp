@@ -85,9 +85,13 @@ void GameScene::shoot(const engine::Point& touch) {
     const std::uint64_t cost = static_cast<std::uint64_t>(std::max(tableInfo_.ratioLevel, 0)) *
                                static_cast<std::uint64_t>(std::max(level, 0));
     // A team shoots from its side's pool, which the server's echoes carry.
-    const std::uint64_t purse = !gun ? 0 : tableInfo_.gameType == 0 ? me->money : sideMoney_[sideOf(*me)];
+    std::uint64_t purse = 0;
+    if (gun) purse = tableInfo_.gameType == 0 ? me->money : sideMoney_[sideOf(*me)];
     if (gun && purse >= cost) {
-        if (link_) link_->shootLocation(touch, level);
+        if (link_) {
+            link_->shootLocation(touch, level);
+            relayWatch_.shotSent();
+        }
         fireBullet(me->name, gun->getTypeGun(), level, touch, true);
         playSound("sound-shoot.mp3");
         return;

@@ -13,6 +13,7 @@
 #include "table/FieldGeometry.h"
 #include "table/GameScene.h"
 #include "table/OfflineProgress.h"
+#include "table/TableConnection.h"
 #include "table/TableParts.h"
 #include "table/TableRules.h"
 #include "table/TableText.h"
@@ -56,7 +57,33 @@ void GameScene::chooseItem(int index) {
     itemCursor_->addChild(icon);
     gameLayer_->addChild(itemCursor_, 9);
     cursorItem_ = index;
-    if (mode() != kOffline && itemPanel_ && itemPanel_->isOpen()) itemPanel_->closeBox();
+    if (mode() != kOffline && itemPanel_ && itemPanel_->isOpen()) showBoxOption();
+}
+
+void GameScene::showBoxOption() {
+    if (!itemPanel_) return;
+    const bool opening = !itemPanel_->isOpen();
+    optionButton_->stopAllActions();
+    optionButton_->setRotation(0.f);
+    optionButton_->runAction(engine::RotateBy::create(BoxResize::kSlideSeconds, opening ? 360.f : -360.f));
+    // The panel shows while it is open and while it slides shut.
+    itemPanel_->stopAllActions();
+    if (opening) {
+        itemPanel_->setVisible(true);
+        itemPanel_->showBox();
+    } else {
+        itemPanel_->closeBox();
+        itemPanel_->runAction(
+            engine::Sequence::create({engine::Delay::create(BoxResize::kSlideSeconds), engine::Hide::create()}));
+    }
+    // The item buttons take touches only while the panel is open.
+    for (const auto& button : itemPanel_->getButtons()) {
+        if (opening) {
+            button->registerTouch(true);
+        } else {
+            button->unregisterTouch();
+        }
+    }
 }
 
 bool GameScene::itemBubbleAt(const engine::Point& p) const {
@@ -126,7 +153,8 @@ void GameScene::doItem(const std::string& name, int index, const std::vector<int
         std::reverse(bombed.begin(), bombed.end());
         catchFish(bombed, name);
     }
-    if (name == ownName_) {
+    // The server spells the user's name its own way: names compare without case.
+    if (lowerCase(name) == ownName_) {
         if (std::uint32_t* count = itemSlot(tableInfo_, index); count && *count > 0) --*count;
         if (itemPanel_)
             for (const auto& button : itemPanel_->getButtons())

@@ -26,6 +26,7 @@ void GameScene::onFireEcho(const MsgHeader& msg) {
     const MpFireBulletMessageNotify fire(&msg);
     ClientPlayerInfoEX_s* player = getPlayerByName(fire.getUsername());
     if (!player) return;
+    if (player == getInfoMyselft()) relayWatch_.ownShotRelayed();
     if (tableInfo_.gameType == 0) {
         player->money = fire.getFireMoney();
     } else if (isSeated(*player)) {

@@ -8,7 +8,9 @@
 
 #include "engine/Audio.h"
 #include "engine/EventDispatcher.h"
+#include "engine/Layer.h"
 #include "kit/BoxNoticeManager.h"
+#include "kit/Design.h"
 #include "kit/Loading.h"
 #include "kit/SceneRegistry.h"
 #include "kit/Texts.h"
@@ -61,6 +63,24 @@ void GameScene::wireOnlineControls() {
     for (int seat = 0; seat < kSeats; ++seat) guns_[static_cast<std::size_t>(seat)]->setOnTouch([this, seat] { touchGun(seat); });
 }
 
+// A small strip in the top left corner, below the edge of the top seat's
+// tab and above the gift.
+void GameScene::buildUnstableMark() {
+    constexpr float kMargin = 4.f;
+    constexpr float kTopMargin = 12.f;
+    constexpr float kPadding = 6.f;
+    auto* text = engine::Label::createWithTrueType(kit::tr("connection_unstable"), "fonts/arial.ttf", 15.f);
+    text->setColor({255, 220, 90});
+    const engine::Size size = text->getContentSize();
+    auto* strip = engine::ColorLayer::create(kit::kDimShade, size.width + 2 * kPadding, size.height + kPadding);
+    text->setPosition({size.width / 2 + kPadding, (size.height + kPadding) / 2});
+    strip->addChild(text);
+    strip->setPosition({kMargin, kit::kScreenHeight - kTopMargin - size.height - kPadding});
+    strip->setVisible(false);
+    getLayer()->addChild(strip, 8);
+    unstableMark_ = strip;
+}
+
 void GameScene::onConnectionLost() {
     // A request due while the table is still being built (the opening gift
     // ask) finds no notice box yet: the next frame's poll tells it.
@@ -80,6 +100,7 @@ void GameScene::pollConnection() {
         MsgHeader* raw = nullptr;
         if (!client->getMsgAutoResponse(raw) || !raw) break;
         const net::MsgPtr msg(raw);
+        relayWatch_.heard();
         if (msg->msgType == -1) continue;
         bool stopFrame = false;
         handleTableMessage(*msg, stopFrame);

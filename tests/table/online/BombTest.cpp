@@ -11,13 +11,9 @@ namespace {
 
 using table::GameScene;
 
-// A live fish well inside the screen, where a touch can reach it.
+// A live fish well inside the screen.
 const Fish* reachableFish(const GameScene* table) {
-    for (const auto& fish : table->fishes()) {
-        const engine::Point p = fish->getPosition();
-        if (fish->isVisible() && !fish->isDead() && p.x > 60 && p.x < 740 && p.y > 60 && p.y < 420) return fish.get();
-    }
-    return nullptr;
+    return fishWithin(table, {60, 60, 680, 360});
 }
 
 TEST_F(OnlineTable, ABombReportedByEveryClientIsPaidOnceToItsUser) {

@@ -21,8 +21,8 @@ std::size_t shotsSent(const testsupport::ScriptedServer& server) {
 }
 
 std::size_t visibleBullets(const GameScene* table) {
-    return static_cast<std::size_t>(std::count_if(table->bullets().begin(), table->bullets().end(),
-                                                  [](const auto& b) { return b->isVisible(); }));
+    return static_cast<std::size_t>(
+        std::count_if(table->bullets().begin(), table->bullets().end(), [](const auto& b) { return b->isVisible(); }));
 }
 
 TEST_F(ScriptedTable, TheFirstTouchOnTheWaterAfterEnteringFiresNothing) {

@@ -38,6 +38,12 @@ const ClientPlayerInfoEX_s* playerNamed(const table::GameScene* table, const std
     return nullptr;
 }
 
+const Fish* fishWithin(const table::GameScene* table, const engine::Rect& area) {
+    for (const auto& fish : table->fishes())
+        if (fish->isVisible() && !fish->isDead() && area.contains(fish->getPosition())) return fish.get();
+    return nullptr;
+}
+
 int countLabels(const engine::Node* node, const std::string& text) {
     int n = 0;
     if (const auto* label = dynamic_cast<const engine::Label*>(node); label && label->getString() == text) ++n;
@@ -146,6 +152,7 @@ table::GameScene* OnlineTable::openOnline(const std::string& name, int gameId, i
                                           const std::function<void(roomStruct&)>& adjust) {
     const std::string token = server.player(name);
     if (bombsAtJoin > 0) server.giveItems(name, 200, bombsAtJoin);
+    if (stunsAtJoin > 0) server.giveItems(name, 201, stunsAtJoin);
     shell::AccountFields account;
     account.username = name;
     for (char& c : account.username) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

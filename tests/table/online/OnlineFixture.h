@@ -58,6 +58,9 @@ struct Peer {
 // The table's entry for the name as the server spells it; null when absent.
 const ClientPlayerInfoEX_s* playerNamed(const table::GameScene* table, const std::string& name);
 
+// A live fish whose position lies in the area, where a touch can reach it; null when none.
+const Fish* fishWithin(const table::GameScene* table, const engine::Rect& area);
+
 // How many labels under the node show exactly this text (toasts, notices).
 int countLabels(const engine::Node* node, const std::string& text);
 
@@ -84,6 +87,7 @@ protected:
 
     RunningServer server;
     std::uint32_t bombsAtJoin = 0;  // given to our player before it joins
+    std::uint32_t stunsAtJoin = 0;
     roomStruct joined;  // the record as handed to the scene, without its connection
     shell::ClientRef connection;
     std::thread reader;

@@ -93,7 +93,9 @@ TEST_F(ScriptedTable, LeavingARunningRankGameWarnsOfTheLostBetAndItsButtonsSayLe
         std::string message;
     } cases[] = {
         {"an individual game running", GameScene::kRankRoom, {setUp(0, 100)}, kit::tr("warning_quitgame1") + question},
-        {"a team game running: three bets", GameScene::kRankRoom, {setUp(1, 100)},
+        {"a team game running: three bets",
+         GameScene::kRankRoom,
+         {setUp(1, 100)},
          table::formatText(kit::tr("warning_quitgame"), {VornSupport::addDotMoney(3000)}) + question},
         {"a rank room waiting for its game", GameScene::kRankRoom, {setUp(0, 320)}, question},
         {"a normal room", GameScene::kNormalRoom, {}, question},
