@@ -11,6 +11,8 @@
 #include "kit/Design.h"
 #include "kit/Loading.h"
 #include "kit/SceneRegistry.h"
+#include "kit/TextEntry.h"
+#include "kit/TextFit.h"
 #include "kit/Texts.h"
 #include "kit/VornButtonSprite.h"
 #include "lobby/ScreenParts.h"
@@ -125,6 +127,12 @@ void HomeScene::buildLayout() {
     rememberText->setPosition({rememberBox->getPositionX2() + kGap + lobby::halfWidth(rememberText), rememberBox->getPositionY()});
     bg->addChild(rememberText);
     rememberText_ = rememberText;
+    // The mark beside the box says what it keeps.
+    rememberLabel = engine::Label::createWithTrueType(kit::tr("remember_password"), kit::kFieldFont, kit::kFieldFontSize);
+    rememberLabel->setAnchorPoint({0.f, 0.5f});
+    rememberLabel->setPosition({0.f, lobby::halfHeight(rememberText)});
+    kit::fitLabel(rememberLabel, rememberText->getContentSize());
+    rememberText->addChild(rememberLabel);
 
     forgotButton = lobby::frameButton("forgetpasswords.png", bg, [this] { forgetPasswords(); });
     forgotButton->setPosition({right - lobby::halfWidth(forgotButton), rememberBox->getPositionY()});

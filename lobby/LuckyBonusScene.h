@@ -36,6 +36,7 @@ public:
     VornButtonSprite* backButton = nullptr;
     VornSprite* prizePanel = nullptr;
     VornSprite* wheel = nullptr;
+    engine::Node* pointer = nullptr;  // marks the prize the wheel stops at
     VornButtonSprite* startButton = nullptr;
     VornSprite* prizePicture = nullptr;
     BoxNotice* noticeBox = nullptr;
