@@ -7,6 +7,7 @@
 #include "engine/InstantActions.h"
 #include "engine/Layer.h"
 #include "kit/BackKeyCloser.h"
+#include "kit/Design.h"
 #include "kit/TextEntry.h"
 #include "kit/TextFit.h"
 #include "kit/Texts.h"
@@ -67,6 +68,8 @@ BoxInfoGame* BoxInfoGame::createBoxInfo() {
 }
 
 bool BoxInfoGame::initBoxInfo() {
+    // The card takes every touch while it shows: what it covers is dimmed, as behind every modal box.
+    addChild(engine::ColorLayer::create(kit::kDimShade), -1);
     card_ = engine::Sprite::createWithSpriteFrameName("box-info-game.png");
     card_->setPosition({400, 240});
     addChild(card_, 0, 1);

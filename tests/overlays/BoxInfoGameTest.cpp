@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/Layer.h"
 #include "overlays/BoxInfo.h"
 #include "tests/support/RecordingRenderer.h"
 #include "tests/overlays/OverlayFixture.h"
@@ -60,6 +61,17 @@ TEST_F(Card, EveryNumberHasACaptionBeforeItAndNoTextOrAvatarRunsIntoAnother) {
                                  rb.minY() < ra.maxY();
             EXPECT_FALSE(overlap) << a << " and " << b << ": " << ra.minX() << "," << ra.minY() << " " << ra.size.width << "x" << ra.size.height << " / " << rb.minX() << "," << rb.minY() << " " << rb.size.width << "x" << rb.size.height;
         }
+}
+
+TEST_F(Card, TheOpenCardDimsTheWholeScreenBehindIt) {
+    box->showBox(&shown, nullptr);
+    const auto* shade = dynamic_cast<const engine::ColorLayer*>(box->getChildren().front());
+    ASSERT_NE(shade, nullptr) << "drawn first, behind the card";
+    EXPECT_LT(shade->getLocalZOrder(), 0);
+    EXPECT_EQ(shade->getContentSize(), engine::Size(800, 480));
+    EXPECT_GT(shade->getOpacity(), 0);
+    box->closeBox();
+    EXPECT_FALSE(box->isVisible()) << "and goes with it";
 }
 
 TEST_F(Card, ActionsFollowWhoIsLooking) {
