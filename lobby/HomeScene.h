@@ -72,6 +72,7 @@ private:
     void buildLayout();
     void watchLogin();
     void showLoginMode();
+    void labelRememberBox(engine::Sprite* rememberText);
     void showRegisterMode();
     void askToOpenErrorLink();
     void handOverTable();
