@@ -11,6 +11,7 @@
 #include "kit/BoxNoticeManager.h"
 #include "kit/Design.h"
 #include "kit/Loading.h"
+#include "kit/SceneRegistry.h"
 #include "kit/Texts.h"
 #include "kit/VornButtonSprite.h"
 #include "lobby/ScreenParts.h"
@@ -148,5 +149,5 @@ void LuckyBonusScene::runLucky() {
 }
 
 void LuckyBonusScene::onBackPressed() {
-    lobby::openMainMenu();
+    lobby::openScreen(kit::scenes::kBonus);
 }
