@@ -252,15 +252,8 @@ void FriendScene::showInfo(const std::string& name) {
 }
 
 void FriendScene::onBackPressed() {
+    // Open cards and notices take the back key first (the kit's closers).
     if (loading_->isVisible()) return;
-    if (infoCard_->isVisible()) {
-        infoCard_->setVisible(false);
-        return;
-    }
-    if (notice_->isVisible()) {
-        notice_->setVisible(false);
-        return;
-    }
     kit::SceneRegistry::replaceScene(kit::scenes::kMainMenu, 0.5f);
 }
 

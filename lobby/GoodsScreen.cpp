@@ -33,16 +33,10 @@ VornButtonSprite* addBackButton(engine::Layer* layer, std::function<void()> acti
     return back;
 }
 
-void closeOrLeave(const GoodsBoxes& boxes) {
+void leaveToMainMenu(const GoodsBoxes& boxes) {
+    // The back key closes an open box first (the kit's closers); the back
+    // button cannot be reached under one.
     if (boxes.loading->isVisible()) return;
-    if (boxes.notice->isVisible()) {
-        boxes.notice->setVisible(false);
-        return;
-    }
-    if (boxes.details->isVisible()) {
-        boxes.details->setVisible(false);
-        return;
-    }
     kit::SceneRegistry::replaceScene(kit::scenes::kMainMenu, kBackFadeSeconds);
 }
 

@@ -27,6 +27,6 @@ struct GoodsBoxes {
 GoodsBoxes addGoodsBoxes(engine::Layer* layer, bool shopMode, std::function<void()> afterChange);
 // "btnback.png" at the top-left corner.
 VornButtonSprite* addBackButton(engine::Layer* layer, std::function<void()> action);
-void closeOrLeave(const GoodsBoxes& boxes);
+void leaveToMainMenu(const GoodsBoxes& boxes);
 
 }  // namespace lobby

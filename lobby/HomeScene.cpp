@@ -1,5 +1,6 @@
 #include "lobby/HomeScene.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/Audio.h"
@@ -11,6 +12,8 @@
 #include "kit/Design.h"
 #include "kit/Loading.h"
 #include "kit/SceneRegistry.h"
+#include "kit/TextEntry.h"
+#include "kit/TextFit.h"
 #include "kit/Texts.h"
 #include "kit/VornButtonSprite.h"
 #include "lobby/ScreenParts.h"
@@ -129,6 +132,7 @@ void HomeScene::buildLayout() {
     forgotButton = lobby::frameButton("forgetpasswords.png", bg, [this] { forgetPasswords(); });
     forgotButton->setPosition({right - lobby::halfWidth(forgotButton), rememberBox->getPositionY()});
     forgotButton->setVisible(false);
+    labelRememberBox(rememberText);
 
     loginButton = lobby::frameButton("btnlogin.png", bg, [this] { login(); });
     loginButton->setPosition(
@@ -158,6 +162,18 @@ void HomeScene::buildLayout() {
 
     noticeBox = lobby::addNotice(this, 1);
     loading = lobby::addLoading(this, 2);
+}
+
+// The mark beside the box says what it keeps, ending short of the forgot
+// button that shares its row.
+void HomeScene::labelRememberBox(engine::Sprite* rememberText) {
+    rememberLabel = engine::Label::createWithTrueType(kit::tr("remember_password"), kit::kFieldFont, kit::kFieldFontSize);
+    rememberLabel->setAnchorPoint({0.f, 0.5f});
+    rememberLabel->setPosition({0.f, lobby::halfHeight(rememberText)});
+    const float left = rememberText->getPositionX() - lobby::halfWidth(rememberText);
+    const float room = std::min(rememberText->getContentSize().width, forgotButton->getPositionX1() - kGap - left);
+    kit::fitLabel(rememberLabel, {room, rememberText->getContentSize().height});
+    rememberText->addChild(rememberLabel);
 }
 
 void HomeScene::watchLogin() {

@@ -55,6 +55,7 @@ public:
     engine::EditBox* repasswordField = nullptr;
     VornButtonSprite* rememberBox = nullptr;
     VornSprite* checkMark = nullptr;
+    engine::Label* rememberLabel = nullptr;  // what the remember box keeps, beside it
     VornButtonSprite* forgotButton = nullptr;
     VornButtonSprite* loginButton = nullptr;
     VornButtonSprite* registerButton = nullptr;
@@ -71,6 +72,7 @@ private:
     void buildLayout();
     void watchLogin();
     void showLoginMode();
+    void labelRememberBox(engine::Sprite* rememberText);
     void showRegisterMode();
     void askToOpenErrorLink();
     void handOverTable();

@@ -214,5 +214,5 @@ void InventoryScene::sold(int id, int type) {
 }
 
 void InventoryScene::onBackPressed() {
-    lobby::closeOrLeave(boxes_);
+    lobby::leaveToMainMenu(boxes_);
 }

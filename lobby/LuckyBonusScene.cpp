@@ -11,9 +11,11 @@
 #include "kit/BoxNoticeManager.h"
 #include "kit/Design.h"
 #include "kit/Loading.h"
+#include "kit/SceneRegistry.h"
 #include "kit/Texts.h"
 #include "kit/VornButtonSprite.h"
 #include "lobby/ScreenParts.h"
+#include "lobby/WheelFace.h"
 #include "shell/GameInfo.h"
 #include "shell/HostBridge.h"
 #include "shell/OutcomeSlot.h"
@@ -21,17 +23,6 @@
 #include "shell/WorkerCaches.h"
 
 namespace {
-
-// Draw values by range; every value outside them wins the consolation prize.
-struct PrizeRange {
-    std::uint32_t first;
-    std::uint32_t last;
-    std::uint32_t coins;
-};
-constexpr PrizeRange kPrizes[] = {
-    {1, 10, 500}, {12, 114, 100}, {116, 151, 300}, {153, 235, 180}, {237, 257, 400},
-};
-constexpr std::uint32_t kConsolation = 150;
 
 void placeOnPanel(VornSprite* picture, const VornSprite* panel) {
     const engine::Size p = panel->getContentSize();
@@ -41,10 +32,7 @@ void placeOnPanel(VornSprite* picture, const VornSprite* panel) {
 }  // namespace
 
 std::uint32_t LuckyBonusScene::prizeFor(std::uint32_t drawValue) {
-    for (const PrizeRange& r : kPrizes) {
-        if (drawValue >= r.first && drawValue <= r.last) return r.coins;
-    }
-    return kConsolation;
+    return lobby::prizeForDraw(drawValue);
 }
 
 LuckyBonusScene* LuckyBonusScene::scene() {
@@ -76,9 +64,12 @@ void LuckyBonusScene::buildLayout() {
     wheel = VornSprite::createWithSpriteFrameName("luckybar.png");
     wheel->setPosition({kit::kScreenWidth - wheel->getContentSize().width / 2.f - 20.f, 230.f});
     background->addChild(wheel);
+    lobby::labelWheel(wheel);
     engine::Sprite* rim = engine::Sprite::createWithSpriteFrameName("luckybarborder.png");
     rim->setPosition(wheel->getPosition());
     background->addChild(rim);
+    pointer = lobby::createWheelPointer(wheel->getPosition(), wheel->getContentSize().height / 2.f);
+    background->addChild(pointer);
 
     startButton = VornButtonSprite::createWithSpriteFrameName("btnstartlucky.png", DARKEN);
     const engine::Size s = startButton->getContentSize();
@@ -158,5 +149,5 @@ void LuckyBonusScene::runLucky() {
 }
 
 void LuckyBonusScene::onBackPressed() {
-    lobby::openMainMenu();
+    lobby::openScreen(kit::scenes::kBonus);
 }

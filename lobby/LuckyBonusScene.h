@@ -2,8 +2,8 @@
 // is available and, if so, gives a draw value; the wheel spins to it for ten
 // seconds, the prize is added to the balance at once and its picture shows
 // when the wheel stops. The server is asked once per visit: a later press
-// shows the same outcome again. The back key leads to the main menu at any
-// time, the prize staying added.
+// shows the same outcome again. The back key leads back to the bonus menu at
+// any time, the prize staying added.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +36,7 @@ public:
     VornButtonSprite* backButton = nullptr;
     VornSprite* prizePanel = nullptr;
     VornSprite* wheel = nullptr;
+    engine::Node* pointer = nullptr;  // marks the prize the wheel stops at
     VornButtonSprite* startButton = nullptr;
     VornSprite* prizePicture = nullptr;
     BoxNotice* noticeBox = nullptr;

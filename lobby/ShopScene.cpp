@@ -179,5 +179,5 @@ void ShopScene::showItemDetails(int id, int option, int type) {
 }
 
 void ShopScene::onBackPressed() {
-    lobby::closeOrLeave(boxes_);
+    lobby::leaveToMainMenu(boxes_);
 }

@@ -7,6 +7,9 @@
 #include "engine/InstantActions.h"
 #include "engine/Layer.h"
 #include "kit/BackKeyCloser.h"
+#include "kit/Design.h"
+#include "kit/TextEntry.h"
+#include "kit/TextFit.h"
 #include "kit/Texts.h"
 #include "kit/VornSupport.h"
 #include "play/NumberedName.h"
@@ -23,6 +26,24 @@ bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
+}
+
+constexpr float kCaptionGap = 8.f;
+constexpr float kCaptionFontSize = 16.f;
+
+engine::Label* caption(engine::Node* parent, const std::string& text) {
+    engine::Label* l = engine::Label::createWithTrueType(text, kit::kFieldFont, kCaptionFontSize);
+    l->setAnchorPoint({1.f, 0.5f});
+    parent->addChild(l);
+    return l;
+}
+
+float leftEdgeOf(const engine::Node* node) {
+    return node->getPositionX() - node->getAnchorPoint().x * node->getContentSize().width * node->getScale();
+}
+
+float rightEdgeOf(const engine::Node* node) {
+    return leftEdgeOf(node) + node->getContentSize().width * node->getScale();
 }
 
 engine::Label* label(engine::Node* parent, const std::string& font, const std::string& text, const engine::Point& at) {
@@ -47,6 +68,8 @@ BoxInfoGame* BoxInfoGame::createBoxInfo() {
 }
 
 bool BoxInfoGame::initBoxInfo() {
+    // The card takes every touch while it shows: what it covers is dimmed, as behind every modal box.
+    addChild(engine::ColorLayer::create(kit::kDimShade), -1);
     card_ = engine::Sprite::createWithSpriteFrameName("box-info-game.png");
     card_->setPosition({400, 240});
     addChild(card_, 0, 1);
@@ -70,6 +93,11 @@ bool BoxInfoGame::initBoxInfo() {
               label(card_, kFont, "", {517, 204})};
     money_ = label(card_, kFont, "", {225, 274});
     money_->setAnchorPoint({0.f, 0.5f});
+    // The card's picture carries no words: each number gets a caption before it.
+    captions_ = {caption(card_, kit::tr("level")), caption(card_, kit::tr("info_money")),
+                 caption(card_, kit::tr("achieve_0")), caption(card_, kit::tr("achieve_1")),
+                 caption(card_, kit::tr("achieve_2"))};
+    placeCaptions();
 
     close_ = VornButtonSprite::createWithSpriteFrameName("button-close-box-cr.png", DARKEN);
     close_->setPosition({card.width - 5, card.height - 5});
@@ -139,6 +167,29 @@ void BoxInfoGame::showBox(const ClientPlayerInfoEX_s* player, const ClientPlayer
     if (player->avatarId != 0) {
         avatar_->setSpriteFrameByName("avatar (" + std::to_string(player->avatarId) + ").png");
     }
+    fitAvatar();
+    placeCaptions();
+}
+
+void BoxInfoGame::placeCaptions() {
+    const std::array<engine::Label*, 5> numbers = {level_, money_, stats_[0], stats_[1], stats_[2]};
+    // What stands left of each caption on its row; a caption shrinks rather than reach it.
+    const std::array<const engine::Node*, 5> before = {name_, avatar_, nullptr, stats_[0], stats_[1]};
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const float right = leftEdgeOf(numbers[i]) - kCaptionGap;
+        const float left = before[i] != nullptr ? rightEdgeOf(before[i]) + kCaptionGap : kCaptionGap;
+        kit::fitLabelWidth(captions_[i], right - left);
+        captions_[i]->setPosition({right, numbers[i]->getPositionY()});
+    }
+}
+
+// The name sits at a fixed place under the avatar's centre: a tall avatar
+// picture shrinks to end above it rather than run behind it.
+void BoxInfoGame::fitAvatar() {
+    const float half = avatar_->getContentSize().height / 2;
+    const float nameTop = name_->getPositionY() + name_->getContentSize().height * name_->getScale() / 2;
+    const float room = avatar_->getPositionY() - nameTop - 2;
+    avatar_->setScale(half > room && half > 0 ? std::max(0.f, room / half) : 1.f);
 }
 
 void BoxInfoGame::setType(int kind) {

@@ -47,9 +47,14 @@ public:
     engine::Label* getLevelLabel() const { return level_; }
     engine::Label* getStatLabel(int i) const { return stats_[static_cast<std::size_t>(i)]; }
     engine::Sprite* getAvatar() const { return avatar_; }
+    // The caption before the level (0), the money (1) and statistic i (2 + i).
+    engine::Label* getCaption(int i) const { return captions_[static_cast<std::size_t>(i)]; }
 
 private:
     static void enable(VornButtonSprite* button, bool on);
+    // Each caption ends a gap before its number, which may have changed width.
+    void placeCaptions();
+    void fitAvatar();
 
     engine::Sprite* card_ = nullptr;
     VornButtonSprite* kick_ = nullptr;
@@ -61,5 +66,6 @@ private:
     engine::Label* level_ = nullptr;
     engine::Label* money_ = nullptr;
     std::array<engine::Label*, 3> stats_{};
+    std::array<engine::Label*, 5> captions_{};  // level, money, the three statistics
     std::array<VornSprite*, 3> badges_{};
 };

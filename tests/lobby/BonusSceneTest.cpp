@@ -108,7 +108,7 @@ TEST_F(BonusTest, TheBackKeyDuringTheSpinLeavesAndThePrizeStays) {
     ASSERT_TRUE(settle());
     driver.stepSeconds(1.0);
     backKey();
-    EXPECT_NE(stepUntilRunning<MainScene>(), nullptr);
+    EXPECT_NE(stepUntilRunning<BonusScene>(), nullptr) << "back to the bonus menu it came from";
     EXPECT_EQ(GameInfo::mUserInfo.balance(), 150u);
 }
 
@@ -121,13 +121,13 @@ TEST_F(BonusTest, ADrawAnsweredAfterTheWheelWasLeftIsDropped) {
     tap(wheel->startButton);
     ASSERT_TRUE(server.waitForRequests(1));
     backKey();
-    MainScene* menu = stepUntilRunning<MainScene>();
-    ASSERT_NE(menu, nullptr);
+    BonusScene* bonus = stepUntilRunning<BonusScene>();
+    ASSERT_NE(bonus, nullptr);
     server.release();
     ASSERT_TRUE(settle());
     driver.step(2);
     EXPECT_EQ(GameInfo::mUserInfo.balance(), 1000u);
-    EXPECT_EQ(noticeText(menu->noticeBox), "");
+    EXPECT_EQ(noticeText(bonus->noticeBox), "");
     EXPECT_TRUE(shell::mErrorCode_LuckyBonusScene.empty());
 }
 
@@ -183,16 +183,23 @@ TEST_F(BonusTest, ALostConnectionLeadsBackToTheLogin) {
     }
 }
 
-TEST_F(BonusTest, BackKeysOfTheLobbyScreensLeadToTheMainMenu) {
+TEST_F(BonusTest, BackKeysOfTheLobbyScreensLeadToTheScreenTheyCameFrom) {
     server.on(20, {derMessage(21, {{417, be32(0)}})});
     server.on(80, {derMessage(81, {{417, be32(0)}})});
-    const std::vector<std::string> screens = {kit::scenes::kBonus, kit::scenes::kLuckyBonus, kit::scenes::kTop};
-    for (const std::string& name : screens) {
-        SCOPED_TRACE(name);
-        run(kit::SceneRegistry::create(name));
+    struct Case {
+        const char* screen;
+        bool toBonus;  // else to the main menu
+    } cases[] = {{kit::scenes::kBonus, false}, {kit::scenes::kLuckyBonus, true}, {kit::scenes::kTop, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        run(kit::SceneRegistry::create(c.screen));
         ASSERT_TRUE(settle());
         backKey();
-        EXPECT_NE(stepUntilRunning<MainScene>(), nullptr);
+        if (c.toBonus) {
+            EXPECT_NE(stepUntilRunning<BonusScene>(), nullptr);
+        } else {
+            EXPECT_NE(stepUntilRunning<MainScene>(), nullptr);
+        }
         testsupport::resetEngine();
     }
 }

@@ -7,6 +7,7 @@
 #include "kit/Loading.h"
 #include "net/TcpClient.h"
 #include "net/messages/Records.h"
+#include "tests/lobby/ScreenBounds.h"
 #include "tests/lobby/ScreenFixture.h"
 
 using testsupport::be16;
@@ -320,6 +321,23 @@ TEST_F(RoomsTest, TheGridOpensAtTheRoomsFirstTablesAtTheTop) {
     const engine::Point firstAt = first->getParent()->convertToWorldSpace(first->getPosition());
     EXPECT_GT(firstAt.y, viewRect.midY()) << "table 1 sits in the view's upper half";
     EXPECT_LT(firstAt.y, viewRect.maxY());
+}
+
+TEST_F(RoomsTest, NoTableTileSeatOrBetReachesIntoTheRowAbove) {
+    server.on(204, {tableList(8, {}, tables.port())});
+    ChooseRoomScene* scene = openAtLastRoom(0);
+    ASSERT_TRUE(listShown(scene));
+    // Each tile with its seat markers, bet box and labels, row by row.
+    std::vector<const engine::Node*> rows[2];
+    for (std::size_t row = 0; row < 2; ++row)
+        for (std::size_t slot = 0; slot < 4; ++slot) {
+            const engine::Node* tile = tableButton(scene, row * 4 + slot);
+            ASSERT_NE(tile, nullptr);
+            rows[row].push_back(tile);
+            for (const engine::Node* child : tile->getChildren()) rows[row].push_back(child);
+        }
+    for (const engine::Node* upper : rows[0])
+        for (const engine::Node* lower : rows[1]) EXPECT_FALSE(lobbytest::overlapOnScreen(upper, lower));
 }
 
 TEST_F(RoomsTest, PlayNowJoinsTheTableTheAnswerNamesAndWithoutOneShowsANotice) {

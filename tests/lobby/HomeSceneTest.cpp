@@ -86,6 +86,17 @@ TEST_F(HomeSceneTest, EachLoginOutcomeShowsItsNoticeOrEntersTheLobby) {
     }
 }
 
+TEST_F(HomeSceneTest, TheRememberBoxSaysWhatItKeepsBesideItWithinItsPlace) {
+    HomeScene* home = open();
+    ASSERT_NE(home->rememberLabel, nullptr);
+    EXPECT_EQ(home->rememberLabel->getString(), "<remember_password>");
+    const engine::Rect text = worldBoundsOf(home->rememberLabel);
+    EXPECT_GE(text.minX(), worldBoundsOf(home->rememberBox).maxX()) << "right of the box";
+    // The forgot button is hidden at first but keeps its place on the same row.
+    EXPECT_LE(text.maxX(), worldBoundsOf(home->forgotButton).minX());
+    EXPECT_FALSE(overlapOnScreen(home->rememberLabel, home->loginButton));
+}
+
 TEST_F(HomeSceneTest, LoginWithoutAServerSaysThereIsNoConnection) {
     pointAt(ScriptedServer::unusedPort());
     HomeScene* home = open();

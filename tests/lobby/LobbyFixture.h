@@ -17,6 +17,7 @@
 #include "kit/BoxNotice.h"
 #include "kit/VornScene.h"
 #include "shell/HostBridge.h"
+#include "tests/lobby/ScreenBounds.h"
 #include "tests/shell/RuntimeFixture.h"
 #include "tests/support/FrameDriver.h"
 
@@ -29,12 +30,6 @@ using testsupport::DerParam;
 using testsupport::derMessage;
 using testsupport::derParams;
 using testsupport::ScriptedServer;
-
-// A node's own bounds (its content box, children aside) on the screen,
-// after every transform: the axis-aligned box around its four corners.
-engine::Rect worldBoundsOf(const engine::Node* node);
-// Whether two nodes' screen bounds overlap by more than a touching edge.
-bool overlapOnScreen(const engine::Node* a, const engine::Node* b);
 
 // What the host application would do, recorded.
 class FakeHost : public HostBridgeBackend {

@@ -270,6 +270,9 @@ TEST_F(MainSceneTest, TheMoreGroupOpensAndClosesAndIgnoresTouchesWhileMoving) {
     EXPECT_GT(menu->friendButton->getPositionY(), closedY);
     EXPECT_GT(menu->inventoryButton->getPositionY(), menu->friendButton->getPositionY());
     EXPECT_TRUE(menu->friendButton->isRegisteredTouch());
+    for (const VornButtonSprite* opened : {menu->friendButton, menu->inventoryButton})
+        for (const VornButtonSprite* play : {menu->normalButton, menu->rankButton})
+            EXPECT_FALSE(overlapOnScreen(opened, play)) << "the opened column lies clear of the play buttons";
     tap(menu->moreButton);
     driver.stepSeconds(MainScene::kMoreSeconds + 0.1);
     EXPECT_EQ(menu->friendButton->getPositionY(), closedY);

@@ -184,11 +184,13 @@ TEST_F(OnlineLobbyTest, AGuestReachesEveryScreenAndEachBackKeyLeadsWhereItShould
         menu = backToMenu();
         ASSERT_NE(menu, nullptr);
     }
-    // The lucky wheel is reached through the bonus list, and its back key too leads to the menu.
+    // The lucky wheel is reached through the bonus list; its back key leads back there, and that one's to the menu.
     BonusScene* bonus = enter<BonusScene>(menu->bonusButton);
     ASSERT_NE(bonus, nullptr);
     tap(bonus->rows[BonusScene::kLuckyRow]);
     ASSERT_NE(arrive<LuckyBonusScene>(), nullptr);
+    backKey();
+    ASSERT_NE(arrive<BonusScene>(), nullptr);
     menu = backToMenu();
     ASSERT_NE(menu, nullptr);
 

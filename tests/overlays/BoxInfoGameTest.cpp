@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine/Layer.h"
 #include "overlays/BoxInfo.h"
 #include "tests/support/RecordingRenderer.h"
 #include "tests/overlays/OverlayFixture.h"
@@ -27,6 +30,49 @@ protected:
     ClientPlayerInfoEX_s shown;
     int kicks = 0;
 };
+
+TEST_F(Card, EveryNumberHasACaptionBeforeItAndNoTextOrAvatarRunsIntoAnother) {
+    shown.avatarId = 3;
+    shown.infoNumber1 = 1234;
+    shown.infoNumber2 = 56;
+    shown.infoNumber3 = 987634;
+    box->showBox(&shown, nullptr);
+    // Every text of the card, and the avatar, in the card's own space.
+    std::vector<const engine::Node*> parts = {box->getNameLabel(), box->getLevelLabel(), box->getMoneyLabel(),
+                                             box->getAvatar()};
+    const engine::Label* numbers[] = {box->getLevelLabel(), box->getMoneyLabel(), box->getStatLabel(0),
+                                      box->getStatLabel(1), box->getStatLabel(2)};
+    for (int i = 0; i < 5; ++i) {
+        const engine::Label* caption = box->getCaption(i);
+        EXPECT_FALSE(caption->getString().empty()) << i;
+        const engine::Rect c = caption->getBoundingBox();
+        const engine::Rect n = numbers[i]->getBoundingBox();
+        EXPECT_LT(c.maxX(), n.minX()) << i;
+        EXPECT_NEAR(c.midY(), n.midY(), 0.5f) << i;
+        EXPECT_GE(c.minX(), 0.f) << i;
+        parts.push_back(caption);
+        if (i >= 2) parts.push_back(numbers[i]);
+    }
+    for (std::size_t a = 0; a < parts.size(); ++a)
+        for (std::size_t b = a + 1; b < parts.size(); ++b) {
+            const engine::Rect ra = parts[a]->getBoundingBox();
+            const engine::Rect rb = parts[b]->getBoundingBox();
+            const bool overlap = ra.minX() < rb.maxX() && rb.minX() < ra.maxX() && ra.minY() < rb.maxY() &&
+                                 rb.minY() < ra.maxY();
+            EXPECT_FALSE(overlap) << a << " and " << b << ": " << ra.minX() << "," << ra.minY() << " " << ra.size.width << "x" << ra.size.height << " / " << rb.minX() << "," << rb.minY() << " " << rb.size.width << "x" << rb.size.height;
+        }
+}
+
+TEST_F(Card, TheOpenCardDimsTheWholeScreenBehindIt) {
+    box->showBox(&shown, nullptr);
+    const auto* shade = dynamic_cast<const engine::ColorLayer*>(box->getChildren().front());
+    ASSERT_NE(shade, nullptr) << "drawn first, behind the card";
+    EXPECT_LT(shade->getLocalZOrder(), 0);
+    EXPECT_EQ(shade->getContentSize(), engine::Size(800, 480));
+    EXPECT_GT(shade->getOpacity(), 0);
+    box->closeBox();
+    EXPECT_FALSE(box->isVisible()) << "and goes with it";
+}
 
 TEST_F(Card, ActionsFollowWhoIsLooking) {
     ClientPlayerInfoEX_s host;
