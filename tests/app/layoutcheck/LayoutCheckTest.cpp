@@ -162,8 +162,9 @@ TEST(LayoutCheck, ARecordThatIsNotOneIsRefusedWithWhy) {
         "[{\"id\": 0, \"parent\": 0, \"kind\": \"label\", \"rect\": [0, 0, 1, 1]}]",
         "[{\"id\": 0, \"parent\": 7, \"kind\": \"label\", \"rect\": [0, 0, 1, 1]}]",
         "[{\"id\": 0, \"parent\": null, \"kind\": \"label\", \"rect\": [0, 0, 1]}]",
-        "[{\"id\": 0, \"parent\": 1, \"kind\": \"label\", \"rect\": [0, 0, 1, 1]},"
-        " {\"id\": 1, \"parent\": 0, \"kind\": \"label\", \"rect\": [0, 0, 1, 1]}]",
+        // Two nodes, each the other's parent: a cycle.
+        ("[{\"id\": 0, \"parent\": 1, \"kind\": \"label\", \"rect\": [0, 0, 1, 1]}, "
+         "{\"id\": 1, \"parent\": 0, \"kind\": \"label\", \"rect\": [0, 0, 1, 1]}]"),
         "[{\"id\": 0, \"parent\": null, \"kind\": \"label\", \"rect\": [0, 0, 1, 1]}",
         "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
     };
