@@ -140,7 +140,7 @@ bool ServerApp::startTableRole(std::string& note) {
         note = "no fish path file (map-fish) in " + options_.assetsDir + "; give one with --map-fish";
         return false;
     }
-    if (!gameData_.loadFiles(options_.assetsDir + "/data/fish-types.txt", path, note)) return false;
+    if (!gameData_.loadAssets(options_.assetsDir, path, note)) return false;
     tablePort_ = net_->listen(Role::Table, options_.host, static_cast<uint16_t>(options_.tablePort));
     if (tablePort_ < 0) {
         note = "cannot listen on the table port";
