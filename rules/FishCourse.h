@@ -25,7 +25,8 @@ struct FishCourseSpec {
 class FishCourse {
 public:
     static constexpr float kFrame = 1.f / 60.f;
-    static constexpr double kKeptSeconds = 6.0;
+    // Long enough for a stun (7 s) plus the tolerances.
+    static constexpr double kKeptSeconds = 10.0;
 
     explicit FishCourse(FishCourseSpec spec);
 

@@ -57,7 +57,7 @@ int FishSchedule::pickType() {
     return 15 + static_cast<int>(random_() % 6);
 }
 
-std::vector<ClientFishInfo_s> FishSchedule::makeBatch(TimePoint now) {
+std::vector<ClientFishInfo_s> FishSchedule::makeBatch(TimePoint now, int players) {
     dropExpired(now);
     std::vector<ClientFishInfo_s> batch;
     const std::vector<int>& paths = data_.pathNumbers();
@@ -91,6 +91,9 @@ std::vector<ClientFishInfo_s> FishSchedule::makeBatch(TimePoint now) {
             Fish fish;
             fish.id = id;
             fish.type = record.fishType;
+            fish.record = record;
+            fish.sent = now;
+            fish.players = players;
             fish.serial = ++serial_;
             fish.expires = now + seconds(pause + swim * kSteeringFactor + kReportSlack);
             living_[id] = fish;
@@ -98,7 +101,56 @@ std::vector<ClientFishInfo_s> FishSchedule::makeBatch(TimePoint now) {
             batch.push_back(record);
         }
     }
+    countChanges(batch);
     return batch;
+}
+
+void FishSchedule::countChanges(const std::vector<ClientFishInfo_s>& batch) {
+    // The client walks the batch from its end and pauses at every change
+    // of type.
+    if (batch.empty()) return;
+    int changes = 0;
+    std::uint8_t last = batch.back().fishType;
+    for (std::size_t i = batch.size(); i-- > 0;) {
+        if (batch[i].fishType != last) {
+            ++changes;
+            last = batch[i].fishType;
+        }
+        if (Fish* fish = findLiving(batch[i].fishId)) fish->changes = changes;
+    }
+}
+
+FishSchedule::Fish* FishSchedule::findLiving(std::uint8_t id) {
+    auto it = living_.find(id);
+    return it == living_.end() ? nullptr : &it->second;
+}
+
+FishSchedule::Fish* FishSchedule::find(std::uint8_t id, TimePoint now) {
+    Fish* fish = findLiving(id);
+    return fish && fish->expires > now ? fish : nullptr;
+}
+
+rules::FishCourse* FishSchedule::course(std::uint8_t id, TimePoint now) {
+    Fish* fish = find(id, now);
+    if (!fish) return nullptr;
+    if (!fish->course) {
+        const ClientFishInfo_s& r = fish->record;
+        rules::FishCourseSpec spec;
+        spec.route = rules::routeFor(data_.path(r.pathId), r.mirror, r.offsetX, r.offsetY);
+        spec.speed = data_.fishType(r.fishType).speed;
+        // The client takes the bias off the period and bursts small fish only.
+        if (r.fishType < 6 && r.burstPeriod != 0)
+            spec.burstPeriod = static_cast<float>(static_cast<std::uint8_t>(r.burstPeriod - kBurstBias));
+        spec.id = r.fishId;
+        spec.picture = data_.pictures().fishSize(r.fishType);
+        fish->course = std::make_shared<rules::FishCourse>(std::move(spec));
+    }
+    return fish->course.get();
+}
+
+void FishSchedule::stun(std::uint8_t id, TimePoint now) {
+    // A handful is all a fish can take in its life; more is a flood.
+    if (Fish* fish = find(id, now); fish && fish->stuns.size() < 8) fish->stuns.push_back(now);
 }
 
 bool FishSchedule::freeId(TimePoint now, std::uint8_t& out) {

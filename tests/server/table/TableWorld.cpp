@@ -58,6 +58,10 @@ void RecordingOutbox::send(ConnId conn, const MsgHeader& msg) {
 TableRules TableWorld::defaultRules() {
     TableRules rules;
     rules.randomSeed = 7;
+    // The world's shots aim anywhere: its tests are about matching, money
+    // and messages. The places of catches have their own tests, with the
+    // check on (CatchCheckTest.cpp).
+    rules.checkCatchPlaces = false;
     return rules;
 }
 
