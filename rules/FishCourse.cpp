@@ -15,6 +15,11 @@ constexpr double kLongestAge = 600.0;
 
 }  // namespace
 
+float burstPeriodOf(int fishType, std::uint8_t wireByte) {
+    if (fishType >= 6 || wireByte == 0) return 0.f;
+    return static_cast<float>(static_cast<std::uint8_t>(wireByte - 106));
+}
+
 FishCourse::FishCourse(FishCourseSpec spec) : spec_(std::move(spec)), ring_(kKeptFrames) {
     restart();
 }

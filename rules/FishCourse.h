@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "rules/FishMotion.h"
@@ -21,6 +22,10 @@ struct FishCourseSpec {
     long id = 0;
     Vec2 picture;             // the body's picture size
 };
+
+// The burst period a record's byte gives: the wire carries it with a bias
+// of 106 (modulo 256), and only small fish (types 1-5) burst.
+float burstPeriodOf(int fishType, std::uint8_t wireByte);
 
 class FishCourse {
 public:

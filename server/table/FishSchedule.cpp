@@ -138,9 +138,7 @@ rules::FishCourse* FishSchedule::course(std::uint8_t id, TimePoint now) {
         rules::FishCourseSpec spec;
         spec.route = rules::routeFor(data_.path(r.pathId), r.mirror, r.offsetX, r.offsetY);
         spec.speed = data_.fishType(r.fishType).speed;
-        // The client takes the bias off the period and bursts small fish only.
-        if (r.fishType < 6 && r.burstPeriod != 0)
-            spec.burstPeriod = static_cast<float>(static_cast<std::uint8_t>(r.burstPeriod - kBurstBias));
+    spec.burstPeriod = rules::burstPeriodOf(r.fishType, r.burstPeriod);
         spec.id = r.fishId;
         spec.picture = data_.pictures().fishSize(r.fishType);
         fish->course = std::make_shared<rules::FishCourse>(std::move(spec));

@@ -56,8 +56,7 @@ struct Client {
             rules::FishCourseSpec spec;
             spec.route = rules::routeFor(data.path(r.pathId), r.mirror, r.offsetX, r.offsetY);
             spec.speed = data.fishType(r.fishType).speed;
-            if (r.fishType < 6 && r.burstPeriod)
-                spec.burstPeriod = static_cast<float>(static_cast<std::uint8_t>(r.burstPeriod - 106));
+            spec.burstPeriod = rules::burstPeriodOf(r.fishType, r.burstPeriod);
             spec.id = r.fishId;
             spec.picture = data.pictures().fishSize(r.fishType);
             fish.push_back({r, delay + frameJitter(), std::make_shared<rules::FishCourse>(spec)});
