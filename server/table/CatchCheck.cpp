@@ -37,7 +37,6 @@ bool netCovers(FishSchedule& schedule, const GameData& data, const Shot& shot, s
     for (int halves = fewest; halves <= fish->changes; ++halves) {
         const double age = landed - fish->changes * perChange - 0.5 * halves;
         if (course->touches(net, tolerance.slackUnits, age - behind, age + ahead)) return true;
-
     }
     return false;
 }
