@@ -49,12 +49,37 @@ FishSchedule::FishSchedule(const GameData& data, std::size_t maxLiving, std::uin
                                              kReportSlack);
 }
 
+const FishSchedule::Band& FishSchedule::bandOf(int type) {
+    for (const Band& band : kBands)
+        if (type >= band.firstType && type <= band.lastType) return band;
+    return kBands[0];
+}
+
 int FishSchedule::pickType() {
-    // Mostly small fish, sometimes middle ones, rarely the big ones.
     const int roll = static_cast<int>(random_() % 100);
-    if (roll < 60) return 1 + static_cast<int>(random_() % 5);
-    if (roll < 92) return 6 + static_cast<int>(random_() % 9);
-    return 15 + static_cast<int>(random_() % 6);
+    int below = 0;
+    for (const Band& band : kBands) {
+        below += band.percent;
+        if (roll < below || &band == &kBands[kBands.size() - 1])
+            return band.firstType + static_cast<int>(random_() % static_cast<unsigned>(band.lastType - band.firstType + 1));
+    }
+    return 1;
+}
+
+int FishSchedule::schoolSize(int type) {
+    const Band& band = bandOf(type);
+    if (band.largestSchool <= band.smallestSchool) return band.smallestSchool;
+    return band.smallestSchool + static_cast<int>(random_() % static_cast<unsigned>(band.largestSchool - band.smallestSchool + 1));
+}
+
+rules::FishMix FishSchedule::typeMix() {
+    rules::FishMix mix{};
+    for (const Band& band : kBands) {
+        const int types = band.lastType - band.firstType + 1;
+        const double school = (band.smallestSchool + band.largestSchool) / 2.0;
+        for (int type = band.firstType; type <= band.lastType; ++type) mix[type] = band.percent / 100.0 / types * school;
+    }
+    return mix;
 }
 
 std::vector<ClientFishInfo_s> FishSchedule::makeBatch(TimePoint now, int players) {
@@ -65,7 +90,7 @@ std::vector<ClientFishInfo_s> FishSchedule::makeBatch(TimePoint now, int players
     const int schools = 1 + static_cast<int>(random_() % kMaxSchools);
     for (int school = 0; school < schools; ++school) {
         const int type = pickType();
-        const int size = type <= 5 ? 3 + static_cast<int>(random_() % 4) : type <= 14 ? 1 + static_cast<int>(random_() % 3) : 1;
+        const int size = schoolSize(type);
         const int path = paths[random_() % paths.size()];
         const std::uint8_t mirror = static_cast<std::uint8_t>(random_() % 4);
         // The client walks the batch from its end: schools before the last

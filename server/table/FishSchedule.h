@@ -17,6 +17,7 @@
 
 #include "net/messages/Records.h"
 #include "rules/FishCourse.h"
+#include "rules/ReturnToPlayer.h"
 #include "server/table/GameData.h"
 
 namespace server::table {
@@ -65,6 +66,9 @@ public:
     // The serial of the last fish spawned; fish after a join have larger ones.
     std::uint64_t lastSerial() const { return serial_; }
     std::size_t livingCount(TimePoint now) const;
+    // How often each type is sent, by fish count, as the schedule draws them.
+    static rules::FishMix typeMix();
+
     // How long any fish may live, batch pauses included.
     std::chrono::duration<double> longestLifetime() const { return longest_; }
 
@@ -74,7 +78,17 @@ private:
     Fish* findLiving(std::uint8_t id);
     void release(std::uint8_t id, TimePoint now);
     void dropExpired(TimePoint now);
+    // Mostly small fish in schools, sometimes middle ones, rarely the big
+    // ones alone: the types of a school and its size by band.
+    struct Band {
+        int percent;
+        int firstType, lastType;
+        int smallestSchool, largestSchool;
+    };
+    static constexpr std::array<Band, 3> kBands{{{60, 1, 5, 3, 6}, {32, 6, 14, 1, 3}, {8, 15, 20, 1, 1}}};
+    static const Band& bandOf(int type);
     int pickType();
+    int schoolSize(int type);
 
     const GameData& data_;
     std::size_t maxLiving_;
