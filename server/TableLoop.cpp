@@ -79,7 +79,7 @@ std::unique_ptr<TableLoop> TableLoop::ofItsOwn(const std::string& storePath, con
 
 void TableLoop::build(const TableLoopSetup& setup) {
     store_ = std::make_unique<LoopStore>(*sqlite_, *setup.money, *io_, setup.index, setup.count);
-    service_ = std::make_unique<table::TableService>(*store_, *setup.data, *this);
+    service_ = std::make_unique<table::TableService>(*store_, *setup.data, *this, setup.rules);
     sqlite_->setSeatListener(setup.seatChanged);
     ticker_ = std::make_unique<asio::steady_timer>(*io_);
 }
