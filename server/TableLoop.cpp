@@ -14,6 +14,7 @@ public:
     std::optional<table::Account> accountByToken(const std::string& token) override {
         return own_.accountByToken(token);
     }
+    bool tokenReplaced(const std::string& token) override { return own_.tokenReplaced(token); }
     std::optional<table::PlayerProfile> profile(table::AccountId account) override { return own_.profile(account); }
     std::optional<std::uint32_t> balance(table::AccountId account) override { return own_.balance(account); }
     std::optional<std::uint32_t> changeMoney(table::AccountId account, std::int64_t delta, table::MoneyReason reason,

@@ -114,6 +114,9 @@ private:
 
 namespace {
 
+// How long a replaced token is told apart from a bad one.
+constexpr int64_t kReplacedTokenSeconds = 24 * 3600;
+
 // Migration n takes the schema from version n to n + 1.
 const char* const kMigrations[] = {
     R"sql(
@@ -199,6 +202,14 @@ ALTER TABLE room ADD COLUMN win_fee_percent INTEGER NOT NULL DEFAULT 0;
     R"sql(
 ALTER TABLE session ADD COLUMN last_used INTEGER NOT NULL DEFAULT 0;
 UPDATE session SET last_used = strftime('%s','now');
+)sql",
+    // Tokens a newer login replaced, for a day: their holder is told of the
+    // double login (306257), not of a bad token.
+    R"sql(
+CREATE TABLE replaced_session (
+  token_hash TEXT PRIMARY KEY,
+  replaced_at INTEGER NOT NULL
+);
 )sql",
 };
 
@@ -389,9 +400,22 @@ Refusal SqliteStore::renameAccount(AccountId id, const std::string& name, const 
 
 std::string SqliteStore::openSession(AccountId id) {
     const std::string token = newToken();
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    Transaction tx(*this);
+    prepare("DELETE FROM replaced_session WHERE replaced_at < ?").bind(now - kReplacedTokenSeconds).run();
+    prepare("INSERT OR REPLACE INTO replaced_session (token_hash, replaced_at) "
+            "SELECT token_hash, ? FROM session WHERE account_id = ?")
+        .bind(now).bind(id).run();
     Statement s = prepare("INSERT OR REPLACE INTO session (token_hash, account_id, last_used) VALUES (?, ?, ?)");
-    s.bind(sha256Hex(token)).bind(id).bind(static_cast<int64_t>(std::time(nullptr)));
-    return s.run() ? token : std::string();
+    s.bind(sha256Hex(token)).bind(id).bind(now);
+    return s.run() && tx.commit() ? token : std::string();
+}
+
+bool SqliteStore::tokenReplaced(const std::string& token) {
+    if (token.empty() || token.size() > 128) return false;
+    Statement s = prepare("SELECT 1 FROM replaced_session WHERE token_hash = ?");
+    s.bind(sha256Hex(token));
+    return s.row();
 }
 
 std::optional<AccountId> SqliteStore::sessionAccount(const std::string& token) {

@@ -49,7 +49,7 @@ public:
     static std::unique_ptr<SqliteStore> inMemoryCopyOf(SqliteStore& source);
     ~SqliteStore() override;
 
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
     int schemaVersion();
     // PRAGMA integrity_check says "ok".
     bool integrityOk();
@@ -114,6 +114,7 @@ public:
 
     // The table role's part.
     std::optional<table::Account> accountByToken(const std::string& token) override;
+    bool tokenReplaced(const std::string& token) override;
     std::optional<table::PlayerProfile> profile(AccountId account) override;
     std::optional<uint32_t> balance(AccountId account) override;
     std::optional<uint32_t> changeMoney(AccountId account, int64_t delta, table::MoneyReason reason,

@@ -375,7 +375,8 @@ struct TableService::State {
         if (known != conns.end()) return;  // one join per connection
         const MpJoinTableMessageRequest request(&msg);
         const std::optional<Account> account = store.accountByToken(request.getTokenId());
-        if (!account) return refuseJoin(id, kJoinBadToken);
+        // A token a newer login replaced takes the client's double-login road.
+        if (!account) return refuseJoin(id, store.tokenReplaced(request.getTokenId()) ? kJoinDoubleLogin : kJoinBadToken);
         std::optional<ConnId> held;
         for (const auto& [otherId, other] : conns) {
             if (other.account.id != account->id) continue;

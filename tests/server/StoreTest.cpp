@@ -133,5 +133,22 @@ TEST(SqliteStoreFile, ATokenUnusedPastTheIdleLimitIsRevoked) {
     EXPECT_FALSE(store->accountByToken(token));
 }
 
+TEST(SqliteStoreFile, ANewLoginReplacesTheOldTokenWhichIsToldApartFromAnUnknownOne) {
+    auto store = openStore(":memory:");
+    ASSERT_TRUE(store);
+    server::NewAccount a;
+    a.name = "Twice001";
+    server::AccountId id = 0;
+    ASSERT_EQ(store->createAccount(a, &id), server::Refusal::None);
+    const std::string first = store->openSession(id);
+    EXPECT_FALSE(store->tokenReplaced(first));
+    const std::string second = store->openSession(id);
+    EXPECT_FALSE(store->accountByToken(first));
+    EXPECT_TRUE(store->tokenReplaced(first));
+    EXPECT_EQ(store->accountByToken(second)->id, id);
+    EXPECT_FALSE(store->tokenReplaced(second));
+    EXPECT_FALSE(store->tokenReplaced("never-issued"));
+}
+
 }  // namespace
 }  // namespace servertest
