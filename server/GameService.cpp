@@ -241,10 +241,39 @@ GameService::Reply GameService::registerAccount(const Request& r) {
     a.startBalance = config_.startBalance;
     if (!validAccountName(a.name)) return fail(code(T, 257), "a name is 6 to 12 letters and digits");
     if (!validDigest(a.passwordDigest)) return fail(code(T, 258), "bad password digest");
+    const std::string address = outbox_.addressOf(r.conn);
+    if (registrationsSpent(address)) return fail(code(T, 259), "too many registrations from this address");
     if (store_.createAccount(a, nullptr) != Refusal::None) return fail(code(T, 257), "name taken");
+    registered(address);
     RegisterMessageResponse ok;
     ok.setErrorCode(0);
     return reply(ok);
+}
+
+namespace {
+constexpr int64_t kRegistrationWindowSeconds = 3600;
+// Past this many addresses, those with no registration in the window go.
+constexpr std::size_t kRegistrationAddressesKept = 10000;
+}  // namespace
+
+bool GameService::registrationsSpent(const std::string& address) {
+    if (address.empty() || config_.registrationsPerAddressPerHour <= 0) return false;
+    const auto it = registrations_.find(address);
+    if (it == registrations_.end()) return false;
+    std::deque<int64_t>& times = it->second;
+    while (!times.empty() && now() - times.front() >= kRegistrationWindowSeconds) times.pop_front();
+    return times.size() >= static_cast<std::size_t>(config_.registrationsPerAddressPerHour);
+}
+
+void GameService::registered(const std::string& address) {
+    if (address.empty() || config_.registrationsPerAddressPerHour <= 0) return;
+    if (registrations_.size() >= kRegistrationAddressesKept) {
+        for (auto it = registrations_.begin(); it != registrations_.end();) {
+            if (it->second.empty() || now() - it->second.back() >= kRegistrationWindowSeconds) it = registrations_.erase(it);
+            else ++it;
+        }
+    }
+    registrations_[address].push_back(now());
 }
 
 GameService::Reply GameService::login(const Request& r) {

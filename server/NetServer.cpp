@@ -284,6 +284,11 @@ void NetServer::close(ConnId id, const char* why) {
     if (!conn->flushPosted) flush(conn);
 }
 
+std::string NetServer::addressOf(ConnId id) const {
+    const auto it = connections_.find(id);
+    return it == connections_.end() ? std::string() : it->second->address;
+}
+
 void NetServer::setIdleLimit(ConnId id, int seconds) {
     auto it = connections_.find(id);
     if (it == connections_.end()) return;

@@ -86,6 +86,7 @@ public:
     void sendToMany(const ConnId* conns, size_t count, const MsgHeader& msg);
     void close(ConnId conn, const char* why) override;
     void setIdleLimit(ConnId conn, int seconds) override;
+    std::string addressOf(ConnId conn) const override;
 
     size_t connectionCount() const { return connections_.size(); }
 

@@ -208,6 +208,7 @@ bool ServerApp::start(std::string& error) {
     }
     ServiceConfig config;
     config.clientKey = options_.clientKey;
+    config.registrationsPerAddressPerHour = options_.registrationsPerHour;
     config.tableHost = options_.host;
     config.tablePort = static_cast<uint16_t>(options_.tablePort);
     std::string note;

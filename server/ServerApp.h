@@ -39,6 +39,7 @@ struct ServerOptions {
     int tableLoops = 1;
     NetLimits limits;
     table::TableRules tableRules;  // the table role's figures and checks
+    int registrationsPerHour = 5;  // accounts one address may register in an hour (0: no limit)
 };
 
 // The client key from the client's own configuration keys: login.client_key

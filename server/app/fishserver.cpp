@@ -3,7 +3,7 @@
 // further ones on the table ports after the first).
 //   fishserver --data DIR [--host 127.0.0.1] [--game-port 1235]
 //              [--registration-port 1234] [--table-port 1236] [--table-loops 1]
-//              [--assets DIR] [--map-fish FILE] [--max-per-address N]
+//              [--assets DIR] [--map-fish FILE] [--max-per-address N] [--registrations-per-hour N]
 //              [--password-iterations N] [--sync-full]
 //   fishserver --rtp-report [--assets DIR] [--map-fish FILE]
 //              prints the table's return to players and ends
@@ -28,7 +28,7 @@ void usage() {
     std::printf(
         "usage: fishserver --data DIR [--host 127.0.0.1] [--game-port 1235] [--registration-port 1234]\n"
         "                  [--table-port 1236] [--table-loops 1] [--assets DIR] [--map-fish FILE]\n"
-        "                  [--max-per-address N]\n"
+        "                  [--max-per-address N] [--registrations-per-hour N]\n"
         "                  [--password-iterations N] [--sync-full]\n"
         "       fishserver --rtp-report [--assets DIR] [--map-fish FILE]\n");
 }
@@ -86,6 +86,8 @@ int main(int argc, char** argv) {
             options.passwordIterations = n;
         } else if (arg == "--table-loops" && ok) {
             ok = numberArg(value, 64, options.tableLoops) && options.tableLoops >= 1;
+        } else if (arg == "--registrations-per-hour" && ok) {
+            ok = numberArg(value, 1000000, options.registrationsPerHour);
         } else if (arg == "--max-per-address" && ok) {
             int n = 0;
             ok = numberArg(value, 100000, n) && n > 0;
