@@ -73,6 +73,9 @@ long decimal(const MsgHeader& msg, long tag) {
 uint32_t wireMoney(int64_t money) { return static_cast<uint32_t>(std::clamp<int64_t>(money, 0, UINT32_MAX)); }
 
 uint32_t code(long type, long tag) { return static_cast<uint32_t>((type + 100) * 1000 + tag); }
+// Not a field of any request: the server itself failed (its store could
+// not write), so that no refusal misleads the player.
+constexpr long kStoreFailureTag = 500;
 
 GameService::Reply fail(uint32_t error, const std::string& description) {
     GameService::Reply r;
@@ -243,7 +246,10 @@ GameService::Reply GameService::registerAccount(const Request& r) {
     if (!validDigest(a.passwordDigest)) return fail(code(T, 258), "bad password digest");
     const std::string address = outbox_.addressOf(r.conn);
     if (registrationsSpent(address)) return fail(code(T, 259), "too many registrations from this address");
-    if (store_.createAccount(a, nullptr) != Refusal::None) return fail(code(T, 257), "name taken");
+    const Refusal created = store_.createAccount(a, nullptr);
+    // A store that cannot write is the server's fault, not a taken name.
+    if (created == Refusal::StoreFailed) return fail(code(T, kStoreFailureTag), "the server could not store the account");
+    if (created != Refusal::None) return fail(code(T, 257), "name taken");
     registered(address);
     RegisterMessageResponse ok;
     ok.setErrorCode(0);
@@ -432,6 +438,7 @@ GameService::Reply GameService::cardTopUp(const Request& r) {
         case Refusal::None: break;
         case Refusal::Exhausted: return fail(code(T, 329), "too many card attempts today");
         case Refusal::AlreadyUsed: return fail(code(T, 284), "card already used");
+        case Refusal::StoreFailed: return fail(code(T, kStoreFailureTag), "the server could not store the card");
         default: return fail(code(T, 258), "card not accepted");
     }
     store_.addEvent(target, 1);

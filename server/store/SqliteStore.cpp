@@ -68,9 +68,15 @@ public:
         if (!stmt_) return false;
         const int rc = sqlite3_step(stmt_);
         if (rc == SQLITE_ROW) return true;
-        if (rc != SQLITE_DONE) failed_ = true;
+        if (rc != SQLITE_DONE) {
+            failed_ = true;
+            result_ = rc;
+        }
         return false;
     }
+    bool failed() const { return failed_ || !stmt_; }
+    // A constraint (a name taken) rather than a store that cannot write.
+    bool refusedByConstraint() const { return (result_ & 0xff) == SQLITE_CONSTRAINT; }
     // Runs to the end; true when it succeeded.
     bool run() {
         while (row()) {
@@ -90,6 +96,7 @@ private:
     bool* inUse_ = nullptr;
     int index_ = 0;
     bool failed_ = false;
+    int result_ = SQLITE_OK;
 };
 
 // BEGIN IMMEDIATE ... COMMIT; rolled back unless commit() was called.
@@ -97,6 +104,7 @@ class SqliteStore::Transaction {
 public:
     // The three statements come from the store's cache like every other.
     explicit Transaction(SqliteStore& store) : store_(store) { ok_ = store.prepare("BEGIN IMMEDIATE").run(); }
+    bool begun() const { return ok_; }
     ~Transaction() {
         if (ok_ && !done_) store_.prepare("ROLLBACK").run();
     }
@@ -269,6 +277,11 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, const Sq
     }
     sqlite3_wal_autocheckpoint(db, std::max(0, options.checkpointPages));
     if (!store->migrate(error)) return nullptr;
+    if (options.maxPageCount > 0) {
+        const std::string limit = "PRAGMA max_page_count = " + std::to_string(options.maxPageCount);
+        Statement s = store->prepare(limit.c_str());
+        s.run();
+    }
     return store;
 }
 
@@ -355,9 +368,14 @@ Refusal SqliteStore::createAccount(const NewAccount& account, AccountId* created
         account.passwordDigest.empty() ? std::string() : hashPassword(account.passwordDigest, options_.passwordIterations);
     s.bind(account.name).bind(hash).bind(account.guest ? 1 : 0).bind(account.deviceId).bind(account.cpid)
         .bind(account.email).bind(account.startBalance).bind(account.startBalance);
-    if (!s.run()) return Refusal::NameTaken;
+    if (!s.run()) return s.refusedByConstraint() ? Refusal::NameTaken : storeFailed("an account was not created");
     if (created) *created = sqlite3_last_insert_rowid(db_);
-    return tx.commit() ? Refusal::None : Refusal::Invalid;
+    return tx.commit() ? Refusal::None : storeFailed("an account was not created");
+}
+
+Refusal SqliteStore::storeFailed(const char* what) {
+    std::printf("store: %s: %s\n", what, sqlite3_errmsg(db_));
+    return Refusal::StoreFailed;
 }
 
 std::optional<Account> SqliteStore::accountWhere(const char* where, const std::string& key, int64_t number) {
@@ -693,6 +711,10 @@ MoneyOutcome SqliteStore::useCard(AccountId payer, AccountId target, const std::
     Statement s = prepare("SELECT telco, code_hash, amount, used_by IS NOT NULL FROM card WHERE serial = ?");
     s.bind(serial);
     const bool known = s.row() && s.text(0) == telco && s.text(1) == sha256Hex(serial + ":" + code);
+    if (!tx.begun() || (!known && s.failed())) {
+        out.refusal = storeFailed("a card was not read");
+        return out;
+    }
     if (!known || s.integer(3) != 0) {
         out.refusal = known ? Refusal::AlreadyUsed : Refusal::NotFound;
         tx.commit();
@@ -703,11 +725,11 @@ MoneyOutcome SqliteStore::useCard(AccountId payer, AccountId target, const std::
     const int64_t amount = s.integer(2);
     prepare("UPDATE card SET used_by = ?, used_at = strftime('%s','now') WHERE serial = ?").bind(target).bind(serial).run();
     if (!applyMoney(target, amount, MoneyReason::Card, telco + ":" + serial, out.balance)) {
-        out.refusal = Refusal::NotFound;
+        out.refusal = accountById(target) ? storeFailed("a card was not credited") : Refusal::NotFound;
         return out;
     }
     out.amount = amount;
-    if (!tx.commit()) out.refusal = Refusal::Invalid;
+    if (!tx.commit()) out.refusal = storeFailed("a card was not credited");
     return out;
 }
 
@@ -991,6 +1013,7 @@ table::CardOutcome SqliteStore::redeemCard(AccountId account, const table::CardR
     // The codes of the lobby's card request (type 160).
     if (used.refusal == Refusal::Exhausted) out.errorCode = 260329;
     else if (used.refusal == Refusal::AlreadyUsed) out.errorCode = 260284;
+    else if (used.refusal == Refusal::StoreFailed) out.errorCode = 260500;
     else if (!used.ok()) out.errorCode = 260258;
     out.balance = balance(account).value_or(0);
     return out;

@@ -37,6 +37,9 @@ struct SqliteOptions {
     // disk, and the commit that runs into one waits for it; the WAL starts
     // over only after a checkpoint that no writer ran alongside.
     int checkpointPages = 1000;
+    // The largest the file may grow, in pages (0: as large as the disk
+    // allows). Past it a write fails as on a full disk.
+    int64_t maxPageCount = 0;
 };
 
 class SqliteStore final : public Store {
@@ -136,6 +139,8 @@ private:
     SqliteStore(sqlite3* db, const SqliteOptions& options);
     bool migrate(std::string& error);
     bool exec(const char* sql);
+    // Prints why the store could not write and gives the refusal for it.
+    Refusal storeFailed(const char* what);
     Statement prepare(const char* sql);
     // The ledger row and the balance in the caller's transaction.
     // False, with nothing written, when the balance would leave 0..most.
