@@ -162,6 +162,11 @@ const GameService::Row* GameService::findRow(Role role, long type) const {
 
 void GameService::onMessage(ConnId conn, Role role, const MsgHeader& msg) {
     const Row* row = findRow(role, msg.msgType);
+    // An unknown type ends a request connection, unlike the table's, which
+    // skips one: a request connection carries one request and its reply,
+    // and the client sends no type this port does not know, so an unknown
+    // one is a peer that is not our client; the table connection is long
+    // and carries types the client does send that must change nothing.
     if (!row) {
         std::printf("server: connection %llu sent unknown type %ld, closing\n", static_cast<unsigned long long>(conn),
                     msg.msgType);

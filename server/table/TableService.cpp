@@ -440,7 +440,10 @@ struct TableService::State {
         Handler handler;
     };
     // One row per request of the table connection. 180, 242 and 98 are
-    // never the client's: they are in no row and so change nothing.
+    // never the client's: they are in no row and so change nothing. A type
+    // in no row is skipped, not fatal: the connection lives for a whole
+    // game, and closing it would cost the player the seat (the request
+    // ports, one request a connection, close on one instead).
     static const std::vector<Row>& rows() {
         static const std::vector<Row> kRows = {
             {MpFireBulletMessageRequest::kMsgType, Stamps::Defaults, &State::fire},
