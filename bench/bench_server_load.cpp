@@ -1,6 +1,7 @@
 // The table server under load on loopback: 1000 guests at 250 normal-room
 // tables (and two smaller loads), each firing ten shots a second and claiming a catch per answered
-// shot. Reported: the p50 and p99 time from a 212 to its 228, and the server
+// shot; and the cost of the catch check, with aimed shots, against the same
+// server without it. Reported: the p50 and p99 time from a 212 to its 228, and the server
 // threads' CPU time (event loop and store) per 1000 messages (received and sent) while shooting,
 // against a bare Asio echo server measured in the same run with the same
 // players and shots (cost_ratio = server / echo per message).
@@ -174,6 +175,82 @@ void BM_RelayAgainstEcho(benchmark::State& state) {
     // Fewer shots than players x rate x seconds would mean the players themselves fell behind.
     state.counters["echo_shots"] = static_cast<double>(echo.load.shots);
 }
+// One server, started fresh in its own folder, under the load; its every
+// thread's CPU counted.
+Measured measureServer(const server::ServerOptions& base, server::load::LoadOptions load, std::string& error) {
+    char folder[] = "/tmp/bench_server_XXXXXX";
+    const char* made = mkdtemp(folder);
+    if (!made) {
+        error = "no temporary folder";
+        return {};
+    }
+    server::ServerOptions options = base;
+    options.dataDir = std::string(made) + "/data";
+    server::ServerApp app(options);
+    Measured m;
+    if (!app.start(error) || app.tablePort() <= 0) {
+        if (error.empty()) error = "the table port is not served";
+        std::filesystem::remove_all(made);
+        return m;
+    }
+    std::thread loop([&app] { app.run(); });
+    load.gamePort = app.gamePort();
+    std::vector<pthread_t> serverThreads = app.helperThreads();
+    serverThreads.push_back(loop.native_handle());
+    m = measure(load, serverThreads);
+    app.stop();
+    loop.join();
+    std::filesystem::remove_all(made);
+    return m;
+}
+
+// The cost of checking every catch against the server's own fish: the same
+// aimed load (players that aim at fish and claim what they aimed at) on a
+// server with the check and on one without, in the same run, alternating.
+void BM_CatchCheckCost(benchmark::State& state) {
+    const int players = static_cast<int>(state.range(0));
+    server::ServerOptions options;
+    options.gamePort = options.registrationPort = options.tablePort = 0;
+    options.clientKey = kKey;
+    options.assetsDir = FISHSERVER_ASSETS_DIR;
+    options.limits.maxPerAddress = 2 * players + 100;
+    options.tableLoops = kTableLoops;
+    auto field = std::make_shared<server::load::LoadField>();
+    std::string error;
+    if (!field->load(FISHSERVER_ASSETS_DIR, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    server::load::LoadOptions load;
+    load.players = players;
+    load.tables = static_cast<int>(state.range(1));
+    load.seconds = kSeconds;
+    load.threads = 4;
+    load.clientKey = kKey;
+    load.field = field;
+    Measured with, without;
+    for (auto _ : state) {
+        server::ServerOptions checked = options;
+        checked.tableRules.checkCatchPlaces = true;
+        server::ServerOptions unchecked = options;
+        unchecked.tableRules.checkCatchPlaces = false;
+        with = measureServer(checked, load, error);
+        without = measureServer(unchecked, load, error);
+    }
+    if (!with.load.ok || !without.load.ok) state.SkipWithError(error.empty() ? "a load did not run" : error.c_str());
+    state.counters["checked_p99_ms"] = with.load.p99Ms;
+    state.counters["unchecked_p99_ms"] = without.load.p99Ms;
+    state.counters["checked_p50_ms"] = with.load.p50Ms;
+    state.counters["unchecked_p50_ms"] = without.load.p50Ms;
+    state.counters["checked_us_per_1000_msgs"] = with.cpuPer1000;
+    state.counters["unchecked_us_per_1000_msgs"] = without.cpuPer1000;
+    state.counters["check_cost_ratio"] = without.cpuPer1000 > 0 ? with.cpuPer1000 / without.cpuPer1000 : 0;
+    state.counters["checked_claims"] = static_cast<double>(with.load.claims);
+    state.counters["checked_catches"] = static_cast<double>(with.load.catches);
+    state.counters["unchecked_catches"] = static_cast<double>(without.load.catches);
+}
+BENCHMARK(BM_CatchCheckCost)->Args({1000, 250})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The goal's size first, then smaller ones that show where the server keeps up.
 BENCHMARK(BM_RelayAgainstEcho)->Args({1000, 250})->Args({500, 125})->Args({250, 63})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,19 +1,21 @@
 // The process's one parsed outline document: the fish paths of "map-fish"
 // (bodies "map<n>", each a list of vertices) and polygon outlines of
-// sprites. The table parses the file when it opens and reads a path for
-// every fish it launches. Vertices are fractions of the body's width, from
-// the bottom-left corner of its box. Engine thread only.
+// sprites, read by the game's shared path file reader (rules::PathFile)
+// and mapped here onto a node's box. The table parses the file when it
+// opens and reads a path for every fish it launches. Vertices are fractions
+// of the body's width, from the bottom-left corner of its box. Engine
+// thread only.
 //
 // Outside input: a damaged file, a missing body, nesting deeper than
 // kMaxDepth, or a vertex that is not an object of numbers each give a line
 // on standard output and no points; nothing in a file can end the process.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Geometry.h"
+#include "rules/PathFile.h"
 
 namespace engine {
 class Node;
@@ -23,7 +25,7 @@ class JsonParser {
 public:
     // Deeper documents are refused before parsing: the parser's value tree
     // is freed recursively, so depth must be bounded.
-    static constexpr int kMaxDepth = 32;
+    static constexpr int kMaxDepth = rules::PathFile::kMaxDepth;
 
     static JsonParser& getInstance();
 
@@ -48,7 +50,6 @@ public:
 
 private:
     JsonParser();
-    struct Document;
-    std::unique_ptr<Document> doc_;
+    rules::PathFile doc_;
     std::string parsedPath_;
 };

@@ -162,6 +162,11 @@ const GameService::Row* GameService::findRow(Role role, long type) const {
 
 void GameService::onMessage(ConnId conn, Role role, const MsgHeader& msg) {
     const Row* row = findRow(role, msg.msgType);
+    // An unknown type ends a request connection, unlike the table's, which
+    // skips one: a request connection carries one request and its reply,
+    // and the client sends no type this port does not know, so an unknown
+    // one is a peer that is not our client; the table connection is long
+    // and carries types the client does send that must change nothing.
     if (!row) {
         std::printf("server: connection %llu sent unknown type %ld, closing\n", static_cast<unsigned long long>(conn),
                     msg.msgType);
@@ -243,10 +248,42 @@ GameService::Reply GameService::registerAccount(const Request& r) {
     a.startBalance = config_.startBalance;
     if (!validAccountName(a.name)) return fail(Code::RegisterNameRefused, "a name is 6 to 12 letters and digits");
     if (!validDigest(a.passwordDigest)) return fail(Code::RegisterBadPassword, "bad password digest");
-    if (store_.createAccount(a, nullptr) != Refusal::None) return fail(Code::RegisterNameRefused, "name taken");
+    const std::string address = outbox_.addressOf(r.conn);
+    if (registrationsSpent(address)) return fail(Code::RegisterTooMany, "too many registrations from this address");
+    const Refusal created = store_.createAccount(a, nullptr);
+    // A store that cannot write is the server's fault, not a taken name.
+    if (created == Refusal::StoreFailed) return fail(Code::RegisterStoreFailed, "the server could not store the account");
+    if (created != Refusal::None) return fail(Code::RegisterNameRefused, "name taken");
+    registered(address);
     RegisterMessageResponse ok;
     ok.setErrorCode(0);
     return reply(ok);
+}
+
+namespace {
+constexpr int64_t kRegistrationWindowSeconds = 3600;
+// Past this many addresses, those with no registration in the window go.
+constexpr std::size_t kRegistrationAddressesKept = 10000;
+}  // namespace
+
+bool GameService::registrationsSpent(const std::string& address) {
+    if (address.empty() || config_.registrationsPerAddressPerHour <= 0) return false;
+    const auto it = registrations_.find(address);
+    if (it == registrations_.end()) return false;
+    std::deque<int64_t>& times = it->second;
+    while (!times.empty() && now() - times.front() >= kRegistrationWindowSeconds) times.pop_front();
+    return times.size() >= static_cast<std::size_t>(config_.registrationsPerAddressPerHour);
+}
+
+void GameService::registered(const std::string& address) {
+    if (address.empty() || config_.registrationsPerAddressPerHour <= 0) return;
+    if (registrations_.size() >= kRegistrationAddressesKept) {
+        for (auto it = registrations_.begin(); it != registrations_.end();) {
+            if (it->second.empty() || now() - it->second.back() >= kRegistrationWindowSeconds) it = registrations_.erase(it);
+            else ++it;
+        }
+    }
+    registrations_[address].push_back(now());
 }
 
 GameService::Reply GameService::login(const Request& r) {
@@ -404,6 +441,8 @@ GameService::Reply GameService::cardTopUp(const Request& r) {
             return fail(Code::CardAttemptsExhausted, "too many card attempts today");
         case Refusal::AlreadyUsed:
             return fail(Code::CardSerialRefused, "card already used");
+        case Refusal::StoreFailed:
+            return fail(Code::CardStoreFailed, "the server could not store the card");
         default:
             return fail(Code::CardRefused, "card not accepted");
     }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <random>
@@ -39,6 +40,8 @@ struct ServiceConfig {
     std::string smsSyntax = "FISH";
     int64_t startBalance = 50000;
     int giftCodeAttemptsPerDay = 10;
+    // Accounts one address may register in an hour (0: no limit).
+    int registrationsPerAddressPerHour = 5;
 };
 
 class GameService {
@@ -91,6 +94,10 @@ private:
     Reply refuse(const Request& r);
     Reply login(const Request& r);
     Reply registerAccount(const Request& r);
+    // True when the address has registered its hour's share; notes a new
+    // registration with registered().
+    bool registrationsSpent(const std::string& address);
+    void registered(const std::string& address);
     Reply updateAccount(const Request& r);
     Reply playerDetails(const Request& r);
     Reply ping(const Request& r);
@@ -122,6 +129,9 @@ private:
     ServiceConfig config_;
     TableDirectory* tables_ = nullptr;
     std::function<int64_t()> clock_;
+    // The times of each address's registrations in the last hour. In memory:
+    // a restart forgets them, as it forgets nothing that holds money.
+    std::map<std::string, std::deque<int64_t>> registrations_;
     std::mt19937 random_;
 
     // Open table lists (204 connections): who watches which room.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <deque>
+#include <optional>
 
 #include "net/FrameDecoder.h"
 
@@ -31,8 +32,10 @@ public:
     bool closing = false;  // no more reads; closed once the queue is empty
     bool closed = false;
     int idleSeconds;
-    // A read only notes the time; the sweep closes connections silent past their limit.
-    IdleClock::time_point lastHeard;
+    // A read only notes the times; the sweep closes connections silent past
+    // their limit, or whose message under way began too long ago.
+    IdleClock::time_point lastHeard;  // the last whole message (or the accept)
+    std::optional<IdleClock::time_point> partialSince;
 };
 
 bool AddressCount::take(const std::string& address, int most, int& held) {
@@ -144,12 +147,17 @@ void NetServer::sweepIdle() {
         if (ec || stopped_) return;
         const IdleClock::time_point now = IdleClock::now();
         std::vector<std::shared_ptr<Connection>> silent;
+        std::vector<std::shared_ptr<Connection>> slow;
+        const auto wholeMessage = std::chrono::seconds(limits_.wholeMessageSeconds);
         for (const auto& [id, conn] : connections_) {
-            if (conn->idleSeconds > 0 && now - conn->lastHeard >= std::chrono::seconds(conn->idleSeconds)) {
+            if (conn->partialSince && limits_.wholeMessageSeconds > 0 && now - *conn->partialSince >= wholeMessage) {
+                slow.push_back(conn);
+            } else if (conn->idleSeconds > 0 && now - conn->lastHeard >= std::chrono::seconds(conn->idleSeconds)) {
                 silent.push_back(conn);
             }
         }
         for (auto& conn : silent) drop(conn, "idle limit");
+        for (auto& conn : slow) drop(conn, "message not whole within its time limit");
         if (!connections_.empty()) sweepIdle();
     });
 }
@@ -161,8 +169,16 @@ void NetServer::read(std::shared_ptr<Connection> conn) {
             drop(conn, nullptr);
             return;
         }
-        conn->lastHeard = IdleClock::now();
+        const IdleClock::time_point now = IdleClock::now();
         const net::FrameDecoder::Status status = conn->decoder.feed(conn->readBuffer.data(), n);
+        // Any byte does not count as being heard: only a whole message does,
+        // and the message under way must be whole within its limit.
+        if (conn->decoder.ready() > 0) {
+            conn->lastHeard = now;
+            conn->partialSince.reset();
+        }
+        if (conn->decoder.buffered() == 0) conn->partialSince.reset();
+        else if (!conn->partialSince) conn->partialSince = now;
         // Messages decoded before bad bytes are still served, in order.
         while (net::MsgPtr msg = conn->decoder.next()) {
             sink_.onMessage(conn->id, conn->role, *msg);
@@ -266,6 +282,11 @@ void NetServer::close(ConnId id, const char* why) {
     conn->closing = true;
     // A posted flush sends what is queued and then ends the connection.
     if (!conn->flushPosted) flush(conn);
+}
+
+std::string NetServer::addressOf(ConnId id) const {
+    const auto it = connections_.find(id);
+    return it == connections_.end() ? std::string() : it->second->address;
 }
 
 void NetServer::setIdleLimit(ConnId id, int seconds) {

@@ -34,6 +34,10 @@ struct NetLimits {
     int maxPerAddress = 64;
     int requestIdleSeconds = 30;
     int tableIdleSeconds = 35;
+    // A message must arrive whole within this from its first byte, so that
+    // a peer that trickles bytes cannot hold its connection for ever; the
+    // idle limits count from the last whole message.
+    int wholeMessageSeconds = 10;
 };
 
 // Open connections per address, shared by the transports of one server
@@ -82,6 +86,7 @@ public:
     void sendToMany(const ConnId* conns, size_t count, const MsgHeader& msg);
     void close(ConnId conn, const char* why) override;
     void setIdleLimit(ConnId conn, int seconds) override;
+    std::string addressOf(ConnId conn) const override;
 
     size_t connectionCount() const { return connections_.size(); }
 

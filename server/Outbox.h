@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "net/MsgEnvelope.h"
 
@@ -25,6 +26,8 @@ public:
     virtual void close(ConnId conn, const char* why) = 0;
     // Seconds of silence after which the connection is closed (0: never).
     virtual void setIdleLimit(ConnId conn, int seconds) = 0;
+    // The peer's address; empty where the transport has none (tests).
+    virtual std::string addressOf(ConnId conn) const { return {}; }
 };
 
 }  // namespace server

@@ -125,7 +125,7 @@ ServerApp::~ServerApp() {
 
 table::TableService* ServerApp::tables() { return tableLoops_.empty() ? nullptr : &tableLoops_.front()->service(); }
 
-bool ServerApp::startTableRole(std::string& note) {
+ServerApp::TableRole ServerApp::startTableRole(std::string& note) {
     std::string path = options_.mapFishPath;
     if (path.empty()) {
         for (const char* candidate : {"/map-fish", "/map-fish.json", "/data/map-fish", "/data/map-fish.json"}) {
@@ -138,18 +138,19 @@ bool ServerApp::startTableRole(std::string& note) {
     }
     if (path.empty()) {
         note = "no fish path file (map-fish) in " + options_.assetsDir + "; give one with --map-fish";
-        return false;
+        return TableRole::NoData;
     }
-    if (!gameData_.loadFiles(options_.assetsDir + "/data/fish-types.txt", path, note)) return false;
+    if (!gameData_.loadAssets(options_.assetsDir, path, note)) return TableRole::NoData;
     tablePort_ = net_->listen(Role::Table, options_.host, static_cast<uint16_t>(options_.tablePort));
     if (tablePort_ < 0) {
-        note = "cannot listen on the table port";
-        return false;
+        note = "cannot listen on the table port " + std::to_string(options_.tablePort);
+        return TableRole::Failed;
     }
     TableLoopSetup setup;
     setup.count = std::max(1, options_.tableLoops);
     setup.money = storeThread_.get();
     setup.data = &gameData_;
+    setup.rules = options_.tableRules;
     setup.addresses = net_->addressCount();
     // The lobby pushes a table's new occupancy to the room's open lists.
     const auto publish = [this](const table::TableKey& key) {
@@ -163,10 +164,10 @@ bool ServerApp::startTableRole(std::string& note) {
         const uint16_t port = options_.tablePort > 0 ? static_cast<uint16_t>(tablePort_ + setup.index) : 0;
         std::unique_ptr<TableLoop> loop =
             TableLoop::ofItsOwn(storePath_, storeOptions_, options_.limits, options_.host, port, setup, note);
-        if (!loop) return false;
+        if (!loop) return TableRole::Failed;
         tableLoops_.push_back(std::move(loop));
     }
-    return true;
+    return TableRole::Served;
 }
 
 bool ServerApp::start(std::string& error) {
@@ -207,10 +208,18 @@ bool ServerApp::start(std::string& error) {
     }
     ServiceConfig config;
     config.clientKey = options_.clientKey;
+    config.registrationsPerAddressPerHour = options_.registrationsPerHour;
     config.tableHost = options_.host;
     config.tablePort = static_cast<uint16_t>(options_.tablePort);
     std::string note;
-    const bool tablesServed = startTableRole(note);
+    const TableRole role = startTableRole(note);
+    // A port that is taken stops the start: a server without the table
+    // role its operator asked for would look healthy and serve no table.
+    if (role == TableRole::Failed) {
+        error = note;
+        return false;
+    }
+    const bool tablesServed = role == TableRole::Served;
     if (tablesServed) {
         // Lobby replies name each room's table loop by the port it is bound to.
         config.tablePort = static_cast<uint16_t>(tablePort_);

@@ -38,6 +38,8 @@ struct ServerOptions {
     // on a thread of its own with the next table port (see TableLoop).
     int tableLoops = 1;
     NetLimits limits;
+    table::TableRules tableRules;  // the table role's figures and checks
+    int registrationsPerHour = 5;  // accounts one address may register in an hour (0: no limit)
 };
 
 // The client key from the client's own configuration keys: login.client_key
@@ -85,7 +87,10 @@ public:
     class TableLink;
 
 private:
-    bool startTableRole(std::string& note);
+    // Failed: a port could not be bound; NoData: no usable path file, so
+    // the table port is not served (the ready line says so).
+    enum class TableRole { Served, NoData, Failed };
+    TableRole startTableRole(std::string& note);
 
     ServerOptions options_;
     asio::io_context io_;

@@ -14,6 +14,7 @@ public:
     std::optional<table::Account> accountByToken(const std::string& token) override {
         return own_.accountByToken(token);
     }
+    bool tokenReplaced(const std::string& token) override { return own_.tokenReplaced(token); }
     std::optional<table::PlayerProfile> profile(table::AccountId account) override { return own_.profile(account); }
     std::optional<std::uint32_t> balance(table::AccountId account) override { return own_.balance(account); }
     std::optional<std::uint32_t> changeMoney(table::AccountId account, std::int64_t delta, table::MoneyReason reason,
@@ -79,7 +80,7 @@ std::unique_ptr<TableLoop> TableLoop::ofItsOwn(const std::string& storePath, con
 
 void TableLoop::build(const TableLoopSetup& setup) {
     store_ = std::make_unique<LoopStore>(*sqlite_, *setup.money, *io_, setup.index, setup.count);
-    service_ = std::make_unique<table::TableService>(*store_, *setup.data, *this);
+    service_ = std::make_unique<table::TableService>(*store_, *setup.data, *this, setup.rules);
     sqlite_->setSeatListener(setup.seatChanged);
     ticker_ = std::make_unique<asio::steady_timer>(*io_);
 }

@@ -31,6 +31,7 @@ struct TableLoopSetup {
     int count = 1;
     StoreThread* money = nullptr;
     const table::GameData* data = nullptr;
+    table::TableRules rules;
     // Called on the loop's thread after a seat of one of its tables changed.
     std::function<void(const table::TableKey&)> seatChanged;
     // The server's count of connections per address, which a loop of its own shares.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kit/VornSupport.h"
+#include "rules/FishRoute.h"
 
 namespace table {
 
@@ -60,22 +61,14 @@ bool checkRectCollide(const engine::Rect& a, const engine::Rect& b, float angleA
 }
 
 FishRoute routeFor(const std::vector<engine::Point>& shape, const ClientFishInfo_s& info) {
+    std::vector<rules::Vec2> points;
+    points.reserve(shape.size());
+    for (const engine::Point& p : shape) points.push_back({p.x, p.y});
+    const rules::FishRoute shared = rules::routeFor(points, info.mirror, info.offsetX, info.offsetY);
     FishRoute route;
-    if (shape.empty()) return route;
-    for (std::size_t i = shape.size(); i-- > 0;) {
-        route.waypoints.push_back(shape[i]);
-        if (i > 0) route.waypoints.push_back((shape[i] + shape[i - 1]) * 0.5f);
-    }
-    // Only bits 1 and 0 count: a byte of 5 must not stretch the path.
-    const float mx = static_cast<float>(((info.mirror >> 1) & 1) * 2 - 1);
-    const float my = static_cast<float>((info.mirror & 1) * 2 - 1);
-    for (engine::Point& p : route.waypoints) p = {(p.x - 400.f) * mx + 400.f, (p.y - 240.f) * my + 240.f};
-    const engine::Point last = route.waypoints.back();
-    const float dx = last.x < 0 ? -static_cast<float>(info.offsetX) : static_cast<float>(info.offsetX);
-    const float dy = last.y < 0 ? -static_cast<float>(info.offsetY) : static_cast<float>(info.offsetY);
-    route.start = {last.x + dx, last.y + dy};
-    const engine::Point shift{dx / 2, dy / 2};
-    for (engine::Point& p : route.waypoints) p = p + shift;
+    route.waypoints.reserve(shared.waypoints.size());
+    for (const rules::Vec2& p : shared.waypoints) route.waypoints.push_back({p.x, p.y});
+    route.start = {shared.start.x, shared.start.y};
     return route;
 }
 

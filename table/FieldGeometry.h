@@ -30,10 +30,8 @@ std::array<engine::Point, 4> turnedOutline(const engine::Rect& rect, float angle
 
 bool checkRectCollide(const engine::Rect& a, const engine::Rect& b, float angleA, float angleB, bool rotated);
 
-// A fish's way across the table from a path shape and its record: the shape
-// walked backwards with a midpoint between every two points, mirrored by the
-// record's bits 1 (x) and 0 (y), pulled half-way towards the start point,
-// which lies the record's offsets further out than the path's last point.
+// A fish's way across the table from a path shape and its record, as the
+// server also builds it (rules::routeFor), in the table's points.
 struct FishRoute {
     std::vector<engine::Point> waypoints;  // the last entry is the first target
     engine::Point start;

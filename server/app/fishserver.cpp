@@ -3,8 +3,10 @@
 // further ones on the table ports after the first).
 //   fishserver --data DIR [--host 127.0.0.1] [--game-port 1235]
 //              [--registration-port 1234] [--table-port 1236] [--table-loops 1]
-//              [--assets DIR] [--map-fish FILE] [--max-per-address N]
+//              [--assets DIR] [--map-fish FILE] [--max-per-address N] [--registrations-per-hour N]
 //              [--password-iterations N] [--sync-full]
+//   fishserver --rtp-report [--assets DIR] [--map-fish FILE]
+//              prints the table's return to players and ends
 // Prints one line when it accepts connections; SIGTERM and SIGINT end it
 // cleanly (the store is closed after the last transaction).
 #include <csignal>
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "server/ServerApp.h"
+#include "server/table/ReturnReport.h"
 
 #ifndef FISHSERVER_ASSETS_DIR
 #define FISHSERVER_ASSETS_DIR "assets"
@@ -25,8 +28,9 @@ void usage() {
     std::printf(
         "usage: fishserver --data DIR [--host 127.0.0.1] [--game-port 1235] [--registration-port 1234]\n"
         "                  [--table-port 1236] [--table-loops 1] [--assets DIR] [--map-fish FILE]\n"
-        "                  [--max-per-address N]\n"
-        "                  [--password-iterations N] [--sync-full]\n");
+        "                  [--max-per-address N] [--registrations-per-hour N]\n"
+        "                  [--password-iterations N] [--sync-full]\n"
+        "       fishserver --rtp-report [--assets DIR] [--map-fish FILE]\n");
 }
 
 bool numberArg(const char* text, long max, int& out) {
@@ -37,15 +41,34 @@ bool numberArg(const char* text, long max, int& out) {
     return true;
 }
 
+// The development rooms' ratios (a room level's ratio is the level plus
+// one) and the highest gun level a table accepts.
+int printReturnReport(const server::ServerOptions& options) {
+    server::table::GameData data;
+    std::string error;
+    const std::string paths = options.mapFishPath.empty() ? options.assetsDir + "/map-fish" : options.mapFishPath;
+    if (!data.loadAssets(options.assetsDir, paths, error)) {
+        std::printf("fishserver: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%s", server::table::returnReport(data, {1, 2, 3, 4}, 7).c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     server::ServerOptions options;
     options.assetsDir = FISHSERVER_ASSETS_DIR;
+    bool rtpReport = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--sync-full") {
             options.fullSync = true;
+            continue;
+        }
+        if (arg == "--rtp-report") {
+            rtpReport = true;
             continue;
         }
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -63,6 +86,8 @@ int main(int argc, char** argv) {
             options.passwordIterations = n;
         } else if (arg == "--table-loops" && ok) {
             ok = numberArg(value, 64, options.tableLoops) && options.tableLoops >= 1;
+        } else if (arg == "--registrations-per-hour" && ok) {
+            ok = numberArg(value, 1000000, options.registrationsPerHour);
         } else if (arg == "--max-per-address" && ok) {
             int n = 0;
             ok = numberArg(value, 100000, n) && n > 0;
@@ -74,6 +99,7 @@ int main(int argc, char** argv) {
         }
         ++i;
     }
+    if (rtpReport) return printReturnReport(options);
     if (options.dataDir.empty()) {
         usage();
         return 2;

@@ -4,6 +4,7 @@
 #include <sys/time.h>
 
 #include <algorithm>
+#include <cctype>
 #include <asio.hpp>
 #include <atomic>
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "net/FrameDecoder.h"
 #include "net/messages/LegacyMessages.h"
 #include "net/messages/MpMessages.h"
+#include "rules/NetGeometry.h"
 
 namespace server::load {
 namespace {
@@ -33,6 +35,11 @@ constexpr size_t kFishKept = 64;
 // server that fell behind is still answering its backlog), at most kDrain.
 constexpr auto kQuiet = std::chrono::seconds(2);
 constexpr auto kDrain = std::chrono::seconds(10);
+
+std::string lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
 
 // Encodes through a buffer the caller keeps, so a shot costs no 20 KiB allocation.
 std::string encode(const MsgHeader* msg, std::vector<char>& scratch) {
@@ -197,9 +204,13 @@ private:
     void handle(const MsgHeader& msg) {
         if (firing_) ++tally_.received;
         switch (msg.msgType) {
-            case 195:
-                settle(MpJoinTableMessageResponse(&msg).getErrorCode() == 0);
+            case 195: {
+                const MpJoinTableMessageResponse join(&msg);
+                for (const ClientPlayerInfo_s& p : join.getPlayerList())
+                    if (lowered(p.name) == lowered(account_.name)) seatIndex_ = p.position;
+                settle(join.getErrorCode() == 0);
                 break;
+            }
             case 231:
                 remember(MpListFishesNotify(&msg).getFishList());
                 break;
@@ -226,19 +237,31 @@ private:
         // Matched by the target point, unique among a player's open shots: a
         // refused shot gets no relay, so the shots before the match are dropped.
         const MpPoint_s at = relay.getBulletPosition();
-        while (!sent_.empty() && !(sent_.front().first == at)) sent_.pop_front();
+        while (!sent_.empty() && !(sent_.front().at == at)) sent_.pop_front();
         if (sent_.empty()) return;
         ++tally_.answered;
-        tally_.latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent_.front().second).count());
+        tally_.latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent_.front().sent).count());
+        const int aimedAt = sent_.front().fish;
         sent_.pop_front();
-        claim();
+        if (options_.field) {
+            if (aimedAt >= 0) claim(static_cast<uint8_t>(aimedAt));
+        } else {
+            claimSeen();
+        }
     }
 
     void remember(const std::vector<ClientFishInfo_s>& batch) {
         const Clock::time_point now = Clock::now();
-        for (const ClientFishInfo_s& f : batch) {
+        // Only the batch's last school swims at once, with no pause whose
+        // length depends on the client's own draws: those are the fish the
+        // player aims at.
+        const uint8_t lastType = batch.empty() ? 0 : batch.back().fishType;
+        bool lastSchool = true;
+        for (std::size_t i = batch.size(); i-- > 0;) {
+            const ClientFishInfo_s& f = batch[i];
+            lastSchool = lastSchool && f.fishType == lastType;
             forget(f.fishId);
-            living_.push_back({f.fishId, now});
+            living_.push_back({f.fishId, now, lastSchool && options_.field ? options_.field->course(f) : nullptr});
         }
         if (living_.size() > kFishKept) living_.erase(living_.begin(), living_.end() - kFishKept);
     }
@@ -247,19 +270,48 @@ private:
                       living_.end());
     }
 
-    // One claim per answered shot, naming a fish the table sent lately, as a client whose bullet hit would.
-    void claim() {
-        if (echo_) return;
-        const Clock::time_point now = Clock::now();
+    void dropOldFish(Clock::time_point now) {
         living_.erase(std::remove_if(living_.begin(), living_.end(),
                                      [now](const Fish& f) { return now - f.seen > kFishMemory; }),
                       living_.end());
+    }
+
+    // One claim per answered shot, naming a fish the table sent lately.
+    void claimSeen() {
+        if (echo_) return;
+        dropOldFish(Clock::now());
         if (living_.empty()) return;
+        claim(living_[random_() % living_.size()].id);
+    }
+
+    void claim(uint8_t id) {
+        if (echo_) return;
         MpDeadFishMessageRequest report;
-        report.setFishList({living_[random_() % living_.size()].id});
+        report.setFishList({id});
         report.addTableDefaults(seat_.gameId, seat_.level, seat_.tableId, seat_.roomId, account_.token);
         ++tally_.claims;
         write(encode(report.getMsg(), scratch_));
+    }
+
+    // A target where a fish will be when the bullet lands, and that fish;
+    // none when no fish it can follow swims on the field.
+    bool aim(MpPoint_s& at, int& fish) {
+        const Clock::time_point now = Clock::now();
+        dropOldFish(now);
+        const rules::Vec2 muzzle = rules::seatFirePoint(seatIndex_);
+        for (int tries = 0; tries < 3 && !living_.empty(); ++tries) {
+            Fish& f = living_[random_() % living_.size()];
+            if (!f.course) continue;
+            // The relay leaves about now; the bullet lands a flight later.
+            const double age = std::chrono::duration<double>(now - f.seen).count();
+            rules::Vec2 target = f.course->positionAt(age);
+            for (int i = 0; i < 3; ++i) target = f.course->positionAt(age + rules::flightSeconds(muzzle, target));
+            if (target.x < 30 || target.x > 770 || target.y < 30 || target.y > 450) continue;
+            at = {static_cast<uint16_t>(target.x + 0.5f), static_cast<uint16_t>(target.y + 0.5f)};
+            fish = f.id;
+            return true;
+        }
+        return false;
     }
 
     void schedule() {
@@ -276,14 +328,20 @@ private:
 
     void fire() {
         // Points walk the screen so that no two open shots of a player share one.
-        const MpPoint_s at{static_cast<uint16_t>(100 + sequence_ % 600), static_cast<uint16_t>(80 + (sequence_ / 600) % 320)};
+        MpPoint_s at{static_cast<uint16_t>(100 + sequence_ % 600), static_cast<uint16_t>(80 + (sequence_ / 600) % 320)};
         ++sequence_;
+        int fish = -1;
+        if (options_.field && aim(at, fish)) {
+            // Relays are matched by their point: an aimed point must not be
+            // one of an open shot's.
+            while (std::any_of(sent_.begin(), sent_.end(), [&at](const Shot& s) { return s.at == at; })) ++at.x;
+        }
         MpFireBulletMessageRequest shot;
         shot.setBulletPosition(at);
         shot.setGunLevel(1);
         shot.addTableDefaults(seat_.gameId, seat_.level, seat_.tableId, seat_.roomId, account_.token);
         std::string bytes = encode(shot.getMsg(), scratch_);
-        sent_.emplace_back(at, Clock::now());
+        sent_.push_back({at, Clock::now(), fish});
         ++tally_.shots;
         write(bytes);
     }
@@ -309,6 +367,12 @@ private:
     struct Fish {
         uint8_t id;
         Clock::time_point seen;
+        std::shared_ptr<rules::FishCourse> course;  // only for fish it aims at
+    };
+    struct Shot {
+        MpPoint_s at;
+        Clock::time_point sent;
+        int fish;  // the fish aimed at; -1 for none
     };
 
     const LoadOptions& options_;
@@ -325,7 +389,8 @@ private:
     std::vector<char> scratch_;
     std::string pending_, inFlight_;
     bool writing_ = false;
-    std::deque<std::pair<MpPoint_s, Clock::time_point>> sent_;
+    std::deque<Shot> sent_;
+    int seatIndex_ = 0;
     std::vector<Fish> living_;
     uint32_t sequence_ = 0;
     Clock::time_point next_, end_;

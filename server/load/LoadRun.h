@@ -4,13 +4,17 @@
 // reporting one catch claim for each of its own shots the table relays.
 // The fishload program and the load benchmark run it. The players share a
 // few event-loop threads (never a thread each) and every wait is bounded.
-// Builds on net/ alone, so that it measures a server from the outside.
+// Builds on net/ and rules/ alone, so that it measures a server from the
+// outside.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "server/load/LoadField.h"
 
 namespace server::load {
 
@@ -34,6 +38,11 @@ struct LoadOptions {
     // Called on the calling thread just before the first shot and just after
     // the last reply has been read: the span the figures cover.
     std::function<void()> onFiringStarts, onFiringEnded;
+    // With a field, players aim at fish where every client shows them and
+    // claim the fish they aimed at, as an honest client whose net caught
+    // it; without, they shoot anywhere and claim a fish seen lately (the
+    // server's catch check refuses most of those).
+    std::shared_ptr<const LoadField> field;
 };
 
 struct LoadResult {

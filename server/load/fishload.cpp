@@ -89,6 +89,11 @@ int main(int argc, char** argv) {
         std::printf("fishload: no client key (--client-key, FISHTABLE_CLIENT_KEY or login.client_key)\n");
         return 2;
     }
+    // The players aim at fish and claim what they aimed at, as clients do.
+    auto field = std::make_shared<server::load::LoadField>();
+    std::string fieldError;
+    if (field->load(assets, fieldError)) o.field = field;
+    else std::printf("fishload: %s; shooting without aim\n", fieldError.c_str());
     const server::load::LoadResult r = server::load::runLoad(o);
     std::printf("players %d seated %d shots %llu relays %llu answered %llu claims %llu catches %llu p50 %.3f ms p99 %.3f ms\n",
                 o.players, r.seated, static_cast<unsigned long long>(r.shots), static_cast<unsigned long long>(r.relays),

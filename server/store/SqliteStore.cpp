@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "server/codes/ServerCodes.h"
+#include "server/Catalogue.h"
 #include "server/store/Secrets.h"
 
 namespace server {
@@ -68,9 +69,15 @@ public:
         if (!stmt_) return false;
         const int rc = sqlite3_step(stmt_);
         if (rc == SQLITE_ROW) return true;
-        if (rc != SQLITE_DONE) failed_ = true;
+        if (rc != SQLITE_DONE) {
+            failed_ = true;
+            result_ = rc;
+        }
         return false;
     }
+    bool failed() const { return failed_ || !stmt_; }
+    // A constraint (a name taken) rather than a store that cannot write.
+    bool refusedByConstraint() const { return (result_ & 0xff) == SQLITE_CONSTRAINT; }
     // Runs to the end; true when it succeeded.
     bool run() {
         while (row()) {
@@ -90,6 +97,7 @@ private:
     bool* inUse_ = nullptr;
     int index_ = 0;
     bool failed_ = false;
+    int result_ = SQLITE_OK;
 };
 
 // BEGIN IMMEDIATE ... COMMIT; rolled back unless commit() was called.
@@ -97,6 +105,7 @@ class SqliteStore::Transaction {
 public:
     // The three statements come from the store's cache like every other.
     explicit Transaction(SqliteStore& store) : store_(store) { ok_ = store.prepare("BEGIN IMMEDIATE").run(); }
+    bool begun() const { return ok_; }
     ~Transaction() {
         if (ok_ && !done_) store_.prepare("ROLLBACK").run();
     }
@@ -113,6 +122,9 @@ private:
 };
 
 namespace {
+
+// How long a replaced token is told apart from a bad one.
+constexpr int64_t kReplacedTokenSeconds = 24 * 3600;
 
 // Migration n takes the schema from version n to n + 1.
 const char* const kMigrations[] = {
@@ -200,6 +212,14 @@ ALTER TABLE room ADD COLUMN win_fee_percent INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE session ADD COLUMN last_used INTEGER NOT NULL DEFAULT 0;
 UPDATE session SET last_used = strftime('%s','now');
 )sql",
+    // Tokens a newer login replaced, for a day: their holder is told of the
+    // double login (306257), not of a bad token.
+    R"sql(
+CREATE TABLE replaced_session (
+  token_hash TEXT PRIMARY KEY,
+  replaced_at INTEGER NOT NULL
+);
+)sql",
 };
 
 constexpr int kMigrationCount = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));
@@ -258,6 +278,11 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, const Sq
     }
     sqlite3_wal_autocheckpoint(db, std::max(0, options.checkpointPages));
     if (!store->migrate(error)) return nullptr;
+    if (options.maxPageCount > 0) {
+        const std::string limit = "PRAGMA max_page_count = " + std::to_string(options.maxPageCount);
+        Statement s = store->prepare(limit.c_str());
+        s.run();
+    }
     return store;
 }
 
@@ -344,9 +369,14 @@ Refusal SqliteStore::createAccount(const NewAccount& account, AccountId* created
         account.passwordDigest.empty() ? std::string() : hashPassword(account.passwordDigest, options_.passwordIterations);
     s.bind(account.name).bind(hash).bind(account.guest ? 1 : 0).bind(account.deviceId).bind(account.cpid)
         .bind(account.email).bind(account.startBalance).bind(account.startBalance);
-    if (!s.run()) return Refusal::NameTaken;
+    if (!s.run()) return s.refusedByConstraint() ? Refusal::NameTaken : storeFailed("an account was not created");
     if (created) *created = sqlite3_last_insert_rowid(db_);
-    return tx.commit() ? Refusal::None : Refusal::Invalid;
+    return tx.commit() ? Refusal::None : storeFailed("an account was not created");
+}
+
+Refusal SqliteStore::storeFailed(const char* what) {
+    std::printf("store: %s: %s\n", what, sqlite3_errmsg(db_));
+    return Refusal::StoreFailed;
 }
 
 std::optional<Account> SqliteStore::accountWhere(const char* where, const std::string& key, int64_t number) {
@@ -389,9 +419,22 @@ Refusal SqliteStore::renameAccount(AccountId id, const std::string& name, const 
 
 std::string SqliteStore::openSession(AccountId id) {
     const std::string token = newToken();
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    Transaction tx(*this);
+    prepare("DELETE FROM replaced_session WHERE replaced_at < ?").bind(now - kReplacedTokenSeconds).run();
+    prepare("INSERT OR REPLACE INTO replaced_session (token_hash, replaced_at) "
+            "SELECT token_hash, ? FROM session WHERE account_id = ?")
+        .bind(now).bind(id).run();
     Statement s = prepare("INSERT OR REPLACE INTO session (token_hash, account_id, last_used) VALUES (?, ?, ?)");
-    s.bind(sha256Hex(token)).bind(id).bind(static_cast<int64_t>(std::time(nullptr)));
-    return s.run() ? token : std::string();
+    s.bind(sha256Hex(token)).bind(id).bind(now);
+    return s.run() && tx.commit() ? token : std::string();
+}
+
+bool SqliteStore::tokenReplaced(const std::string& token) {
+    if (token.empty() || token.size() > 128) return false;
+    Statement s = prepare("SELECT 1 FROM replaced_session WHERE token_hash = ?");
+    s.bind(sha256Hex(token));
+    return s.row();
 }
 
 std::optional<AccountId> SqliteStore::sessionAccount(const std::string& token) {
@@ -669,6 +712,10 @@ MoneyOutcome SqliteStore::useCard(AccountId payer, AccountId target, const std::
     Statement s = prepare("SELECT telco, code_hash, amount, used_by IS NOT NULL FROM card WHERE serial = ?");
     s.bind(serial);
     const bool known = s.row() && s.text(0) == telco && s.text(1) == sha256Hex(serial + ":" + code);
+    if (!tx.begun() || (!known && s.failed())) {
+        out.refusal = storeFailed("a card was not read");
+        return out;
+    }
     if (!known || s.integer(3) != 0) {
         out.refusal = known ? Refusal::AlreadyUsed : Refusal::NotFound;
         tx.commit();
@@ -679,11 +726,11 @@ MoneyOutcome SqliteStore::useCard(AccountId payer, AccountId target, const std::
     const int64_t amount = s.integer(2);
     prepare("UPDATE card SET used_by = ?, used_at = strftime('%s','now') WHERE serial = ?").bind(target).bind(serial).run();
     if (!applyMoney(target, amount, MoneyReason::Card, telco + ":" + serial, out.balance)) {
-        out.refusal = Refusal::NotFound;
+        out.refusal = accountById(target) ? storeFailed("a card was not credited") : Refusal::NotFound;
         return out;
     }
     out.amount = amount;
-    if (!tx.commit()) out.refusal = Refusal::Invalid;
+    if (!tx.commit()) out.refusal = storeFailed("a card was not credited");
     return out;
 }
 
@@ -818,6 +865,14 @@ void SqliteStore::setConfig(const std::string& key, const std::string& value) {
 
 namespace {
 constexpr int kTableItemType = 3;  // inventory kind of the table items 200 and 201
+constexpr uint32_t kBlockKickItem = 203;
+
+// The anti-kick item is bought in the shop, which keeps it as a shop item
+// (kind 2); the table must count it where the shop put it, or a bought
+// anti-kick never protects its owner.
+int inventoryKindOf(uint32_t itemId) {
+    return itemId == kBlockKickItem ? kItem : kTableItemType;
+}
 
 table::SeatRecord readSeat(const SqliteStore::Statement& s, int first) {
     table::SeatRecord seat;
@@ -863,7 +918,7 @@ void SqliteStore::clearAllSeats() { exec("DELETE FROM seat"); }
 void SqliteStore::giveTableItem(AccountId id, uint32_t itemId, uint32_t count) {
     prepare("INSERT INTO inventory (account_id, item_id, type, count) VALUES (?1, ?2, ?3, ?4) "
             "ON CONFLICT (account_id, item_id, type) DO UPDATE SET count = count + ?4")
-        .bind(id).bind(itemId).bind(kTableItemType).bind(count).run();
+        .bind(id).bind(itemId).bind(inventoryKindOf(itemId)).bind(count).run();
 }
 
 std::optional<table::Account> SqliteStore::accountByToken(const std::string& token) {
@@ -905,14 +960,14 @@ std::optional<uint32_t> SqliteStore::changeMoney(AccountId account, int64_t delt
 
 uint32_t SqliteStore::itemCount(AccountId account, uint32_t itemId) {
     Statement s = prepare("SELECT count FROM inventory WHERE account_id = ? AND item_id = ? AND type = ?");
-    s.bind(account).bind(itemId).bind(kTableItemType);
+    s.bind(account).bind(itemId).bind(inventoryKindOf(itemId));
     return s.row() ? static_cast<uint32_t>(std::max<int64_t>(0, s.integer(0))) : 0;
 }
 
 bool SqliteStore::takeItem(AccountId account, uint32_t itemId) {
     Statement s = prepare(
         "UPDATE inventory SET count = count - 1 WHERE account_id = ? AND item_id = ? AND type = ? AND count > 0");
-    s.bind(account).bind(itemId).bind(kTableItemType);
+    s.bind(account).bind(itemId).bind(inventoryKindOf(itemId));
     return s.run() && s.changes() == 1;
 }
 
@@ -961,6 +1016,8 @@ table::CardOutcome SqliteStore::redeemCard(AccountId account, const table::CardR
         out.errorCode = codes::number(codes::Code::CardAttemptsExhausted);
     else if (used.refusal == Refusal::AlreadyUsed)
         out.errorCode = codes::number(codes::Code::CardSerialRefused);
+    else if (used.refusal == Refusal::StoreFailed)
+        out.errorCode = codes::number(codes::Code::CardStoreFailed);
     else if (!used.ok())
         out.errorCode = codes::number(codes::Code::CardRefused);
     out.balance = balance(account).value_or(0);

@@ -37,6 +37,9 @@ struct SqliteOptions {
     // disk, and the commit that runs into one waits for it; the WAL starts
     // over only after a checkpoint that no writer ran alongside.
     int checkpointPages = 1000;
+    // The largest the file may grow, in pages (0: as large as the disk
+    // allows). Past it a write fails as on a full disk.
+    int64_t maxPageCount = 0;
 };
 
 class SqliteStore final : public Store {
@@ -49,7 +52,7 @@ public:
     static std::unique_ptr<SqliteStore> inMemoryCopyOf(SqliteStore& source);
     ~SqliteStore() override;
 
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
     int schemaVersion();
     // PRAGMA integrity_check says "ok".
     bool integrityOk();
@@ -114,6 +117,7 @@ public:
 
     // The table role's part.
     std::optional<table::Account> accountByToken(const std::string& token) override;
+    bool tokenReplaced(const std::string& token) override;
     std::optional<table::PlayerProfile> profile(AccountId account) override;
     std::optional<uint32_t> balance(AccountId account) override;
     std::optional<uint32_t> changeMoney(AccountId account, int64_t delta, table::MoneyReason reason,
@@ -135,6 +139,8 @@ private:
     SqliteStore(sqlite3* db, const SqliteOptions& options);
     bool migrate(std::string& error);
     bool exec(const char* sql);
+    // Prints why the store could not write and gives the refusal for it.
+    Refusal storeFailed(const char* what);
     Statement prepare(const char* sql);
     // The ledger row and the balance in the caller's transaction.
     // False, with nothing written, when the balance would leave 0..most.

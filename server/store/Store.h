@@ -133,7 +133,8 @@ enum class Refusal {
     NotEnoughMoney,
     AlreadyUsed,    // gift code by this account, card by anyone, draw today
     Exhausted,      // gift code out of uses, too many card attempts
-    Invalid         // a value outside what the operation accepts
+    Invalid,        // a value outside what the operation accepts
+    StoreFailed     // the store could not write (a full disk): nothing changed
 };
 struct MoneyOutcome {
     Refusal refusal = Refusal::None;

@@ -49,15 +49,40 @@ FishSchedule::FishSchedule(const GameData& data, std::size_t maxLiving, std::uin
                                              kReportSlack);
 }
 
-int FishSchedule::pickType() {
-    // Mostly small fish, sometimes middle ones, rarely the big ones.
-    const int roll = static_cast<int>(random_() % 100);
-    if (roll < 60) return 1 + static_cast<int>(random_() % 5);
-    if (roll < 92) return 6 + static_cast<int>(random_() % 9);
-    return 15 + static_cast<int>(random_() % 6);
+const FishSchedule::Band& FishSchedule::bandOf(int type) {
+    for (const Band& band : kBands)
+        if (type >= band.firstType && type <= band.lastType) return band;
+    return kBands[0];
 }
 
-std::vector<ClientFishInfo_s> FishSchedule::makeBatch(TimePoint now) {
+int FishSchedule::pickType() {
+    const int roll = static_cast<int>(random_() % 100);
+    int below = 0;
+    for (const Band& band : kBands) {
+        below += band.percent;
+        if (roll < below || &band == &kBands[kBands.size() - 1])
+            return band.firstType + static_cast<int>(random_() % static_cast<unsigned>(band.lastType - band.firstType + 1));
+    }
+    return 1;
+}
+
+int FishSchedule::schoolSize(int type) {
+    const Band& band = bandOf(type);
+    if (band.largestSchool <= band.smallestSchool) return band.smallestSchool;
+    return band.smallestSchool + static_cast<int>(random_() % static_cast<unsigned>(band.largestSchool - band.smallestSchool + 1));
+}
+
+rules::FishMix FishSchedule::typeMix() {
+    rules::FishMix mix{};
+    for (const Band& band : kBands) {
+        const int types = band.lastType - band.firstType + 1;
+        const double school = (band.smallestSchool + band.largestSchool) / 2.0;
+        for (int type = band.firstType; type <= band.lastType; ++type) mix[type] = band.percent / 100.0 / types * school;
+    }
+    return mix;
+}
+
+std::vector<ClientFishInfo_s> FishSchedule::makeBatch(TimePoint now, int players) {
     dropExpired(now);
     std::vector<ClientFishInfo_s> batch;
     const std::vector<int>& paths = data_.pathNumbers();
@@ -65,7 +90,7 @@ std::vector<ClientFishInfo_s> FishSchedule::makeBatch(TimePoint now) {
     const int schools = 1 + static_cast<int>(random_() % kMaxSchools);
     for (int school = 0; school < schools; ++school) {
         const int type = pickType();
-        const int size = type <= 5 ? 3 + static_cast<int>(random_() % 4) : type <= 14 ? 1 + static_cast<int>(random_() % 3) : 1;
+        const int size = schoolSize(type);
         const int path = paths[random_() % paths.size()];
         const std::uint8_t mirror = static_cast<std::uint8_t>(random_() % 4);
         // The client walks the batch from its end: schools before the last
@@ -91,6 +116,9 @@ std::vector<ClientFishInfo_s> FishSchedule::makeBatch(TimePoint now) {
             Fish fish;
             fish.id = id;
             fish.type = record.fishType;
+            fish.record = record;
+            fish.sent = now;
+            fish.players = players;
             fish.serial = ++serial_;
             fish.expires = now + seconds(pause + swim * kSteeringFactor + kReportSlack);
             living_[id] = fish;
@@ -98,7 +126,54 @@ std::vector<ClientFishInfo_s> FishSchedule::makeBatch(TimePoint now) {
             batch.push_back(record);
         }
     }
+    countChanges(batch);
     return batch;
+}
+
+void FishSchedule::countChanges(const std::vector<ClientFishInfo_s>& batch) {
+    // The client walks the batch from its end and pauses at every change
+    // of type.
+    if (batch.empty()) return;
+    int changes = 0;
+    std::uint8_t last = batch.back().fishType;
+    for (std::size_t i = batch.size(); i-- > 0;) {
+        if (batch[i].fishType != last) {
+            ++changes;
+            last = batch[i].fishType;
+        }
+        if (Fish* fish = findLiving(batch[i].fishId)) fish->changes = changes;
+    }
+}
+
+FishSchedule::Fish* FishSchedule::findLiving(std::uint8_t id) {
+    auto it = living_.find(id);
+    return it == living_.end() ? nullptr : &it->second;
+}
+
+FishSchedule::Fish* FishSchedule::find(std::uint8_t id, TimePoint now) {
+    Fish* fish = findLiving(id);
+    return fish && fish->expires > now ? fish : nullptr;
+}
+
+rules::FishCourse* FishSchedule::course(std::uint8_t id, TimePoint now) {
+    Fish* fish = find(id, now);
+    if (!fish) return nullptr;
+    if (!fish->course) {
+        const ClientFishInfo_s& r = fish->record;
+        rules::FishCourseSpec spec;
+        spec.route = rules::routeFor(data_.path(r.pathId), r.mirror, r.offsetX, r.offsetY);
+        spec.speed = data_.fishType(r.fishType).speed;
+    spec.burstPeriod = rules::burstPeriodOf(r.fishType, r.burstPeriod);
+        spec.id = r.fishId;
+        spec.picture = data_.pictures().fishSize(r.fishType);
+        fish->course = std::make_shared<rules::FishCourse>(std::move(spec));
+    }
+    return fish->course.get();
+}
+
+void FishSchedule::stun(std::uint8_t id, TimePoint now) {
+    // A handful is all a fish can take in its life; more is a flood.
+    if (Fish* fish = find(id, now); fish && fish->stuns.size() < 8) fish->stuns.push_back(now);
 }
 
 bool FishSchedule::freeId(TimePoint now, std::uint8_t& out) {

@@ -2,23 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
+#include "rules/PathFile.h"
 
 namespace server::table {
 
 namespace {
 
-// Bounds for the files: generous for real data, small enough that a
-// damaged file cannot take the process's memory.
-constexpr std::size_t kMaxFileBytes = 8u << 20;
-constexpr std::size_t kMaxVertices = 4096;
 // Vertices are fractions of the width; a path may run off screen, but not
 // this far.
-constexpr double kMaxCoordinate = 8.0;
+constexpr float kMaxCoordinate = 8.0f;
 constexpr float kScreenWidth = 800.0f;
 
 // The path numbers the game sends: those of the offline spawner as well.
@@ -33,69 +28,26 @@ bool readFile(const std::string& path, std::string& out) {
     char buffer[65536];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         out.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (out.size() > kMaxFileBytes) return false;
+        if (out.size() > rules::PathFile::kMaxBytes) return false;
     }
     return true;
 }
 
-bool parseFishTypes(const std::string& text, std::array<FishTypeData, GameData::kFishTypes + 1>& types,
-                    std::string& error) {
-    std::array<bool, GameData::kFishTypes + 1> seen{};
-    std::istringstream lines(text);
-    std::string line;
-    int lineNumber = 0;
-    while (std::getline(lines, line)) {
-        ++lineNumber;
-        const auto first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos || line[first] == '#') continue;
-        std::istringstream fields(line);
-        long type = 0, value = 0, swimFrames = 0, deathFrames = 0;
-        double speed = 0.0;
-        if (!(fields >> type >> value >> swimFrames >> deathFrames >> speed) || type < 1 ||
-            type > GameData::kFishTypes || value < 0 || value > 65535 || !(speed > 0.0) || speed > 10000.0) {
-            error = "fish types: line " + std::to_string(lineNumber) + " is not a fish type";
-            return false;
-        }
-        types[type] = {static_cast<int>(value), static_cast<float>(speed)};
-        seen[type] = true;
-    }
-    for (int type = 1; type <= GameData::kFishTypes; ++type) {
-        if (!seen[type]) {
-            error = "fish types: type " + std::to_string(type) + " is missing";
-            return false;
-        }
-    }
-    return true;
+// The number of a body named "map<n>" (no leading zero), or 0.
+int pathNumberOf(const std::string& name) {
+    if (name.size() < 4 || name.size() > 6 || name.compare(0, 3, "map") != 0) return 0;
+    if (name.find_first_not_of("0123456789", 3) != std::string::npos || name[3] == '0') return 0;
+    return std::stoi(name.substr(3));
 }
 
-// The vertices of the first shape of a body, as screen points; false when
-// the body is not a usable path.
-bool readPath(const rapidjson::Value& body, std::vector<PathPoint>& out) {
-    if (!body.IsObject()) return false;
-    const auto shapes = body.FindMember("shapes");
-    if (shapes == body.MemberEnd() || !shapes->value.IsArray() || shapes->value.Empty()) return false;
-    const rapidjson::Value& shape = shapes->value[0];
-    if (!shape.IsObject()) return false;
-    const auto vertices = shape.FindMember("vertices");
-    if (vertices == shape.MemberEnd() || !vertices->value.IsArray()) return false;
-    const auto& list = vertices->value;
-    if (list.Size() < 2 || list.Size() > kMaxVertices) return false;
+// The body's line as screen points; false when it is not a usable path.
+bool usablePath(const rules::PathBody& body, std::vector<PathPoint>& out) {
+    if (body.lineSkipped != 0 || body.line.size() < 2) return false;
     out.clear();
-    for (const auto& vertex : list.GetArray()) {
-        if (!vertex.IsObject()) return false;
-        const auto x = vertex.FindMember("x");
-        const auto y = vertex.FindMember("y");
-        if (x == vertex.MemberEnd() || y == vertex.MemberEnd() || !x->value.IsNumber() || !y->value.IsNumber()) {
-            return false;
-        }
-        const double vx = x->value.GetDouble();
-        const double vy = y->value.GetDouble();
-        if (!std::isfinite(vx) || !std::isfinite(vy) || std::fabs(vx) > kMaxCoordinate ||
-            std::fabs(vy) > kMaxCoordinate) {
-            return false;
-        }
+    for (const rules::Vec2& v : body.line) {
+        if (std::fabs(v.x) > kMaxCoordinate || std::fabs(v.y) > kMaxCoordinate) return false;
         // Both coordinates are fractions of the width.
-        out.push_back({static_cast<float>(vx) * kScreenWidth, static_cast<float>(vy) * kScreenWidth});
+        out.push_back({v.x * kScreenWidth, v.y * kScreenWidth});
     }
     return true;
 }
@@ -111,43 +63,46 @@ float polylineLength(const std::vector<PathPoint>& points) {
 }  // namespace
 
 bool GameData::load(const std::string& fishTypesText, const std::string& mapFishJson, std::string& error) {
-    std::array<FishTypeData, kFishTypes + 1> types{};
-    if (!parseFishTypes(fishTypesText, types, error)) return false;
-    if (mapFishJson.size() > kMaxFileBytes) {
-        error = "map-fish: too large";
+    GameTexts texts;
+    texts.fishTypes = fishTypesText;
+    texts.mapFish = mapFishJson;
+    return load(texts, error);
+}
+
+bool GameData::load(const GameTexts& texts, std::string& error) {
+    std::string skipped;
+    rules::FishTable table = rules::FishTable::fromText(texts.fishTypes, texts.catchTables, &skipped);
+    if (!skipped.empty()) {
+        error = "fish tables: \"" + skipped + "\" is not a row";
         return false;
     }
-    rapidjson::Document document;
-    document.Parse<rapidjson::kParseDefaultFlags>(mapFishJson.data(), mapFishJson.size());
-    if (document.HasParseError()) {
-        error = std::string("map-fish: ") + rapidjson::GetParseError_En(document.GetParseError()) + " at " +
-                std::to_string(document.GetErrorOffset());
+    for (int type = 1; type <= kFishTypes; ++type) {
+        if (!table.type(type)) {
+            error = "fish types: type " + std::to_string(type) + " is missing";
+            return false;
+        }
+    }
+    rules::PathFile file;
+    std::string reason;
+    if (!file.parse(texts.mapFish.data(), texts.mapFish.size(), &reason)) {
+        error = "map-fish: " + reason;
         return false;
     }
     std::map<int, std::vector<PathPoint>> paths;
-    if (document.IsObject()) {
-        const auto bodies = document.FindMember("rigidBodies");
-        if (bodies != document.MemberEnd() && bodies->value.IsArray()) {
-            for (const auto& body : bodies->value.GetArray()) {
-                if (!body.IsObject()) continue;
-                const auto name = body.FindMember("name");
-                if (name == body.MemberEnd() || !name->value.IsString()) continue;
-                const std::string text(name->value.GetString(), name->value.GetStringLength());
-                if (text.size() < 4 || text.size() > 6 || text.compare(0, 3, "map") != 0) continue;
-                if (text.find_first_not_of("0123456789", 3) != std::string::npos || text[3] == '0') continue;
-                const int number = std::stoi(text.substr(3));
-                // The client takes the first body of a name.
-                if (!isGamePathNumber(number) || paths.count(number)) continue;
-                std::vector<PathPoint> points;
-                if (readPath(body, points) && polylineLength(points) > 1.0f) paths[number] = std::move(points);
-            }
-        }
+    for (const auto& [name, body] : file.bodies()) {
+        const int number = pathNumberOf(name);
+        if (!isGamePathNumber(number)) continue;
+        std::vector<PathPoint> points;
+        if (usablePath(body, points) && polylineLength(points) > 1.0f) paths[number] = std::move(points);
     }
     if (paths.empty()) {
         error = "map-fish: no usable path map1-map30 or map51-map70";
         return false;
     }
-    types_ = types;
+    table_ = table;
+    for (int type = 1; type <= kFishTypes; ++type) types_[type] = {table.type(type)->value, table.type(type)->speed};
+    pictures_ = {};
+    for (const std::string& list : texts.pictureLists) pictures_.addText(list);
     paths_ = std::move(paths);
     lengths_.clear();
     pathNumbers_.clear();
@@ -162,17 +117,28 @@ bool GameData::load(const std::string& fishTypesText, const std::string& mapFish
     return true;
 }
 
-bool GameData::loadFiles(const std::string& fishTypesPath, const std::string& mapFishPath, std::string& error) {
-    std::string fishTypes, mapFish;
-    if (!readFile(fishTypesPath, fishTypes)) {
-        error = "cannot read " + fishTypesPath;
-        return false;
+bool GameData::loadAssets(const std::string& assetsDir, const std::string& mapFishPath, std::string& error) {
+    GameTexts texts;
+    const std::pair<std::string, std::string*> files[] = {{assetsDir + "/data/fish-types.txt", &texts.fishTypes},
+                                                          {assetsDir + "/data/catch-tables.txt", &texts.catchTables},
+                                                          {mapFishPath, &texts.mapFish}};
+    for (const auto& [path, out] : files) {
+        if (!readFile(path, *out)) {
+            error = "cannot read " + path;
+            return false;
+        }
     }
-    if (!readFile(mapFishPath, mapFish)) {
-        error = "cannot read " + mapFishPath;
-        return false;
+    // Every list of the manifest, in name order, as the client reads them.
+    std::vector<std::string> lists;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(assetsDir + "/manifest", ignored))
+        if (entry.path().extension() == ".txt") lists.push_back(entry.path().string());
+    std::sort(lists.begin(), lists.end());
+    for (const std::string& path : lists) {
+        std::string text;
+        if (readFile(path, text)) texts.pictureLists.push_back(std::move(text));
     }
-    return load(fishTypes, mapFish, error);
+    return load(texts, error);
 }
 
 const FishTypeData& GameData::fishType(int type) const {

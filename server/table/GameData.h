@@ -1,8 +1,11 @@
-// The game data the table role reads from shared files: the fish types
-// (value and speed, from "fish-types.txt") and the fish paths (the bodies
-// "map%d" of the path file "map-fish"), from which it knows which path
-// numbers exist and how long a fish lives. Loaded once at start; both
-// files are outside input and are read with every size checked.
+// The game data the table role reads from shared files, through the game's
+// shared readers (rules/): the fish types and catch tables
+// ("data/fish-types.txt", "data/catch-tables.txt"), the fish paths (the
+// bodies "map%d" of the path file "map-fish"), from which it knows which
+// path numbers exist and how long a fish lives, and the picture sizes of
+// fish and nets (assets/manifest) with which catches are checked. Loaded
+// once at start; every file is outside input and is read with every size
+// checked.
 #pragma once
 
 #include <array>
@@ -11,6 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "rules/FishTable.h"
+#include "rules/PictureSizes.h"
+#include "rules/Vec2.h"
+
 namespace server::table {
 
 struct FishTypeData {
@@ -18,24 +25,33 @@ struct FishTypeData {
     float speed = 0.0f;  // design units per second
 };
 
-struct PathPoint {
-    float x = 0.0f;
-    float y = 0.0f;
+using PathPoint = rules::Vec2;
+
+// The texts of the files, for load.
+struct GameTexts {
+    std::string fishTypes;
+    std::string catchTables;
+    std::string mapFish;
+    std::vector<std::string> pictureLists;  // in the order they are read
 };
 
 class GameData {
 public:
-    static constexpr int kFishTypes = 20;
+    static constexpr int kFishTypes = rules::FishTable::kTypeCount;
 
-    // Reads both texts. False, with a reason in error, when a fish type is
-    // missing or malformed or no usable path exists; paths that are damaged
-    // are left out.
+    // Reads the texts. False, with a reason in error, when a fish type is
+    // missing or malformed, a catch row is damaged, or no usable path
+    // exists; paths that are damaged are left out.
+    bool load(const GameTexts& texts, std::string& error);
+    // Fish types and paths only (no catch chances, no picture sizes).
     bool load(const std::string& fishTypesText, const std::string& mapFishJson, std::string& error);
-    // The same from the two files.
-    bool loadFiles(const std::string& fishTypesPath, const std::string& mapFishPath, std::string& error);
+    // The same from an asset folder (data/, manifest/*.txt) and a path file.
+    bool loadAssets(const std::string& assetsDir, const std::string& mapFishPath, std::string& error);
 
     // Type 1-20; a zero record for any other.
     const FishTypeData& fishType(int type) const;
+    const rules::FishTable& fishTable() const { return table_; }
+    const rules::PictureSizes& pictures() const { return pictures_; }
 
     // The path numbers the client may be sent that the file holds, in order.
     const std::vector<int>& pathNumbers() const { return pathNumbers_; }
@@ -51,6 +67,8 @@ public:
 
 private:
     std::array<FishTypeData, kFishTypes + 1> types_{};
+    rules::FishTable table_;
+    rules::PictureSizes pictures_;
     std::map<int, std::vector<PathPoint>> paths_;
     std::map<int, float> lengths_;
     std::vector<int> pathNumbers_;

@@ -28,7 +28,9 @@ AccountId MemoryTableStore::addAccount(const std::string& name, const std::strin
 
 void MemoryTableStore::setToken(AccountId account, const std::string& token) {
     auto it = accounts_.find(account);
-    if (it != accounts_.end()) it->second.token = token;
+    if (it == accounts_.end()) return;
+    if (!it->second.token.empty() && it->second.token != token) replaced_.insert(it->second.token);
+    it->second.token = token;
 }
 
 void MemoryTableStore::setItems(AccountId account, std::uint32_t itemId, std::uint32_t count) {
@@ -71,6 +73,10 @@ std::optional<Account> MemoryTableStore::accountByToken(const std::string& token
         if (entry.token == token) return Account{id, entry.name};
     }
     return std::nullopt;
+}
+
+bool MemoryTableStore::tokenReplaced(const std::string& token) {
+    return !token.empty() && replaced_.count(token) != 0;
 }
 
 std::optional<PlayerProfile> MemoryTableStore::profile(AccountId account) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -32,6 +33,7 @@ public:
     // Set-up of the test world.
     AccountId addAccount(const std::string& name, const std::string& token, std::uint32_t balance,
                          PlayerProfile profile = {});
+    // A new login's token: the old one counts as replaced.
     void setToken(AccountId account, const std::string& token);
     void setItems(AccountId account, std::uint32_t itemId, std::uint32_t count);
     void setRoom(const RoomKey& room, const RoomConfig& config);
@@ -51,6 +53,7 @@ public:
     const std::map<AccountId, SeatRecord>& seats() const { return seats_; }
 
     std::optional<Account> accountByToken(const std::string& token) override;
+    bool tokenReplaced(const std::string& token) override;
     std::optional<PlayerProfile> profile(AccountId account) override;
     std::optional<std::uint32_t> balance(AccountId account) override;
     std::optional<std::uint32_t> changeMoney(AccountId account, std::int64_t delta, MoneyReason reason,
@@ -74,6 +77,7 @@ private:
         std::map<std::uint32_t, std::uint32_t> items;
     };
     std::map<AccountId, Entry> accounts_;
+    std::set<std::string> replaced_;
     std::map<std::tuple<std::uint16_t, std::uint8_t, std::uint8_t>, RoomConfig> rooms_;
     std::map<AccountId, SeatRecord> seats_;
     std::vector<LedgerRow> ledger_;

@@ -118,7 +118,7 @@ struct Player {
     std::uint64_t joinSerial = 0;  // fish with a larger serial were sent to this player
     std::int64_t chips = 0;        // rank games: own chips (individual games)
     std::uint32_t score = 0;       // won at this table (normal rooms) or in this game
-    std::deque<TimePoint> shots;   // accepted shots not matched to a catch yet
+    std::deque<Shot> shots;        // accepted shots not matched to a catch yet
     RateLimit fireRate;
     RateLimit chatRate;
     RateLimit replyRate;
@@ -239,6 +239,7 @@ struct TableService::State {
     // The online gift's clock lives with the account, so that joining
     // again does not restart it.
     std::map<AccountId, TimePoint> giftDue;
+    ClaimCounts claims;
     // Store answers that arrive after the service is gone find this expired.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 
@@ -365,7 +366,10 @@ struct TableService::State {
         if (known != conns.end()) return;  // one join per connection
         const MpJoinTableMessageRequest request(&msg);
         const std::optional<Account> account = store.accountByToken(request.getTokenId());
-        if (!account) return refuseJoin(id, number(Code::JoinBadToken));
+        // A token a newer login replaced takes the client's double-login road.
+        if (!account)
+            return refuseJoin(id, number(store.tokenReplaced(request.getTokenId()) ? Code::JoinDoubleLogin
+                                                                                   : Code::JoinBadToken));
         std::optional<ConnId> held;
         for (const auto& [otherId, other] : conns) {
             if (other.account.id != account->id) continue;
@@ -429,7 +433,10 @@ struct TableService::State {
         Handler handler;
     };
     // One row per request of the table connection. 180, 242 and 98 are
-    // never the client's: they are in no row and so change nothing.
+    // never the client's: they are in no row and so change nothing. A type
+    // in no row is skipped, not fatal: the connection lives for a whole
+    // game, and closing it would cost the player the seat (the request
+    // ports, one request a connection, close on one instead).
     static const std::vector<Row>& rows() {
         static const std::vector<Row> kRows = {
             {MpFireBulletMessageRequest::kMsgType, Stamps::Defaults, &State::fire},
@@ -536,7 +543,10 @@ struct TableService::State {
 
     void relayShot(Table& t, Player& p, std::uint8_t level, const MpPoint_s& point, std::uint32_t moneyAfter,
                    TimePoint now) {
-        p.shots.push_back(now);
+        // The bullet starts on the clients when the relay reaches them: the
+        // relay's time, after any commit, is the shot's.
+        const TimePoint relayed = std::max(now, clock());
+        p.shots.push_back({relayed, level, {static_cast<float>(point.x), static_cast<float>(point.y)}, p.seat});
         if (p.shots.size() > kMaxPendingShots) p.shots.pop_front();
         MpFireBulletMessageNotify relay;
         relay.setUsername(p.account.name);
@@ -632,15 +642,37 @@ struct TableService::State {
         Player& p = c.player;
         if (p.seat < 0 || !playing(t)) return;
         const auto window = seconds(rules.shotMatchSeconds);
-        while (!p.shots.empty() && c.now - p.shots.front() > window) p.shots.pop_front();
-        if (p.shots.empty()) return;
+        while (!p.shots.empty() && c.now - p.shots.front().at > window) p.shots.pop_front();
         const MpDeadFishMessageRequest request(&c.msg);
-        const std::vector<std::uint8_t> ids = payable(t, p, distinctIds(request.getFishList(), rules.maxCatchIds), c.now);
+        const std::vector<std::uint8_t> named = distinctIds(request.getFishList(), rules.maxCatchIds);
+        const std::vector<std::uint8_t> ids = payable(t, p, named, c.now);
+        claims.notPayable += named.size() - ids.size();
         // A report with nothing payable (a bomb's echo, a fish already
         // caught) leaves the shot for the report that belongs to it.
         if (ids.empty()) return;
-        p.shots.pop_front();
-        payCatch(t, p, ids, c.now);
+        if (p.shots.empty()) {
+            claims.noShot += ids.size();
+            return;
+        }
+        if (!rules.checkCatchPlaces) {
+            p.shots.pop_front();
+            claims.paid += ids.size();
+            return payCatch(t, p, ids, c.now);
+        }
+        // Bullets land in the order of their flights, not of their shots:
+        // the report belongs to the oldest pending shot whose net covered
+        // a fish it names, and only the covered fish are paid.
+        for (auto shot = p.shots.begin(); shot != p.shots.end(); ++shot) {
+            std::vector<std::uint8_t> covered;
+            for (std::uint8_t id : ids)
+                if (netCovers(t.fish, data, *shot, id, c.now, rules.tolerance)) covered.push_back(id);
+            if (covered.empty()) continue;
+            p.shots.erase(shot);
+            claims.paid += covered.size();
+            claims.notUnderNet += ids.size() - covered.size();
+            return payCatch(t, p, covered, c.now);
+        }
+        claims.notUnderNet += ids.size();
     }
 
     void useItem(Ctx& c) {
@@ -662,6 +694,8 @@ struct TableService::State {
         broadcast(t, notice);
         // The bomb's kills are decided here and belong to its user; the
         // reports every client sends on seeing it find the fish dead.
+        if (item == kStunItem)
+            for (std::uint8_t id : ids) t.fish.stun(id, c.now);
         if (item == kBombItem) {
             const std::vector<std::uint8_t> killed = payable(t, p, ids, c.now);
             if (!killed.empty()) payCatch(t, p, killed, c.now);
@@ -1044,7 +1078,7 @@ struct TableService::State {
     // Sends a new batch to the table; false when no fish could be added.
     bool spawnBatch(Table& t, TimePoint now) {
         t.nextBatch = now + seconds(rules.batchSeconds);
-        const std::vector<ClientFishInfo_s> batch = t.fish.makeBatch(now);
+        const std::vector<ClientFishInfo_s> batch = t.fish.makeBatch(now, static_cast<int>(t.seated().size()));
         if (batch.empty()) return false;
         MpListFishesNotify notice;
         notice.setFishList(batch);
@@ -1099,6 +1133,10 @@ std::size_t TableService::tableCount() const {
 
 std::size_t TableService::connectionCount() const {
     return state_->conns.size();
+}
+
+const ClaimCounts& TableService::claimCounts() const {
+    return state_->claims;
 }
 
 }  // namespace server::table

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "net/MsgEnvelope.h"
+#include "server/table/CatchCheck.h"
 #include "server/table/GameData.h"
 #include "server/table/TableStore.h"
 
@@ -55,6 +56,19 @@ struct TableRules {
     std::size_t maxChatBytes = 200;
     std::uint8_t maxEmotionId = 23;
     std::uint32_t randomSeed = 0;  // 0: seeded from the system
+    // A catch is paid only when the shot's net covered the fish where the
+    // server's course puts it (off: any matched shot pays, as for tests of
+    // matching and money alone).
+    bool checkCatchPlaces = true;
+    CatchTolerance tolerance;
+};
+
+// Catch claims (message 233) by outcome: every named fish counts once.
+struct ClaimCounts {
+    std::uint64_t paid = 0;
+    std::uint64_t notPayable = 0;   // not alive, caught already, or sent before the join
+    std::uint64_t noShot = 0;       // no pending shot of the player
+    std::uint64_t notUnderNet = 0;  // no pending shot's net covered the fish
 };
 
 class TableService {
@@ -81,6 +95,7 @@ public:
     // For the transport's and the tests' diagnostics.
     std::size_t tableCount() const;
     std::size_t connectionCount() const;
+    const ClaimCounts& claimCounts() const;
 
     struct State;
 

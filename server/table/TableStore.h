@@ -89,6 +89,9 @@ public:
 
     // The account of a live session token; none for an unknown or revoked one.
     virtual std::optional<Account> accountByToken(const std::string& token) = 0;
+    // True for a token a newer login of its account replaced (lately): its
+    // holder is told of the double login rather than of a bad token.
+    virtual bool tokenReplaced(const std::string& token) = 0;
     virtual std::optional<PlayerProfile> profile(AccountId account) = 0;
     virtual std::optional<std::uint32_t> balance(AccountId account) = 0;
 

@@ -286,3 +286,78 @@ TEST_F(FishCulling, BodyIsDrawnOnlyWhileTheFishIsOnScreen) {
 }
 
 }  // namespace
+
+#include "play/JsonParser.h"
+#include "rules/FishCourse.h"
+#include "rules/FishRoute.h"
+
+namespace {
+
+class SharedMotion : public testsupport::EngineTest {};
+
+// The server checks catches against rules::FishCourse: it must show every
+// online fish exactly where the table's Fish shows it, frame by frame.
+TEST_F(SharedMotion, CourseOfEveryRecordMatchesTheTablesFishAtEveryFrameOfAMinute) {
+    ASSERT_TRUE(JsonParser::getInstance().parseJsonFile("map-fish"));
+    struct Record {
+        int type, path, mirror, offsetX, offsetY, burst, id;
+    } records[] = {
+        {1, 1, 0, 0, 0, 3, 7},   {3, 5, 1, 40, 10, 5, 23}, {5, 12, 2, 80, 80, 2, 99}, {7, 20, 3, 15, 60, 0, 4},
+        {12, 30, 0, 5, 5, 0, 130}, {17, 55, 1, 70, 0, 0, 201}, {20, 70, 2, 0, 33, 0, 255}, {2, 61, 3, 22, 44, 9, 18},
+    };
+    std::vector<Fish*> fishes;
+    std::vector<rules::FishCourse> courses;
+    for (const Record& r : records) {
+        const auto shape = JsonParser::getInstance().bodyLineFormJson({800, 480}, {0, 0}, "map" + std::to_string(r.path));
+        ASSERT_FALSE(shape.empty()) << r.path;
+        std::vector<rules::Vec2> points;
+        for (const Point& p : shape) points.push_back({p.x, p.y});
+        rules::FishCourseSpec spec;
+        spec.route = rules::routeFor(points, static_cast<std::uint8_t>(r.mirror), static_cast<std::uint8_t>(r.offsetX),
+                                     static_cast<std::uint8_t>(r.offsetY));
+        spec.speed = play::FishData::shared().type(r.type)->speed;
+        spec.burstPeriod = static_cast<float>(r.burst);
+        spec.id = r.id;
+
+        Fish* fish = Fish::createFish("fish%d (%d).png");
+        scene()->addChild(fish);
+        fish->setType(r.type);
+        fish->setIdText(std::to_string(r.id));
+        if (r.burst) fish->setBurst(static_cast<float>(r.burst));
+        std::vector<Point> waypoints;
+        for (const rules::Vec2& p : spec.route.waypoints) waypoints.push_back({p.x, p.y});
+        fish->setWaypoints(std::move(waypoints));
+        const Point start{spec.route.start.x, spec.route.start.y};
+        fish->setPosition(start);
+        fish->startMove();
+        fish->setStartPoint(start);
+        const engine::Size body = fish->getBody()->getContentSize();
+        spec.picture = {body.width, body.height};
+        fishes.push_back(fish);
+        courses.emplace_back(spec);
+    }
+    int compared = 0;
+    rules::Vec2 atOneSecond;
+    for (int frame = 1; frame <= 3600; ++frame) {
+        for (Fish* f : fishes)
+            if (!f->isDead()) f->move(kDt);
+        driver.step();
+        for (std::size_t i = 0; i < fishes.size(); ++i) {
+            const double age = frame * static_cast<double>(rules::FishCourse::kFrame);
+            if (fishes[i]->isDead()) {
+                ASSERT_TRUE(courses[i].goneBy(age)) << "fish " << i << " frame " << frame;
+                continue;
+            }
+            const rules::Vec2 p = courses[i].positionAt(age);
+            if (i == 0 && frame == 60) atOneSecond = p;
+            ASSERT_EQ(p.x, fishes[i]->getPositionX()) << "fish " << i << " frame " << frame;
+            ASSERT_EQ(p.y, fishes[i]->getPositionY()) << "fish " << i << " frame " << frame;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 3600 * 2);  // most of the fish swam for a good part of the minute
+    // Asked for an earlier age, the course starts again and finds the same place.
+    EXPECT_EQ(courses[0].positionAt(1.0), atOneSecond);
+}
+
+}  // namespace

@@ -41,6 +41,15 @@ TEST_F(Accounts, RegistrationRefusesBadNamesAndTakenNames) {
     }
 }
 
+TEST_F(Accounts, OneAddressRegistersAtMostItsHourlyShare) {
+    // Refusals for a bad name spend none of the share.
+    EXPECT_NE(registerAccount("short", "pw"), 0);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(registerAccount("Share0" + std::to_string(i), "pw"), 0) << i;
+    EXPECT_EQ(registerAccount("Share05", "pw"), 100259);
+    // The address may still log in to what it made.
+    EXPECT_FALSE(login("Share00", "pw").empty());
+}
+
 TEST_F(Accounts, RefusedLoginsAnswerWithTheLoginReplyType) {
     ASSERT_EQ(registerAccount("Bob0001", "right"), 0);
     struct Case {

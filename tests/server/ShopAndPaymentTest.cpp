@@ -134,6 +134,20 @@ TEST_F(Shop, SellingPaysLessThanBuyingAndOnlyForWhatIsOwned) {
     EXPECT_EQ(items[0][1], "1");
 }
 
+TEST_F(Shop, ABoughtAntiKickIsCountedByTheTable) {
+    const std::string token = newPlayer("Guarded1");
+    const server::AccountId id = accountOf("Guarded1");
+    onLoop([&] { return store().changeBalance(id, 100000, server::MoneyReason::Admin, "test").ok(); });
+    MpBuyItemMessageRequest buy = buyRequest(203, 2, 1, 2);
+    ASSERT_TRUE(request(buy, token));
+    uint32_t held = 0;
+    onLoop([&] {
+        held = store().itemCount(id, 203);
+        return true;
+    });
+    EXPECT_EQ(held, 2u);
+}
+
 TEST_F(Shop, FriendRequestsWaitForAnAnswerThatOnlyTheAskedCanGive) {
     const std::string ann = newPlayer("Annie01");
     const std::string ben = newPlayer("Bennie1");

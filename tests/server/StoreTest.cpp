@@ -133,5 +133,49 @@ TEST(SqliteStoreFile, ATokenUnusedPastTheIdleLimitIsRevoked) {
     EXPECT_FALSE(store->accountByToken(token));
 }
 
+TEST(SqliteStoreFile, AFullStoreRefusesAsAStoreFailureNeverAsATakenName) {
+    testsupport::TempDir dir;
+    server::SqliteOptions options;
+    options.passwordIterations = 1000;
+    options.maxPageCount = 40;  // a disk that fills after a few accounts
+    std::string error;
+    auto store = server::SqliteStore::open(dir.file("full.db"), options, error);
+    ASSERT_TRUE(store) << error;
+    server::Refusal last = server::Refusal::None;
+    int made = 0;
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 2000 && last == server::Refusal::None; ++i) {
+        server::NewAccount a;
+        a.name = "Filler" + std::to_string(1000 + i);
+        a.email = std::string(60, 'e');
+        a.passwordDigest = std::string(32, 'a');
+        last = store->createAccount(a, nullptr);
+        made += last == server::Refusal::None ? 1 : 0;
+    }
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(last, server::Refusal::StoreFailed);
+    EXPECT_GT(made, 0);
+    EXPECT_NE(printed.find("an account was not created"), std::string::npos) << printed;
+    // What was made before is all there.
+    EXPECT_TRUE(store->accountByName("Filler1000"));
+}
+
+TEST(SqliteStoreFile, ANewLoginReplacesTheOldTokenWhichIsToldApartFromAnUnknownOne) {
+    auto store = openStore(":memory:");
+    ASSERT_TRUE(store);
+    server::NewAccount a;
+    a.name = "Twice001";
+    server::AccountId id = 0;
+    ASSERT_EQ(store->createAccount(a, &id), server::Refusal::None);
+    const std::string first = store->openSession(id);
+    EXPECT_FALSE(store->tokenReplaced(first));
+    const std::string second = store->openSession(id);
+    EXPECT_FALSE(store->accountByToken(first));
+    EXPECT_TRUE(store->tokenReplaced(first));
+    EXPECT_EQ(store->accountByToken(second)->id, id);
+    EXPECT_FALSE(store->tokenReplaced(second));
+    EXPECT_FALSE(store->tokenReplaced("never-issued"));
+}
+
 }  // namespace
 }  // namespace servertest

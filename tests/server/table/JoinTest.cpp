@@ -58,7 +58,7 @@ TEST(Join, RefusalsAreA195WithTheirCodeAndNothingElse) {
     const std::vector<Case> cases = {
         {"unknown token", 306256},   {"account already at a table", 306257}, {"not enough money", 306267},
         {"no such table", 314},      {"no such room", 314},                   {"table full", 314},
-        {"game id not a room kind", 314},
+        {"game id not a room kind", 314}, {"token a newer login replaced", 306257},
     };
     for (const Case& c : cases) {
         TableWorld w;
@@ -74,6 +74,7 @@ TEST(Join, RefusalsAreA195WithTheirCodeAndNothingElse) {
         if (what == "unknown token") token = "tok-nobody";
         if (what == "account already at a table") w.join("carolina", {kNormalRoom, 1});
         if (what == "not enough money") token = "tok-poorguy";
+        if (what == "token a newer login replaced") w.store.setToken(w.accounts["carolina"], "tok-carolina-2");
         request.setTokenId(token);
         if (what == "table full") {
             for (const char* n : {"player1", "player2", "player3", "player4"}) w.join(n);

@@ -32,7 +32,12 @@ std::string readAssetFile(const std::string& relative) {
 GameData loadGameData() {
     GameData data;
     std::string error;
-    EXPECT_TRUE(data.load(readAssetFile("data/fish-types.txt"), kPathFixture, error)) << error;
+    GameTexts texts;
+    texts.fishTypes = readAssetFile("data/fish-types.txt");
+    texts.catchTables = readAssetFile("data/catch-tables.txt");
+    texts.mapFish = kPathFixture;
+    texts.pictureLists = {readAssetFile("manifest/play.txt"), readAssetFile("manifest/table.txt")};
+    EXPECT_TRUE(data.load(texts, error)) << error;
     return data;
 }
 
@@ -53,6 +58,10 @@ void RecordingOutbox::send(ConnId conn, const MsgHeader& msg) {
 TableRules TableWorld::defaultRules() {
     TableRules rules;
     rules.randomSeed = 7;
+    // The world's shots aim anywhere: its tests are about matching, money
+    // and messages. The places of catches have their own tests, with the
+    // check on (CatchCheckTest.cpp).
+    rules.checkCatchPlaces = false;
     return rules;
 }
 

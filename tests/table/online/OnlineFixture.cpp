@@ -1,6 +1,9 @@
 #include "tests/table/online/OnlineFixture.h"
 
+#include <thread>
+
 #include <chrono>
+#include <thread>
 
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -15,12 +18,6 @@
 namespace tabletest {
 
 namespace {
-// Two paths across the screen in the client's path format.
-const char* const kPaths = R"({"rigidBodies":[
-  {"name":"map1","shapes":[{"vertices":[{"x":-0.1,"y":0.5},{"x":0.5,"y":0.5},{"x":1.1,"y":0.5}]}]},
-  {"name":"map52","shapes":[{"vertices":[{"x":0.5,"y":-0.1},{"x":0.5,"y":1.1}]}]}
-]})";
-
 MpJoinTableMessageRequest joinRequest(const std::string& token, int gameId, int tableId) {
     MpJoinTableMessageRequest req;
     req.setRoomId(0);
@@ -52,8 +49,8 @@ int countLabels(const engine::Node* node, const std::string& text) {
 }
 
 void RunningServer::start() {
-    dir_.write("map-fish", kPaths);
-    options_.mapFishPath = dir_.file("map-fish");
+    // The shipped path file, the one the client draws its fish by: the
+    // server checks catches against where those fish are.
     startServer();
 }
 
@@ -185,6 +182,8 @@ table::GameScene* OnlineTable::openOnline(const std::string& name, int gameId, i
     if (!scene) return nullptr;
     engine::Director::instance().runWithScene(scene);
     step();
+    sceneEpoch = std::chrono::steady_clock::now() - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                        std::chrono::duration<double>(driver.elapsed()));
     return scene;
 }
 
@@ -219,12 +218,18 @@ void OnlineTable::setUpByBox(table::GameScene* table, int type, int betButton, c
 
 bool OnlineTable::pumpUntil(const std::function<bool()>& condition, double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    if (sceneEpoch == std::chrono::steady_clock::time_point{}) sceneEpoch = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() < end) {
+        // The scene keeps real time, as the game's loop does: the server
+        // checks a catch against where its own fish are at that time, so a
+        // scene that ran ahead (frames stepped at every message, or by taps
+        // between pumps) would see its fish elsewhere. Ahead, it waits for
+        // the clock; behind, its frames run back to back.
+        const auto due = sceneEpoch + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                       std::chrono::duration<double>(driver.elapsed()));
+        std::this_thread::sleep_until(due);
         step();
         if (condition()) return true;
-        // Keeps the scene's time close to the server's: waits for the next
-        // message up to one frame.
-        servertest::waitFor([this] { return connection && connection->getMsgSize() > 0; }, std::chrono::milliseconds(16));
     }
     return condition();
 }

@@ -89,6 +89,9 @@ protected:
     std::uint32_t bombsAtJoin = 0;  // given to our player before it joins
     std::uint32_t stunsAtJoin = 0;
     roomStruct joined;  // the record as handed to the scene, without its connection
+    // The wall time at which the scene's clock (the driver's elapsed time)
+    // was zero: pumping keeps the scene in real time from there.
+    std::chrono::steady_clock::time_point sceneEpoch{};
     shell::ClientRef connection;
     std::thread reader;
     table::GameScene* scene = nullptr;
