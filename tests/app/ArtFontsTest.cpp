@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -37,8 +36,26 @@ std::string faceFolder() { return fs::path(engine::sdl::kFallbackFontPath).paren
 // Every font file name written in the game's code, as "name.fnt" or
 // "folder/name.ttf" in double quotes; absolute paths are the system's own.
 // The art tool is left out: its own texts name fonts only as examples.
+// A plain scan rather than a regular expression: the standard one recurses
+// per character and runs out of stack on a long source under the address
+// sanitizer.
+void addQuotedFontNames(const std::string& text, std::set<std::string>& names) {
+    const auto endsWith = [](const std::string& s, const char* tail) {
+        const std::size_t n = std::char_traits<char>::length(tail);
+        return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+    };
+    std::size_t open = text.find('"');
+    while (open != std::string::npos) {
+        const std::size_t close = text.find('"', open + 1);
+        if (close == std::string::npos) return;
+        const std::string inside = text.substr(open + 1, close - open - 1);
+        const bool named = !inside.empty() && inside.front() != '/' && (endsWith(inside, ".fnt") || endsWith(inside, ".ttf"));
+        if (named) names.insert(inside);
+        open = named ? text.find('"', close + 1) : close;
+    }
+}
+
 std::set<std::string> fontNamesInCode() {
-    const std::regex quoted("\"([^\"/][^\"]*\\.(fnt|ttf))\"");
     std::set<std::string> names;
     for (const char* folder : {"kit", "play", "shell", "overlays", "table", "lobby", "app"}) {
         const fs::path root = fs::path(testsupport::projectSourceDir()) / folder;
@@ -47,8 +64,7 @@ std::set<std::string> fontNamesInCode() {
             if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
             if (entry.path().parent_path().filename() == "artgen") continue;  // the tool that draws them
             const std::string text = readFile(entry.path().string());
-            for (auto it = std::sregex_iterator(text.begin(), text.end(), quoted); it != std::sregex_iterator(); ++it)
-                names.insert((*it)[1].str());
+            addQuotedFontNames(text, names);
         }
     }
     return names;

@@ -41,7 +41,9 @@ const engine::Label* labelUnderPointer(const engine::Node* wheel) {
 }
 
 TEST(WheelFaceTest, TheSegmentThatStopsUnderThePointerShowsThePrizePaid) {
-    engine::Sprite* wheel = engine::Sprite::create();
+    // The factory's object is the release pool's; the test keeps its own hold.
+    const engine::RefPtr<engine::Sprite> held(engine::Sprite::create());
+    engine::Sprite* wheel = held.get();
     wheel->setContentSize({380, 380});
     wheel->setPosition({590, 230});
     lobby::labelWheel(wheel);
@@ -58,11 +60,12 @@ TEST(WheelFaceTest, TheSegmentThatStopsUnderThePointerShowsThePrizePaid) {
             EXPECT_EQ(shown->getString(), VornSupport::addDotMoney(LuckyBonusScene::prizeFor(value))) << value;
         }
     }
-    wheel->release();
 }
 
 TEST(WheelFaceTest, EverySegmentCarriesOneLabelThatStaysOnTheWheel) {
-    engine::Sprite* wheel = engine::Sprite::create();
+    // The factory's object is the release pool's; the test keeps its own hold.
+    const engine::RefPtr<engine::Sprite> held(engine::Sprite::create());
+    engine::Sprite* wheel = held.get();
     wheel->setContentSize({380, 380});
     lobby::labelWheel(wheel);
     const engine::Point centre = wheel->convertToWorldSpace({190, 190});
