@@ -22,6 +22,11 @@ endif()
 
 find_package(Threads REQUIRED)
 
+# __FILE__ names a source by its place in the tree (or in the build folder),
+# never by the path of the machine that built it: the programs carry no
+# build path, and they run the same wherever they are installed.
+add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/= -fmacro-prefix-map=${CMAKE_BINARY_DIR}/=)
+
 # Warnings are shown for our own code only; generated and system code is
 # compiled without them. They stop the build only when WARNINGS_AS_ERRORS
 # is on (as in CI).

@@ -14,10 +14,7 @@
 #include <string>
 
 #include "server/ServerApp.h"
-
-#ifndef FISHSERVER_ASSETS_DIR
-#define FISHSERVER_ASSETS_DIR "assets"
-#endif
+#include "server/app/BesideProgram.h"
 
 namespace {
 
@@ -41,7 +38,7 @@ bool numberArg(const char* text, long max, int& out) {
 
 int main(int argc, char** argv) {
     server::ServerOptions options;
-    options.assetsDir = FISHSERVER_ASSETS_DIR;
+    options.assetsDir = server::besideProgram("assets", "assets");
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--sync-full") {
