@@ -1,0 +1,49 @@
+// The fuzz bytes as a file on disk, for parsers whose public way in is a
+// file path: one scratch file per fuzzing process, rewritten for every
+// input and removed when the process ends. Shared by the file fuzz targets.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace fuzzing {
+
+class ScratchFile {
+public:
+    ScratchFile() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/fuzz-input-XXXXXX";
+        const int fd = ::mkstemp(&pattern[0]);
+        if (fd < 0) std::abort();
+        ::close(fd);
+        path_ = pattern;
+    }
+    ~ScratchFile() { ::unlink(path_.c_str()); }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    // The file now holds exactly these bytes.
+    const std::string& write(const std::uint8_t* data, std::size_t size) {
+        std::FILE* f = std::fopen(path_.c_str(), "wb");
+        if (!f) std::abort();
+        if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
+        std::fclose(f);
+        return path_;
+    }
+
+private:
+    std::string path_;
+};
+
+// The parsers report damage with a line on standard output, which would
+// slow the fuzzer to the speed of the terminal.
+inline void quietStandardOutput() {
+    if (!std::freopen("/dev/null", "w", stdout)) std::abort();
+}
+
+}  // namespace fuzzing
