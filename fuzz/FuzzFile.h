@@ -1,6 +1,8 @@
-// The fuzz bytes as a file on disk, for parsers whose public way in is a
-// file path: one scratch file per fuzzing process, rewritten for every
-// input and removed when the process ends. Shared by the file fuzz targets.
+// For the fuzz targets of file parsers: the fuzz bytes as a file on disk,
+// for parsers whose public way in is a path (one scratch file per fuzzing
+// process, rewritten for every input and removed when the process ends),
+// and a quiet standard output. Included by the one source file of a target:
+// it defines the target's LLVMFuzzerInitialize.
 #pragma once
 
 #include <unistd.h>
@@ -40,10 +42,17 @@ private:
     std::string path_;
 };
 
-// The parsers report damage with a line on standard output, which would
-// slow the fuzzer to the speed of the terminal.
-inline void quietStandardOutput() {
-    if (!std::freopen("/dev/null", "w", stdout)) std::abort();
+// This process's scratch file holding exactly these bytes: its path.
+inline const std::string& asFile(const std::uint8_t* data, std::size_t size) {
+    static ScratchFile file;
+    return file.write(data, size);
 }
 
 }  // namespace fuzzing
+
+// The parsers report damage with a line on standard output, which would
+// slow the fuzzer to the speed of the terminal.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (!std::freopen("/dev/null", "w", stdout)) std::abort();
+    return 0;
+}

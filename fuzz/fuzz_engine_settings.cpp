@@ -10,11 +10,6 @@
 #include "FuzzFile.h"
 #include "engine/Settings.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzing::quietStandardOutput();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::map<std::string, std::string> entries;

@@ -8,11 +8,6 @@
 #include "FuzzFile.h"
 #include "play/JsonParser.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzing::quietStandardOutput();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     JsonParser& parser = JsonParser::getInstance();
     if (!parser.parse(reinterpret_cast<const char*>(data), size)) return 0;

@@ -10,14 +10,8 @@
 #include "FuzzFile.h"
 #include "shell/GameConfig.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzing::quietStandardOutput();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static fuzzing::ScratchFile file;
-    const std::string& path = file.write(data, size);
+    const std::string& path = fuzzing::asFile(data, size);
     const GameConfig::Environment none = [](const std::string&) { return std::optional<std::string>(); };
     const GameConfig config = GameConfig::load(path, path, none);
     // Every accessor, as the launch and the screens read them: no value can

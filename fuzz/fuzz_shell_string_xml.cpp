@@ -8,14 +8,8 @@
 #include "FuzzFile.h"
 #include "shell/WXmlReader.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzing::quietStandardOutput();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static fuzzing::ScratchFile file;
-    const std::string& path = file.write(data, size);
+    const std::string& path = fuzzing::asFile(data, size);
     WXmlReader reader;
     reader.setResolver([&path](const std::string&) { return path; });
     if (!reader.load("string.xml")) return 0;
