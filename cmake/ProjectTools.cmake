@@ -80,7 +80,9 @@ endfunction()
 # listing's own PROPERTIES.
 find_package(GTest REQUIRED)
 include(GoogleTest)
-set(PROJECT_TEST_TIMEOUT 120 CACHE STRING "Seconds one test case may take before ctest stops it")
+# Long enough for the slowest case (the art generator's, under ASan on a
+# small machine) several times over; short enough that a hung case ends.
+set(PROJECT_TEST_TIMEOUT 300 CACHE STRING "Seconds one test case may take before ctest stops it")
 function(project_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;LABELS;SOURCES;ENVIRONMENT" ${ARGN})
   if(ARG_SOURCES)
