@@ -36,7 +36,14 @@ done
 [ -f "$prefix/share/fishtable/assets/config/game.conf" ] || fail "no configuration among the installed assets"
 [ -n "$(ls "$prefix/share/fishtable/art" 2>/dev/null)" ] || fail "no placeholder art installed"
 
-named="$(grep -r -l -a -F -e "$source" -e "$build" "$prefix" || true)"
+# A path into either tree, as __FILE__ or a compiled-in folder would leave it:
+# the folder followed by one of its entries (a bare short folder name such as
+# /src could occur in any binary by chance).
+patterns=()
+for tree in "$source" "$build"; do
+  for entry in "$tree"/*; do patterns+=(-e "$entry"); done
+done
+named="$(grep -r -l -a -F "${patterns[@]}" "$prefix" || true)"
 [ -z "$named" ] || fail "these installed files name the source or build folder: $named"
 
 unit="$prefix/lib/systemd/system/fishserver.service"
