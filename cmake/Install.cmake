@@ -13,7 +13,16 @@
 
 set(FISHTABLE_BUILD_DATA ${CMAKE_BINARY_DIR}/share/fishtable)
 file(MAKE_DIRECTORY ${FISHTABLE_BUILD_DATA})
-file(CREATE_LINK ${CMAKE_SOURCE_DIR}/assets ${FISHTABLE_BUILD_DATA}/assets SYMBOLIC COPY_ON_ERROR)
+# Made only when missing or wrong: replacing it on every configure would
+# take the assets away from tests running in this folder at that moment.
+set(assets_link ${FISHTABLE_BUILD_DATA}/assets)
+set(assets_target "")
+if(IS_SYMLINK ${assets_link})
+  file(READ_SYMLINK ${assets_link} assets_target)
+endif()
+if(NOT assets_target STREQUAL "${CMAKE_SOURCE_DIR}/assets" AND NOT (EXISTS ${assets_link} AND NOT IS_SYMLINK ${assets_link}))
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/assets ${assets_link} SYMBOLIC COPY_ON_ERROR)
+endif()
 
 foreach(program fishtable fishserver fishload)
   if(TARGET ${program})

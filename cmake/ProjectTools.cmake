@@ -77,7 +77,8 @@ endfunction()
 # a build never runs what it has just linked. The labels, environment and
 # timeout reach every listed case through a small file that ctest reads after
 # the listing, because list-valued properties cannot pass through the
-# listing's own PROPERTIES.
+# listing's own PROPERTIES; that file is written once the folder's
+# CMakeLists.txt has run, from the executable's own test.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 # Long enough for the slowest case (the art generator's, under ASan on a
@@ -105,15 +106,31 @@ function(project_test name)
     TEST_LIST ${name}_CASES
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120)
+  # The executable itself is a test too, under its own name: that it starts
+  # and lists its cases. It carries the properties every case gets, so that
+  # set_property(TEST <name> ...) after this call reaches the cases as well.
+  add_test(NAME ${name} COMMAND ${name} --gtest_list_tests)
   set(environment "PROJECT_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "PROJECT_ASSETS_DIR=${CMAKE_SOURCE_DIR}/assets"
       ${ARG_ENVIRONMENT})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
   set(properties "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
-  file(WRITE ${properties}
-    "if(${name}_CASES)\n"
-    "  set_tests_properties(\${${name}_CASES} PROPERTIES\n"
-    "    ENVIRONMENT [==[${environment}]==]\n"
-    "    LABELS [==[${ARG_LABELS}]==]\n"
-    "    TIMEOUT ${ARG_TIMEOUT})\n"
-    "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties})
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL project_case_properties [[${name}]] [[${properties}]])")
+endfunction()
+
+# Writes the file that gives every listed case of the executable the
+# environment, labels and time limit of the executable's own test.
+function(project_case_properties name file)
+  set(content "if(${name}_CASES)\n  set_tests_properties(\${${name}_CASES} PROPERTIES\n")
+  foreach(property ENVIRONMENT LABELS TIMEOUT)
+    get_test_property(${name} ${property} value)
+    if(value)
+      string(APPEND content "    ${property} [==[${value}]==]\n")
+    endif()
+  endforeach()
+  string(APPEND content "  )\nendif()\n")
+  file(WRITE ${file} "${content}")
 endfunction()
