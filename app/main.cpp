@@ -2,9 +2,11 @@
 // the folders, installs the desktop host bridge, the configuration and the
 // settings store, fills the scene registry with the screens and starts the
 // game through the shell's launch, then runs it in a window, or headless
-// for a fixed number of frames, writing PNG snapshots. The placeholder art
-// the build draws (build/assets-generated) is searched after the shipped
-// assets. Until the offline menu exists, a stand-in opens under its name.
+// for a fixed number of frames, writing PNG snapshots. The shipped assets and
+// the placeholder art the build draws are found beside the program
+// (share/fishtable/assets and share/fishtable/art, installed or in the build
+// folder), the art searched after the assets; --assets and --art override.
+// Until the offline menu exists, a stand-in opens under its name.
 //
 //   fishtable [--assets DIR] [--art DIR] [--data DIR] [--title TEXT] [--headless] [--snapshot-dir DIR]
 //             [--frames N] [--quit-answer yes|no]
@@ -32,6 +34,7 @@
 #include "engine/Files.h"
 #include "engine/Settings.h"
 #include "engine/sdl/SdlHost.h"
+#include "server/app/BesideProgram.h"
 #include "shell/DesktopHostBridge.h"
 #include "shell/GameConfig.h"
 #include "shell/GameLaunch.h"
@@ -42,12 +45,8 @@
 namespace {
 
 struct Options {
-    std::string assets = "assets";
-#ifdef FISHTABLE_GENERATED_ASSETS
-    std::string art = FISHTABLE_GENERATED_ASSETS;
-#else
-    std::string art;
-#endif
+    std::string assets = server::besideProgram("assets", "assets");
+    std::string art = server::besideProgram("art", "");
     std::string data;
     std::string title;  // empty: the product title setting
     bool headless = false;

@@ -22,6 +22,11 @@ endif()
 
 find_package(Threads REQUIRED)
 
+# __FILE__ names a source by its place in the tree (or in the build folder),
+# never by the path of the machine that built it: the programs carry no
+# build path, and they run the same wherever they are installed.
+add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/= -fmacro-prefix-map=${CMAKE_BINARY_DIR}/=)
+
 # Warnings are shown for our own code only; generated and system code is
 # compiled without them. They stop the build only when WARNINGS_AS_ERRORS
 # is on (as in CI).
@@ -72,10 +77,13 @@ endfunction()
 # a build never runs what it has just linked. The labels, environment and
 # timeout reach every listed case through a small file that ctest reads after
 # the listing, because list-valued properties cannot pass through the
-# listing's own PROPERTIES.
+# listing's own PROPERTIES; that file is written once the folder's
+# CMakeLists.txt has run, from the executable's own test.
 find_package(GTest REQUIRED)
 include(GoogleTest)
-set(PROJECT_TEST_TIMEOUT 120 CACHE STRING "Seconds one test case may take before ctest stops it")
+# Long enough for the slowest case (the art generator's, under ASan on a
+# small machine) several times over; short enough that a hung case ends.
+set(PROJECT_TEST_TIMEOUT 300 CACHE STRING "Seconds one test case may take before ctest stops it")
 function(project_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;LABELS;SOURCES;ENVIRONMENT" ${ARGN})
   if(ARG_SOURCES)
@@ -98,15 +106,31 @@ function(project_test name)
     TEST_LIST ${name}_CASES
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120)
+  # The executable itself is a test too, under its own name: that it starts
+  # and lists its cases. It carries the properties every case gets, so that
+  # set_property(TEST <name> ...) after this call reaches the cases as well.
+  add_test(NAME ${name} COMMAND ${name} --gtest_list_tests)
   set(environment "PROJECT_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "PROJECT_ASSETS_DIR=${CMAKE_SOURCE_DIR}/assets"
       ${ARG_ENVIRONMENT})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
   set(properties "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
-  file(WRITE ${properties}
-    "if(${name}_CASES)\n"
-    "  set_tests_properties(\${${name}_CASES} PROPERTIES\n"
-    "    ENVIRONMENT [==[${environment}]==]\n"
-    "    LABELS [==[${ARG_LABELS}]==]\n"
-    "    TIMEOUT ${ARG_TIMEOUT})\n"
-    "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties})
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL project_case_properties [[${name}]] [[${properties}]])")
+endfunction()
+
+# Writes the file that gives every listed case of the executable the
+# environment, labels and time limit of the executable's own test.
+function(project_case_properties name file)
+  set(content "if(${name}_CASES)\n  set_tests_properties(\${${name}_CASES} PROPERTIES\n")
+  foreach(property ENVIRONMENT LABELS TIMEOUT)
+    get_test_property(${name} ${property} value)
+    if(value)
+      string(APPEND content "    ${property} [==[${value}]==]\n")
+    endif()
+  endforeach()
+  string(APPEND content "  )\nendif()\n")
+  file(WRITE ${file} "${content}")
 endfunction()

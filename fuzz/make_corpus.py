@@ -163,6 +163,60 @@ DISPATCH = {
 }
 
 
+# The file parsers: the shipped files, small well-formed ones and near misses.
+ASSETS = os.path.join(os.path.dirname(ROOT), "..", "assets")
+
+
+def shipped(name):
+    with open(os.path.join(ASSETS, name), "rb") as f:
+        return f.read()
+
+
+def fnv1a64(data):
+    value = 0xCBF29CE484222325
+    for byte in data:
+        value = ((value ^ byte) * 0x100000001B3) % (1 << 64)
+    return value
+
+
+def settings_file(entry_lines):
+    body = b"".join(line + b"\n" for line in entry_lines)
+    end = b"end %d %016x\n" % (len(entry_lines), fnv1a64(body))
+    return b"fishtable-settings 1\n" + body + end
+
+
+SETTINGS = {
+    "empty": settings_file([]),
+    "progress": settings_file([b"key-money-game=417", b"key-so-game=0", b"key-sound=1"]),
+    "escapes": settings_file([b"a\\=b=c\\nd\\t\\x01", b"\xc3\xa9t\xc3\xa9=\\\\"]),
+    "bad-hash": settings_file([b"key=1"])[:-3] + b"00\n",
+}
+
+PATH_FILE = {
+    "one-body": b'{"rigidBodies":[{"name":"map1","origin":{"x":0,"y":0},"polygons":[[{"x":0,"y":0},'
+    b'{"x":1,"y":0},{"x":0.5,"y":1}]],"circles":[],"shapes":[{"type":"POLYGON","vertices":'
+    b'[{"x":-0.1,"y":0.1},{"x":1.1,"y":0.2}]}]}]}',
+    "deep": b"[" * 40 + b"]" * 40,
+    "not-numbers": b'{"rigidBodies":[{"name":"map2","shapes":[{"vertices":[{"x":"a","y":null}]}]}]}',
+    "shipped": shipped("map-fish")[:4096],
+}
+
+STRING_XML = {
+    "small": b'<?xml version="1.0" encoding="utf-8"?>\n<resources>\n<string name="notice">Notice</string>\n'
+    b'<string name="quickchat_1">Hi %s</string>\n<string name="">empty</string>\n</resources>\n',
+    "no-root": b"<!-- nothing -->",
+    "unclosed": b"<resources><string name=\"notice\">Notice",
+    "shipped": shipped("string.xml")[:8192],
+}
+
+GAME_CONF = {
+    "shipped": shipped("config/game.conf"),
+    "bad-values": b"server.game_port = 99999\nserver.host =\nlogin.client_key = short\nunknown.key = 1\n"
+    b"net.connect_timeout = -3\nproduct.title = \xff\xfe\n= no key\n",
+    "comments": b"# only a comment\n\n   \n# another\r\nserver.game_port=1235 # trailing\n",
+}
+
+
 if __name__ == "__main__":
     assert EXAMPLE == message(80, [(271, b"\x01")])
     write("fuzz_net_get_message", GET_MESSAGE)
@@ -170,3 +224,7 @@ if __name__ == "__main__":
     write("fuzz_net_records", RECORDS)
     write("fuzz_server_table", TABLE)
     write("fuzz_server_dispatch", DISPATCH)
+    write("fuzz_engine_settings", SETTINGS)
+    write("fuzz_play_path_file", PATH_FILE)
+    write("fuzz_shell_string_xml", STRING_XML)
+    write("fuzz_shell_game_config", GAME_CONF)

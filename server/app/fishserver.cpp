@@ -17,10 +17,7 @@
 
 #include "server/ServerApp.h"
 #include "server/table/ReturnReport.h"
-
-#ifndef FISHSERVER_ASSETS_DIR
-#define FISHSERVER_ASSETS_DIR "assets"
-#endif
+#include "server/app/BesideProgram.h"
 
 namespace {
 
@@ -59,7 +56,7 @@ int printReturnReport(const server::ServerOptions& options) {
 
 int main(int argc, char** argv) {
     server::ServerOptions options;
-    options.assetsDir = FISHSERVER_ASSETS_DIR;
+    options.assetsDir = server::besideProgram("assets", "assets");
     bool rtpReport = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];

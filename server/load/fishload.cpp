@@ -14,11 +14,9 @@
 #include <fstream>
 #include <string>
 
+#include "server/app/BesideProgram.h"
 #include "server/load/LoadRun.h"
 
-#ifndef FISHLOAD_ASSETS_DIR
-#define FISHLOAD_ASSETS_DIR "assets"
-#endif
 
 namespace {
 
@@ -53,7 +51,7 @@ std::string clientKey(const std::string& assets) {
 
 int main(int argc, char** argv) {
     server::load::LoadOptions o;
-    std::string assets = FISHLOAD_ASSETS_DIR;
+    std::string assets = server::besideProgram("assets", "assets");
     std::string key;
     for (int i = 1; i < argc; i += 2) {
         const std::string arg = argv[i];

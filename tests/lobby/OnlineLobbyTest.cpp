@@ -98,10 +98,19 @@ protected:
         const server::AccountId id = account()->id;
         return backend.onLoop([&] { return backend.store().inventory(id, type, std::time(nullptr)); });
     }
+    // The screen of type T once it runs. It opens on the server's answer,
+    // which comes from another thread however slowly the machine runs: the
+    // wait is bounded in real time, not by a count of frames stepped as fast
+    // as they go.
+    template <class T>
+    T* reached() {
+        stepUntil([this] { return running<T>() != nullptr; });
+        return running<T>();
+    }
     // A screen reached through a fade takes touches once the fade is over.
     template <class T>
     T* arrive() {
-        T* screen = stepUntilRunning<T>();
+        T* screen = reached<T>();
         if (screen == nullptr) return nullptr;
         driver.stepSeconds(1.0);
         EXPECT_TRUE(settle());
@@ -120,7 +129,7 @@ protected:
     // From the main menu into the first level's room list.
     ChooseRoomScene* roomList(MainScene* menu) {
         tap(menu->normalButton);
-        ChooseRoomScene* rooms = stepUntilRunning<ChooseRoomScene>();
+        ChooseRoomScene* rooms = reached<ChooseRoomScene>();
         if (rooms == nullptr) return nullptr;
         driver.stepSeconds(1.5);  // the level buttons pop in
         tap(rooms->getPlaceButton(1));
@@ -196,7 +205,7 @@ TEST_F(OnlineLobbyTest, AGuestReachesEveryScreenAndEachBackKeyLeadsWhereItShould
 
     backKey();
     tap(menu->noticeBox->leftButton);
-    EXPECT_NE(stepUntilRunning<HomeScene>(), nullptr);
+    EXPECT_NE(reached<HomeScene>(), nullptr);
 }
 
 TEST_F(OnlineLobbyTest, BuyingWearingAndSellingChangeTheServersStoreAndTheMenuShowsItsBalance) {

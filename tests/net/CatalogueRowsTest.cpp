@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -23,16 +24,18 @@ namespace {
 
 enum class Dir { ToServer, ToClient };
 
+// Names are views of literals: the tables below are some two hundred rows,
+// and a std::string per name made this the slowest file of the build.
 struct Param {
     long tag;
-    std::string form;
+    std::string_view form;
     bool operator==(const Param& o) const { return tag == o.tag && form == o.form; }
     bool operator<(const Param& o) const { return tag != o.tag ? tag < o.tag : form < o.form; }
 };
 using Params = std::vector<Param>;
 
 struct Message {
-    std::string name;
+    std::string_view name;
     long type;  // -1: the protocol gives it none
     Dir dir;
     Params params;
@@ -45,7 +48,7 @@ Params operator+(Params a, const Params& b) {
 
 std::string show(const Params& params) {
     std::string out;
-    for (const Param& p : params) out += std::to_string(p.tag) + ":" + p.form + " ";
+    for (const Param& p : params) out += std::to_string(p.tag) + ":" + std::string(p.form) + " ";
     return out;
 }
 
@@ -246,8 +249,8 @@ const std::vector<Message> kTextFamily = {
 // ---- The rows as the catalogue files declare them ---------------------------
 
 struct Row {
-    std::string name;
-    std::string base;
+    std::string_view name;
+    std::string_view base;
     long type;
     Dir dir;
     Params own;
@@ -287,8 +290,8 @@ const std::vector<Row> kTextRows = {
 
 // Each row's parameters with its bases' first (bases come before their
 // derived rows in the files).
-std::map<std::string, Params> carried(const std::vector<Row>& rows) {
-    std::map<std::string, Params> out;
+std::map<std::string_view, Params> carried(const std::vector<Row>& rows) {
+    std::map<std::string_view, Params> out;
     for (const Row& row : rows) {
         const auto base = out.find(row.base);
         out[row.name] = (base == out.end() ? Params{} : base->second) + row.own;
@@ -297,8 +300,8 @@ std::map<std::string, Params> carried(const std::vector<Row>& rows) {
 }
 
 void holdRowsAgainst(const std::vector<Row>& rows, const std::vector<Message>& messages, bool ordered) {
-    const std::map<std::string, Params> params = carried(rows);
-    std::map<std::string, const Row*> byName;
+    const std::map<std::string_view, Params> params = carried(rows);
+    std::map<std::string_view, const Row*> byName;
     for (const Row& row : rows) byName[row.name] = &row;
     for (const Message& m : messages) {
         const auto found = byName.find(m.name);

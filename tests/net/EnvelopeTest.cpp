@@ -10,6 +10,7 @@
 #include "NetTestSupport.h"
 #include "net/MsgEnvelope.h"
 #include "net/StringLists.h"
+#include "tests/support/CapturedOutput.h"
 
 using nettest::Bytes;
 using nettest::encode;
@@ -18,12 +19,7 @@ using nettest::toHex;
 
 namespace {
 
-std::string captured(const std::function<void()>& action) {
-    testing::internal::CaptureStdout();
-    action();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
+const auto captured = testsupport::capturedOutput;
 
 net::MsgPtr decodeAll(const Bytes& bytes, asn_dec_rval_t* rval = nullptr) {
     asn_dec_rval_t local;

@@ -12,17 +12,13 @@
 #include "net/LoginDigest.h"
 #include "net/StringLists.h"
 #include "net/messages/LegacyMessages.h"
+#include "tests/support/CapturedOutput.h"
 
 using nettest::messageWith;
 
 namespace {
 
-std::string captured(const std::function<void()>& action) {
-    testing::internal::CaptureStdout();
-    action();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
+const auto captured = testsupport::capturedOutput;
 
 std::vector<long> tagsOf(const MsgHeader* msg) {
     std::vector<long> tags;

@@ -68,15 +68,6 @@ net::MsgPtr messageWith(long type, const std::vector<std::pair<long, std::string
     return msg;
 }
 
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 bool sendAll(int fd, const Bytes& bytes) {
     size_t sent = 0;
     while (sent < bytes.size()) {
@@ -85,37 +76,6 @@ bool sendAll(int fd, const Bytes& bytes) {
         sent += static_cast<size_t>(n);
     }
     return true;
-}
-
-LoopbackServer::LoopbackServer(std::function<void(int fd)> script) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (listener_ < 0) throw std::runtime_error("socket");
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(listener_, 4) != 0) {
-        throw std::runtime_error("bind/listen");
-    }
-    socklen_t length = sizeof(address);
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this, script = std::move(script)] {
-        pollfd waiter{listener_, POLLIN, 0};
-        if (::poll(&waiter, 1, 10000) == 1) {
-            const int fd = ::accept(listener_, nullptr, nullptr);
-            if (fd >= 0) {
-                script(fd);
-                ::close(fd);
-            }
-        }
-        finished_ = true;
-    });
-}
-
-LoopbackServer::~LoopbackServer() {
-    if (thread_.joinable()) thread_.join();
-    if (listener_ >= 0) ::close(listener_);
 }
 
 }  // namespace nettest

@@ -1,6 +1,7 @@
-// Helpers shared by the protocol tests: byte vectors from hex, DER encoding
-// of a message into a vector, bounded waits, and a scripted loopback server
-// (127.0.0.1, an ephemeral port, one accepted connection).
+// Helpers of the protocol tests: byte vectors from hex, DER encoding of a
+// message into a vector. The bounded wait, the byte type and the loopback
+// server are the shared ones of tests/support, under the names these tests
+// have always used.
 #pragma once
 
 #include <atomic>
@@ -12,10 +13,15 @@
 #include <vector>
 
 #include "net/MsgEnvelope.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/WaitUntil.h"
 
 namespace nettest {
 
-using Bytes = std::vector<uint8_t>;
+using testsupport::Bytes;
+using testsupport::LoopbackServer;
+using testsupport::waitUntil;
 
 Bytes hex(const std::string& text);
 std::string toHex(const Bytes& bytes);
@@ -26,30 +32,7 @@ Bytes concat(const Bytes& a, const Bytes& b);
 // A message of the type with one parameter per (tag, bytes) pair.
 net::MsgPtr messageWith(long type, const std::vector<std::pair<long, std::string>>& params);
 
-// Polls the condition every millisecond until it holds or the time is up.
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(5));
-
 // Writes every byte (the test's side of the socket).
 bool sendAll(int fd, const Bytes& bytes);
-
-// Accepts one connection on 127.0.0.1 and runs the script on it in a thread
-// of its own; the connection is closed when the script returns.
-class LoopbackServer {
-public:
-    explicit LoopbackServer(std::function<void(int fd)> script);
-    ~LoopbackServer();
-    LoopbackServer(const LoopbackServer&) = delete;
-    LoopbackServer& operator=(const LoopbackServer&) = delete;
-
-    int port() const { return port_; }
-    // True once the script has returned.
-    bool finished() const { return finished_; }
-
-private:
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> finished_{false};
-    std::thread thread_;
-};
 
 }  // namespace nettest

@@ -19,6 +19,7 @@
 
 #include "NetTestSupport.h"
 #include "net/TcpClient.h"
+#include "tests/support/CapturedOutput.h"
 
 using nettest::Bytes;
 using nettest::concat;
@@ -65,12 +66,7 @@ size_t countOf(const std::string& text, const std::string& word) {
     return count;
 }
 
-std::string captured(const std::function<void()>& action) {
-    testing::internal::CaptureStdout();
-    action();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
+const auto captured = testsupport::capturedOutput;
 
 void feed(TcpClient& client, const Bytes& bytes) {
     client.processData(bytes.data(), bytes.size());

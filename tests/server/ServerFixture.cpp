@@ -82,15 +82,6 @@ bool ProtocolClient::closedByServer(std::chrono::milliseconds limit) {
     return true;
 }
 
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 int closedByServerCount(const std::vector<std::unique_ptr<ProtocolClient>>& clients) {
     int n = 0;
     for (const auto& c : clients) n += c->closedByServer(std::chrono::milliseconds(0)) ? 1 : 0;

@@ -18,6 +18,7 @@
 #include "net/messages/MpMessages.h"
 #include "server/ServerApp.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitUntil.h"
 
 namespace servertest {
 
@@ -47,8 +48,10 @@ private:
     bool peerClosed_ = false;
 };
 
-// Polls the condition every 10 ms until it holds or the time is up.
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(5));
+// The shared bounded wait, under the name the server tests use.
+inline bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    return testsupport::waitUntil(condition, limit);
+}
 
 // How many of the clients the server has ended (each looked at without waiting).
 int closedByServerCount(const std::vector<std::unique_ptr<ProtocolClient>>& clients);

@@ -16,6 +16,7 @@
 #include "shell/WorkerThreads.h"
 #include "tests/support/DerMessage.h"
 #include "tests/support/ScriptedServer.h"
+#include "tests/support/WaitUntil.h"
 
 namespace testsupport {
 
@@ -73,15 +74,10 @@ protected:
     // Until every worker has ended; the outcome is in its slot by then.
     static bool workersDone() { return shell::WorkerThreads::shared().waitIdle(std::chrono::seconds(5)); }
 
-    // A bounded wait for a state that another thread reaches.
+    // The shared bounded wait, under the name the shell tests use.
     static bool waitUntil(const std::function<bool()>& done,
                           std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::yield();
-        }
-        return true;
+        return testsupport::waitUntil(done, limit);
     }
 
     ScriptedServer server;

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-namespace testsupport {
+#include "tests/support/Bytes.h"
 
-using Bytes = std::vector<std::uint8_t>;
+namespace testsupport {
 
 struct DerParam {
     int tag;

@@ -52,19 +52,7 @@ int derMessageType(const Bytes& m) {
     return static_cast<int>(value);
 }
 
-ScriptedServer::ScriptedServer() {
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    ::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(listenFd_, 16);
-    socklen_t len = sizeof addr;
-    ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    acceptThread_ = std::thread([this] { acceptLoop(); });
-}
+ScriptedServer::ScriptedServer() { acceptThread_ = std::thread([this] { acceptLoop(); }); }
 
 ScriptedServer::~ScriptedServer() {
     {
@@ -73,10 +61,8 @@ ScriptedServer::~ScriptedServer() {
         for (const Peer& p : peers_) ::shutdown(p.fd, SHUT_RDWR);
         changed_.notify_all();
     }
-    // Wakes the blocked accept.
-    ::shutdown(listenFd_, SHUT_RDWR);
+    listener_.shutdown();
     acceptThread_.join();
-    ::close(listenFd_);
     std::vector<std::thread> servers;
     {
         std::lock_guard<std::mutex> hold(lock_);
@@ -98,11 +84,8 @@ void ScriptedServer::onConnection(int connection, int requestType, std::vector<B
 
 void ScriptedServer::acceptLoop() {
     for (;;) {
-        const int fd = ::accept(listenFd_, nullptr, nullptr);
-        if (fd < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
+        const int fd = listener_.accept();
+        if (fd < 0) return;
         std::lock_guard<std::mutex> hold(lock_);
         if (stopping_) {
             ::close(fd);
@@ -218,16 +201,6 @@ int ScriptedServer::connections() const {
     return static_cast<int>(peers_.size());
 }
 
-int ScriptedServer::unusedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
+int ScriptedServer::unusedPort() { return LoopbackListener::unusedPort(); }
 
 }  // namespace testsupport

@@ -14,9 +14,10 @@
 #include <thread>
 #include <vector>
 
-namespace testsupport {
+#include "tests/support/Bytes.h"
+#include "tests/support/LoopbackListener.h"
 
-using Bytes = std::vector<std::uint8_t>;
+namespace testsupport {
 
 class ScriptedServer {
 public:
@@ -34,7 +35,7 @@ public:
     ScriptedServer(const ScriptedServer&) = delete;
     ScriptedServer& operator=(const ScriptedServer&) = delete;
 
-    int port() const { return port_; }
+    int port() const { return listener_.port(); }
 
     // What to do when a message of `requestType` arrives: send `replies` in
     // order, as separate writes, then keep or close the connection. A type
@@ -77,8 +78,7 @@ private:
     bool answer(int fd, int index, int type);
     void markClosed(int index);
 
-    int listenFd_ = -1;
-    int port_ = 0;
+    LoopbackListener listener_;
     std::thread acceptThread_;
 
     mutable std::mutex lock_;
