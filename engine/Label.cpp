@@ -118,6 +118,13 @@ void Label::setString(const std::string& text) {
     relayout();
 }
 
+void Label::setBitmapFont(const std::string& fntFile) {
+    if (kind_ == Kind::Bitmap && fntFile == fontFile_) return;
+    kind_ = Kind::Bitmap;
+    openBitmapFont(fntFile);
+    relayout();
+}
+
 void Label::setMaxLineWidth(float width) {
     if (width == maxLineWidth_) return;
     maxLineWidth_ = width;

@@ -35,6 +35,8 @@ public:
                           float maxLineWidth);
 
     void setString(const std::string& text);
+    // Another bitmap font for the same label: its letters are laid out again.
+    void setBitmapFont(const std::string& fntFile);
     const std::string& getString() const { return text_; }
     // 0 or less: no limit.
     void setMaxLineWidth(float width);
