@@ -142,8 +142,9 @@ Sprite* Label::getLetter(std::size_t index) const {
 }
 
 void Label::relayout() {
-    const std::u32string codePoints = utf8::decode(text_);
-    layout_ = layoutText(codePoints, *metrics_, maxLineWidth_, align_);
+    utf8::decodeInto(codePoints_, text_);
+    const std::u32string& codePoints = codePoints_;
+    layoutTextInto(layout_, codePoints, *metrics_, maxLineWidth_, align_);
     setContentSize({layout_.width, layout_.height});
     // Letter sprites are reused where the count allows: score labels change
     // text often, and their letters keep the colours given to them.

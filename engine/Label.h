@@ -79,6 +79,7 @@ private:
     std::vector<RefPtr<Texture>> pages_;
     std::unique_ptr<FontMetrics> metrics_;
     bool usesFixedMetric_ = true;
+    std::u32string codePoints_;  // kept with the layout so that a new text reuses their room
     TextLayout layout_;
     std::vector<RefPtr<Sprite>> letters_;
 };

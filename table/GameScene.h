@@ -48,6 +48,7 @@
 #include "play/Fish.h"
 #include "play/GunPlayer.h"
 #include "shell/RoomStruct.h"
+#include "table/CatchEffects.h"
 #include "table/TaskGame.h"
 
 class BoxInvite;
@@ -500,6 +501,7 @@ private:
     engine::ProgressTimer* background_ = nullptr;
     std::vector<engine::RefPtr<GunPlayer>> guns_;
     std::vector<engine::RefPtr<engine::Sprite>> bullets_;
+    CatchEffects catchEffects_;
     std::vector<engine::RefPtr<Fish>> fishes_;
     BoxResize* itemPanel_ = nullptr;
     VornButtonSprite* optionButton_ = nullptr;
