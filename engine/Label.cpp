@@ -18,18 +18,12 @@ std::string folderOf(const std::string& path) {
 
 Label* Label::createWithBitmapFont(const std::string& fntFile, const std::string& text, TextAlign align,
                                    float maxLineWidth) {
-    auto* label = new Label();
-    label->initWithBitmapFont(fntFile, text, align, maxLineWidth);
-    label->autorelease();
-    return label;
+    return createNodeWith(new Label(), &Label::initWithBitmapFont, fntFile, text, align, maxLineWidth);
 }
 
 Label* Label::createWithTrueType(const std::string& text, const std::string& fontFile, float fontSize, TextAlign align,
                                  float maxLineWidth) {
-    auto* label = new Label();
-    label->initWithTrueType(text, fontFile, fontSize, align, maxLineWidth);
-    label->autorelease();
-    return label;
+    return createNodeWith(new Label(), &Label::initWithTrueType, text, fontFile, fontSize, align, maxLineWidth);
 }
 
 bool Label::initWithBitmapFont(const std::string& fntFile, const std::string& text, TextAlign align,

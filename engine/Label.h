@@ -30,9 +30,10 @@ public:
     static Label* createWithTrueType(const std::string& text, const std::string& fontFile, float fontSize,
                                      TextAlign align = TextAlign::Left, float maxLineWidth = 0.f);
 
-    bool initWithBitmapFont(const std::string& fntFile, const std::string& text, TextAlign align, float maxLineWidth);
-    bool initWithTrueType(const std::string& text, const std::string& fontFile, float fontSize, TextAlign align,
-                          float maxLineWidth);
+    [[nodiscard]] bool initWithBitmapFont(const std::string& fntFile, const std::string& text, TextAlign align,
+                                          float maxLineWidth);
+    [[nodiscard]] bool initWithTrueType(const std::string& text, const std::string& fontFile, float fontSize,
+                                        TextAlign align, float maxLineWidth);
 
     void setString(const std::string& text);
     // Another bitmap font for the same label: its letters are laid out again.

@@ -19,7 +19,7 @@ class ParticleEmitter : public Node {
 public:
     static ParticleEmitter* create(const std::string& picture, const ParticleConfig& config = {});
     static ParticleEmitter* create(const std::string& picture, const ParticleConfig& config, std::uint64_t seed);
-    bool initWithPicture(const std::string& picture, const ParticleConfig& config, std::uint64_t seed);
+    [[nodiscard]] bool initWithPicture(const std::string& picture, const ParticleConfig& config, std::uint64_t seed);
 
     void stopSystem() { model_->stopEmitting(); }
     void resetSystem() { model_->reset(); }

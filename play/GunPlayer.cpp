@@ -71,13 +71,7 @@ void GunPlayer::setBubbleFactory(BubbleFactory factory) {
 }
 
 GunPlayer* GunPlayer::createGun(int mode) {
-    GunPlayer* gun = new GunPlayer();
-    if (!gun->initGun(mode)) {
-        delete gun;
-        return nullptr;
-    }
-    gun->autorelease();
-    return gun;
+    return engine::createNodeWith(new GunPlayer(), &GunPlayer::initGun, mode);
 }
 
 bool GunPlayer::initGun(int mode) {

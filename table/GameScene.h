@@ -129,7 +129,7 @@ public:
     static GameScene* createScene(const roomStruct& info);
     static GameScene* createSceneWithShop(const roomStruct& info);
     static GameScene* createSceneWithDiary(const roomStruct& info);
-    bool initScene(const roomStruct& info);
+    [[nodiscard]] bool initScene(const roomStruct& info);
     ~GameScene() override;
 
     // --- set-up, seats, per frame (GameScene.cpp) ------------------------
