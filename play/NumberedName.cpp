@@ -8,7 +8,7 @@ namespace {
 
 // Hands each piece of the name to `piece(first, last)`, in order.
 template <class Piece>
-void expand(const std::string& pattern, std::initializer_list<int> numbers, Piece piece) {
+void expand(std::string_view pattern, std::initializer_list<int> numbers, Piece piece) {
     std::array<char, 12> digits{};
     auto next = numbers.begin();
     for (std::size_t i = 0; i < pattern.size(); ++i) {
@@ -23,7 +23,7 @@ void expand(const std::string& pattern, std::initializer_list<int> numbers, Piec
 
 }  // namespace
 
-std::string numberedName(const std::string& pattern, std::initializer_list<int> numbers) {
+std::string numberedName(std::string_view pattern, std::initializer_list<int> numbers) {
     // Written at its exact length: most names (a frame, a picture) fit in
     // the string itself, and a guessed reserve past that would ask the heap
     // for every one.

@@ -24,6 +24,7 @@
 // order, time from the steps, so a test can script a whole game.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -360,6 +361,8 @@ public:
     engine::Label* giftLabel() const { return giftLabel_; }
 
 private:
+    const std::string& bulletPicture(int gunType);
+
     // online session
     void startSession();
     void wireOnlineControls();
@@ -502,6 +505,8 @@ private:
     std::vector<engine::RefPtr<GunPlayer>> guns_;
     std::vector<engine::RefPtr<engine::Sprite>> bullets_;
     CatchEffects catchEffects_;
+    std::array<std::string, 4> bulletPictures_;  // by gun type; see bulletPicture
+    std::string spareBulletPicture_;
     std::vector<engine::RefPtr<Fish>> fishes_;
     BoxResize* itemPanel_ = nullptr;
     VornButtonSprite* optionButton_ = nullptr;

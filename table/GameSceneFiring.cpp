@@ -155,11 +155,20 @@ void keepBulletInfo(engine::Sprite& bullet, int level, const std::string& shoote
 }
 }  // namespace
 
+const std::string& GameScene::bulletPicture(int gunType) {
+    // Made once per gun type: the offline names are too long to be copied
+    // for every shot without the heap.
+    const bool kept = gunType >= 0 && static_cast<std::size_t>(gunType) < bulletPictures_.size();
+    std::string& name = kept ? bulletPictures_[static_cast<std::size_t>(gunType)] : spareBulletPicture_;
+    if (!kept || name.empty()) name = play::numberedName(tableModeFor(mode()).bulletPicture, {gunType});
+    return name;
+}
+
 engine::Sprite* GameScene::obtainBullet(int gunType, int level, bool own) {
     engine::Sprite* bullet = nullptr;
     for (auto it = bullets_.rbegin(); it != bullets_.rend() && !bullet; ++it)
         if (!(*it)->isVisible()) bullet = it->get();
-    const std::string picture = play::numberedName(tableModeFor(mode()).bulletPicture, {gunType});
+    const std::string& picture = bulletPicture(gunType);
     if (!bullet) {
         // Other seats' shots beyond the cap are not drawn; own shots always are.
         if (bullets_.size() >= kMaxBullets && !own) return nullptr;
