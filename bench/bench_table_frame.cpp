@@ -160,7 +160,8 @@ void reportField(benchmark::State& state, const Table& t) {
     int coins = 0;
     for (const engine::Node* n : t.scene->gameLayer()->getChildren()) {
         const auto* sprite = dynamic_cast<const engine::Sprite*>(n);
-        for (int f = 1; sprite && f <= 5; ++f)
+        // Kept coins wait hidden for the next catch: only those in flight count.
+        for (int f = 1; sprite && sprite->isVisible() && f <= 5; ++f)
             coins += sprite->isFrameDisplayed(frames.getSpriteFrameByName(
                          "coin-ingame (" + std::to_string(f) + ").png"))
                          ? 1

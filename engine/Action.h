@@ -9,8 +9,10 @@
 // never beyond.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "engine/BlockPool.h"
 #include "engine/Ref.h"
 
 namespace engine {
@@ -21,6 +23,11 @@ class Action : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
     static constexpr double kTimeTolerance = 1e-6;
+
+    // Actions are made for every shot and every coin: their memory comes
+    // from the engine's free lists rather than from the heap each time.
+    static void* operator new(std::size_t size) { return blocks::take(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { blocks::give(block, size); }
 
     virtual void startWithTarget(Node* target) {
         target_ = target;

@@ -12,6 +12,8 @@ namespace {
 // Between frames, removed slots are swept once they outnumber the live ones
 // and this many.
 constexpr std::size_t kSweepSlack = 64;
+// Spare lists and index entries kept at most.
+constexpr std::size_t kSpares = 256;
 }  // namespace
 
 ActionRunner::~ActionRunner() {
@@ -28,14 +30,39 @@ const ActionRunner::Element* ActionRunner::find(const Node* target) const {
     return it == index_.end() ? nullptr : &elements_[it->second];
 }
 
+void ActionRunner::indexTarget(Node* target) {
+    if (spareKeys_.empty()) {
+        index_[target] = elements_.size();
+    } else {
+        Index::node_type key = std::move(spareKeys_.back());
+        spareKeys_.pop_back();
+        key.key() = target;
+        key.mapped() = elements_.size();
+        index_.insert(std::move(key));
+    }
+    std::vector<Slot> actions;
+    if (!spareLists_.empty()) {
+        actions = std::move(spareLists_.back());
+        spareLists_.pop_back();
+    }
+    elements_.push_back({target, std::move(actions), false});
+}
+
+void ActionRunner::unindex(Index::iterator at) {
+    if (spareKeys_.size() < kSpares)
+        spareKeys_.push_back(index_.extract(at));
+    else
+        index_.erase(at);
+}
+
 void ActionRunner::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     const OutermostCall busy(depth_, [this] { settle(); });
     Element* element = find(target);
     if (!element) {
-        index_[target] = elements_.size();
-        elements_.push_back({target, {}, paused});
+        indexTarget(target);
         element = &elements_.back();
+        element->paused = paused;
     }
     target->hasActions_ = true;
     action->retain();
@@ -83,7 +110,7 @@ void ActionRunner::removeAllActionsFromTarget(Node* target) {
     if (it == index_.end()) return;
     const OutermostCall busy(depth_, [this] { settle(); });
     const std::size_t at = it->second;
-    index_.erase(it);
+    unindex(it);
     target->hasActions_ = false;
     // Later actions for this target start a new element; this one goes.
     elements_[at].target = nullptr;
@@ -163,13 +190,18 @@ void ActionRunner::compact() {
         actions.erase(std::remove_if(actions.begin(), actions.end(), [](const Slot& s) { return !s.action; }),
                       actions.end());
         if (element.target && actions.empty()) {
-            index_.erase(element.target);
+            unindex(index_.find(element.target));
             element.target->hasActions_ = false;
             element.target = nullptr;
         }
         elementGone = elementGone || !element.target;
     }
     if (!elementGone) return;
+    for (auto& element : elements_) {
+        if (element.target || spareLists_.size() >= kSpares) continue;
+        element.actions.clear();
+        spareLists_.push_back(std::move(element.actions));
+    }
     elements_.erase(std::remove_if(elements_.begin(), elements_.end(), [](const Element& e) { return !e.target; }),
                     elements_.end());
     // Only keys that exist are rewritten, so this allocates nothing.

@@ -48,14 +48,23 @@ private:
         bool paused;
     };
 
+    using Index = std::unordered_map<const Node*, std::size_t>;
+
     Element* find(const Node* target);
+    void indexTarget(Node* target);
+    void unindex(Index::iterator at);
     const Element* find(const Node* target) const;
     void stopAndRelease(Element& element, std::size_t slot);
     void settle();
     void compact();
 
     std::vector<Element> elements_;
-    std::unordered_map<const Node*, std::size_t> index_;
+    Index index_;
+    // Nodes get and lose actions every shot: the action lists and index
+    // entries of targets that left are kept for the next ones, so that a
+    // steady table asks the heap for nothing here.
+    std::vector<std::vector<Slot>> spareLists_;
+    std::vector<Index::node_type> spareKeys_;
     bool updating_ = false;
     std::uint64_t updateSerial_ = 0;  // counts updates; the current one while updating
     std::size_t liveSlots_ = 0;

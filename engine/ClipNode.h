@@ -10,7 +10,7 @@ namespace engine {
 class ClipNode : public Node {
 public:
     static ClipNode* create(const Size& size);
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     // Touches outside the rectangle reach no listener of the descendants.
     void setClipsTouches(bool on);

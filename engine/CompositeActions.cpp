@@ -4,32 +4,22 @@ namespace engine {
 
 namespace {
 
-template <class List>
-std::vector<RefPtr<TimedAction>> retainAll(const List& actions) {
-    std::vector<RefPtr<TimedAction>> kept;
-    for (TimedAction* a : actions) {
-        if (a) kept.emplace_back(a);
-    }
-    return kept;
-}
-
-template <class List>
-std::vector<TimedAction*> clones(const List& actions) {
+std::vector<TimedAction*> clones(const ActionList& actions) {
     std::vector<TimedAction*> copies;
-    for (const auto& a : actions) copies.push_back(a->clone());
+    for (std::size_t i = 0; i < actions.size(); ++i) copies.push_back(actions[i]->clone());
     return copies;
 }
 
-double sumOf(const std::vector<TimedAction*>& actions) {
+double sumOf(TimedAction* const* first, TimedAction* const* last) {
     double sum = 0.0;
-    for (TimedAction* a : actions) sum += a ? a->getDuration() : 0.0;
+    for (; first != last; ++first) sum += *first ? (*first)->getDuration() : 0.0;
     return sum;
 }
 
-double longestOf(const std::vector<TimedAction*>& actions) {
+double longestOf(TimedAction* const* first, TimedAction* const* last) {
     double longest = 0.0;
-    for (TimedAction* a : actions) {
-        if (a && a->getDuration() > longest) longest = a->getDuration();
+    for (; first != last; ++first) {
+        if (*first && (*first)->getDuration() > longest) longest = (*first)->getDuration();
     }
     return longest;
 }
@@ -38,15 +28,17 @@ double longestOf(const std::vector<TimedAction*>& actions) {
 
 // --- Sequence ---------------------------------------------------------------
 
-Sequence::Sequence(const std::vector<TimedAction*>& actions)
-    : TimedAction(sumOf(actions)), actions_(retainAll(actions)) {}
+Sequence::Sequence(TimedAction* const* first, TimedAction* const* last)
+    : TimedAction(sumOf(first, last)), actions_(first, last) {}
 
 Sequence* Sequence::create(std::initializer_list<TimedAction*> actions) {
-    return create(std::vector<TimedAction*>(actions));
+    auto* sequence = new Sequence(actions.begin(), actions.end());
+    sequence->autorelease();
+    return sequence;
 }
 
 Sequence* Sequence::create(const std::vector<TimedAction*>& actions) {
-    auto* sequence = new Sequence(actions);
+    auto* sequence = new Sequence(actions.data(), actions.data() + actions.size());
     sequence->autorelease();
     return sequence;
 }
@@ -91,15 +83,17 @@ void Sequence::stop() {
 
 // --- Parallel ---------------------------------------------------------------
 
-Parallel::Parallel(const std::vector<TimedAction*>& actions)
-    : TimedAction(longestOf(actions)), actions_(retainAll(actions)), finished_(actions_.size(), 0) {}
+Parallel::Parallel(TimedAction* const* first, TimedAction* const* last)
+    : TimedAction(longestOf(first, last)), actions_(first, last), finished_(actions_.size(), 0) {}
 
 Parallel* Parallel::create(std::initializer_list<TimedAction*> actions) {
-    return create(std::vector<TimedAction*>(actions));
+    auto* parallel = new Parallel(actions.begin(), actions.end());
+    parallel->autorelease();
+    return parallel;
 }
 
 Parallel* Parallel::create(const std::vector<TimedAction*>& actions) {
-    auto* parallel = new Parallel(actions);
+    auto* parallel = new Parallel(actions.data(), actions.data() + actions.size());
     parallel->autorelease();
     return parallel;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Action.h"
+#include "engine/ActionList.h"
 
 namespace engine {
 
@@ -27,9 +28,9 @@ public:
     Sequence* clone() const override;
 
 private:
-    explicit Sequence(const std::vector<TimedAction*>& actions);
+    Sequence(TimedAction* const* first, TimedAction* const* last);
 
-    std::vector<RefPtr<TimedAction>> actions_;
+    ActionList actions_;
     std::size_t index_ = 0;
     bool currentStarted_ = false;
     bool done_ = false;
@@ -47,9 +48,9 @@ public:
     Parallel* clone() const override;
 
 private:
-    explicit Parallel(const std::vector<TimedAction*>& actions);
+    Parallel(TimedAction* const* first, TimedAction* const* last);
 
-    std::vector<RefPtr<TimedAction>> actions_;
+    ActionList actions_;
     std::vector<char> finished_;
     double elapsed_ = 0.0;
     bool done_ = false;

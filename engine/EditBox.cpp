@@ -8,10 +8,7 @@
 namespace engine {
 
 TextField* TextField::create(const std::string& placeholder, const std::string& fontFile, float fontSize) {
-    auto* field = new TextField();
-    field->initWithPlaceholder(placeholder, fontFile, fontSize);
-    field->autorelease();
-    return field;
+    return createNodeWith(new TextField(), &TextField::initWithPlaceholder, placeholder, fontFile, fontSize);
 }
 
 bool TextField::initWithPlaceholder(const std::string& placeholder, const std::string& fontFile, float fontSize) {
@@ -191,14 +188,11 @@ void TextField::touchEnded(const Touch& touch) {
 }
 
 EditBox* EditBox::create(const Size& size, NineSliceSprite* background) {
-    auto* box = new EditBox();
-    box->initWithSize(size, background);
-    box->autorelease();
-    return box;
+    return createNodeWith(new EditBox(), &EditBox::initWithSize, size, background);
 }
 
 bool EditBox::initWithSize(const Size& size, NineSliceSprite* background) {
-    initWithPlaceholder("", "", 20.f);
+    if (!initWithPlaceholder("", "", 20.f)) return false;
     background_ = background;
     if (background_) {
         background_->setAnchorPoint({0.f, 0.f});

@@ -36,7 +36,7 @@ public:
     static constexpr float kCaretBlinkSeconds = 0.5f;
 
     static TextField* create(const std::string& placeholder, const std::string& fontFile, float fontSize);
-    bool initWithPlaceholder(const std::string& placeholder, const std::string& fontFile, float fontSize);
+    [[nodiscard]] bool initWithPlaceholder(const std::string& placeholder, const std::string& fontFile, float fontSize);
     ~TextField() override;
 
     void setText(const std::string& text);
@@ -118,7 +118,7 @@ class EditBox : public TextField {
 public:
     // The background is stretched to `size`; null gives a box without one.
     static EditBox* create(const Size& size, NineSliceSprite* background);
-    bool initWithSize(const Size& size, NineSliceSprite* background);
+    [[nodiscard]] bool initWithSize(const Size& size, NineSliceSprite* background);
     void setPreferredSize(const Size& size);
     NineSliceSprite* getBackground() const { return background_; }
 

@@ -18,18 +18,12 @@ std::string folderOf(const std::string& path) {
 
 Label* Label::createWithBitmapFont(const std::string& fntFile, const std::string& text, TextAlign align,
                                    float maxLineWidth) {
-    auto* label = new Label();
-    label->initWithBitmapFont(fntFile, text, align, maxLineWidth);
-    label->autorelease();
-    return label;
+    return createNodeWith(new Label(), &Label::initWithBitmapFont, fntFile, text, align, maxLineWidth);
 }
 
 Label* Label::createWithTrueType(const std::string& text, const std::string& fontFile, float fontSize, TextAlign align,
                                  float maxLineWidth) {
-    auto* label = new Label();
-    label->initWithTrueType(text, fontFile, fontSize, align, maxLineWidth);
-    label->autorelease();
-    return label;
+    return createNodeWith(new Label(), &Label::initWithTrueType, text, fontFile, fontSize, align, maxLineWidth);
 }
 
 bool Label::initWithBitmapFont(const std::string& fntFile, const std::string& text, TextAlign align,
@@ -118,6 +112,13 @@ void Label::setString(const std::string& text) {
     relayout();
 }
 
+void Label::setBitmapFont(const std::string& fntFile) {
+    if (kind_ == Kind::Bitmap && fntFile == fontFile_) return;
+    kind_ = Kind::Bitmap;
+    openBitmapFont(fntFile);
+    relayout();
+}
+
 void Label::setMaxLineWidth(float width) {
     if (width == maxLineWidth_) return;
     maxLineWidth_ = width;
@@ -135,8 +136,9 @@ Sprite* Label::getLetter(std::size_t index) const {
 }
 
 void Label::relayout() {
-    const std::u32string codePoints = utf8::decode(text_);
-    layout_ = layoutText(codePoints, *metrics_, maxLineWidth_, align_);
+    utf8::decodeInto(codePoints_, text_);
+    const std::u32string& codePoints = codePoints_;
+    layoutTextInto(layout_, codePoints, *metrics_, maxLineWidth_, align_);
     setContentSize({layout_.width, layout_.height});
     // Letter sprites are reused where the count allows: score labels change
     // text often, and their letters keep the colours given to them.

@@ -30,11 +30,14 @@ public:
     static Label* createWithTrueType(const std::string& text, const std::string& fontFile, float fontSize,
                                      TextAlign align = TextAlign::Left, float maxLineWidth = 0.f);
 
-    bool initWithBitmapFont(const std::string& fntFile, const std::string& text, TextAlign align, float maxLineWidth);
-    bool initWithTrueType(const std::string& text, const std::string& fontFile, float fontSize, TextAlign align,
-                          float maxLineWidth);
+    [[nodiscard]] bool initWithBitmapFont(const std::string& fntFile, const std::string& text, TextAlign align,
+                                          float maxLineWidth);
+    [[nodiscard]] bool initWithTrueType(const std::string& text, const std::string& fontFile, float fontSize,
+                                        TextAlign align, float maxLineWidth);
 
     void setString(const std::string& text);
+    // Another bitmap font for the same label: its letters are laid out again.
+    void setBitmapFont(const std::string& fntFile);
     const std::string& getString() const { return text_; }
     // 0 or less: no limit.
     void setMaxLineWidth(float width);
@@ -77,6 +80,7 @@ private:
     std::vector<RefPtr<Texture>> pages_;
     std::unique_ptr<FontMetrics> metrics_;
     bool usesFixedMetric_ = true;
+    std::u32string codePoints_;  // kept with the layout so that a new text reuses their room
     TextLayout layout_;
     std::vector<RefPtr<Sprite>> letters_;
 };

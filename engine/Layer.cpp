@@ -19,14 +19,11 @@ ColorLayer* ColorLayer::create(const Color4& color) {
 }
 
 ColorLayer* ColorLayer::create(const Color4& color, float width, float height) {
-    auto* layer = new ColorLayer();
-    layer->initWithColor(color, width, height);
-    layer->autorelease();
-    return layer;
+    return createNodeWith(new ColorLayer(), &ColorLayer::initWithColor, color, width, height);
 }
 
 bool ColorLayer::initWithColor(const Color4& color, float width, float height) {
-    Layer::init();
+    if (!Layer::init()) return false;
     setContentSize({width, height});
     setColor({color.r, color.g, color.b});
     setOpacity(color.a);

@@ -10,7 +10,7 @@ namespace engine {
 class Layer : public Node {
 public:
     static Layer* create();
-    bool init() override;
+    [[nodiscard]] bool init() override;
 };
 
 class ColorLayer : public Layer {
@@ -18,7 +18,7 @@ public:
     // The whole design area.
     static ColorLayer* create(const Color4& color);
     static ColorLayer* create(const Color4& color, float width, float height);
-    bool initWithColor(const Color4& color, float width, float height);
+    [[nodiscard]] bool initWithColor(const Color4& color, float width, float height);
 
     void draw(Renderer& renderer, const Transform& world) override;
 };

@@ -19,10 +19,7 @@ constexpr float kTextSize = 22.f;
 }  // namespace
 
 ModalPrompt* ModalPrompt::create(const std::string& question, Answer answer) {
-    auto* prompt = new ModalPrompt();
-    prompt->initWithQuestion(question, std::move(answer));
-    prompt->autorelease();
-    return prompt;
+    return createNodeWith(new ModalPrompt(), &ModalPrompt::initWithQuestion, question, std::move(answer));
 }
 
 bool ModalPrompt::initWithQuestion(const std::string& question, Answer answer) {

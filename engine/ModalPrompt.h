@@ -20,7 +20,7 @@ public:
 
     // Autoreleased; add it on top of the running scene.
     static ModalPrompt* create(const std::string& question, Answer answer);
-    bool initWithQuestion(const std::string& question, Answer answer);
+    [[nodiscard]] bool initWithQuestion(const std::string& question, Answer answer);
 
     // Where the buttons are, in the prompt's space (the design space when it
     // sits at the scene's origin).

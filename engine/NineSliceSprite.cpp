@@ -3,18 +3,13 @@
 namespace engine {
 
 NineSliceSprite* NineSliceSprite::create(const std::string& fileName, const NineSliceInsets& insets) {
-    auto* node = new NineSliceSprite();
-    node->initWithPicture(Sprite::create(fileName), insets);
-    node->autorelease();
-    return node;
+    return createNodeWith(new NineSliceSprite(), &NineSliceSprite::initWithPicture, Sprite::create(fileName), insets);
 }
 
 NineSliceSprite* NineSliceSprite::createWithSpriteFrameName(const std::string& frameName,
                                                             const NineSliceInsets& insets) {
-    auto* node = new NineSliceSprite();
-    node->initWithPicture(Sprite::createWithSpriteFrameName(frameName), insets);
-    node->autorelease();
-    return node;
+    return createNodeWith(new NineSliceSprite(), &NineSliceSprite::initWithPicture,
+                          Sprite::createWithSpriteFrameName(frameName), insets);
 }
 
 bool NineSliceSprite::initWithPicture(Sprite* picture, const NineSliceInsets& insets) {

@@ -17,7 +17,7 @@ public:
     // Insets of zero everywhere mean a third of the picture on each side.
     static NineSliceSprite* create(const std::string& fileName, const NineSliceInsets& insets = {});
     static NineSliceSprite* createWithSpriteFrameName(const std::string& frameName, const NineSliceInsets& insets = {});
-    bool initWithPicture(Sprite* picture, const NineSliceInsets& insets);
+    [[nodiscard]] bool initWithPicture(Sprite* picture, const NineSliceInsets& insets);
 
     // The size to draw at (the content size); it starts as the picture's size.
     void setPreferredSize(const Size& size) { setContentSize(size); }

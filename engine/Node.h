@@ -41,7 +41,7 @@ public:
     Node();
     ~Node() override;
     // Subclasses initialise here; factories call it after construction.
-    virtual bool init() { return true; }
+    [[nodiscard]] virtual bool init() { return true; }
 
     // --- tree ---------------------------------------------------------
     void addChild(Node* child);  // keeps the child's z-order
@@ -259,16 +259,26 @@ private:
     friend class ActionRunner;
 };
 
-// The shape of every node factory: construct, init, autorelease.
-template <class T, class... Args>
-T* createNode(Args&&... args) {
-    T* node = new T();
-    if (!node->init(std::forward<Args>(args)...)) {
-        delete node;
+// The shape of every node factory: a new node, one of its init… members
+// with their arguments, then the release pool. A node whose init fails is
+// dropped and the factory gives null, e.g.
+//   return engine::createNodeWith(new Label(), &Label::initWithBitmapFont, file, text, align, width);
+// The caller makes the node, so that a class may keep its constructor to
+// itself; `init` may also be a callable taking the node.
+template <class T, class Init, class... Args>
+T* createNodeWith(T* node, Init&& init, Args&&... args) {
+    if (!std::invoke(std::forward<Init>(init), *node, std::forward<Args>(args)...)) {
+        node->release();
         return nullptr;
     }
     node->autorelease();
     return node;
+}
+
+// The same with the plain init().
+template <class T, class... Args>
+T* createNode(Args&&... args) {
+    return createNodeWith(new T(), [&](T& node) { return node.init(std::forward<Args>(args)...); });
 }
 
 }  // namespace engine

@@ -14,10 +14,7 @@ ParticleEmitter* ParticleEmitter::create(const std::string& picture, const Parti
 }
 
 ParticleEmitter* ParticleEmitter::create(const std::string& picture, const ParticleConfig& config, std::uint64_t seed) {
-    auto* emitter = new ParticleEmitter();
-    emitter->initWithPicture(picture, config, seed);
-    emitter->autorelease();
-    return emitter;
+    return createNodeWith(new ParticleEmitter(), &ParticleEmitter::initWithPicture, picture, config, seed);
 }
 
 bool ParticleEmitter::initWithPicture(const std::string& picture, const ParticleConfig& config, std::uint64_t seed) {

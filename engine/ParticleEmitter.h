@@ -19,10 +19,12 @@ class ParticleEmitter : public Node {
 public:
     static ParticleEmitter* create(const std::string& picture, const ParticleConfig& config = {});
     static ParticleEmitter* create(const std::string& picture, const ParticleConfig& config, std::uint64_t seed);
-    bool initWithPicture(const std::string& picture, const ParticleConfig& config, std::uint64_t seed);
+    [[nodiscard]] bool initWithPicture(const std::string& picture, const ParticleConfig& config, std::uint64_t seed);
 
     void stopSystem() { model_->stopEmitting(); }
     void resetSystem() { model_->reset(); }
+    // Starts again with new randomness, as a new emitter drawing `seed` would.
+    void resetSystem(std::uint64_t seed) { model_->reset(seed); }
     bool isActive() const { return model_->isActive(); }
     // Leaves its parent once the last particle is gone after emission stopped.
     void setAutoRemoveOnFinish(bool on) { autoRemove_ = on; }

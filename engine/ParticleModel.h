@@ -50,6 +50,11 @@ public:
     void step(float dt);
     void stopEmitting() { emitting_ = false; }
     void reset();
+    // Starts again as a new model drawn from `seed` would.
+    void reset(std::uint64_t seed) {
+        seed_ = seed;
+        reset();
+    }
     bool isActive() const { return emitting_ || !particles_.empty(); }
     const std::vector<Particle>& particles() const { return particles_; }
     const ParticleConfig& config() const { return config_; }

@@ -5,10 +5,7 @@
 namespace engine {
 
 ProgressTimer* ProgressTimer::create(Sprite* sprite) {
-    auto* timer = new ProgressTimer();
-    timer->initWithSprite(sprite);
-    timer->autorelease();
-    return timer;
+    return createNodeWith(new ProgressTimer(), &ProgressTimer::initWithSprite, sprite);
 }
 
 bool ProgressTimer::initWithSprite(Sprite* sprite) {

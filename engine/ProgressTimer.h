@@ -17,7 +17,7 @@ namespace engine {
 class ProgressTimer : public Node {
 public:
     static ProgressTimer* create(Sprite* sprite);
-    bool initWithSprite(Sprite* sprite);
+    [[nodiscard]] bool initWithSprite(Sprite* sprite);
 
     void setType(ProgressKind kind);
     ProgressKind getType() const { return shape_.kind; }

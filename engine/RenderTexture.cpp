@@ -5,10 +5,7 @@
 namespace engine {
 
 RenderTexture* RenderTexture::create(int pixelsWide, int pixelsHigh) {
-    auto* rt = new RenderTexture();
-    rt->initWithSize(pixelsWide, pixelsHigh);
-    rt->autorelease();
-    return rt;
+    return createNodeWith(new RenderTexture(), &RenderTexture::initWithSize, pixelsWide, pixelsHigh);
 }
 
 bool RenderTexture::initWithSize(int pixelsWide, int pixelsHigh) {

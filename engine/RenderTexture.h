@@ -20,7 +20,7 @@ public:
     static constexpr int kMaxSide = 4096;
 
     static RenderTexture* create(int pixelsWide, int pixelsHigh);
-    bool initWithSize(int pixelsWide, int pixelsHigh);
+    [[nodiscard]] bool initWithSize(int pixelsWide, int pixelsHigh);
 
     // Starts drawing; with `clearFirst` the picture starts transparent.
     void begin(bool clearFirst = true);

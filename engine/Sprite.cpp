@@ -8,14 +8,6 @@ namespace engine {
 
 namespace {
 
-template <class Init>
-Sprite* build(Init init) {
-    auto* sprite = new Sprite();
-    init(*sprite);
-    sprite->autorelease();
-    return sprite;
-}
-
 Texture* loadPicture(const std::string& fileName) {
     Texture* texture = TextureCache::instance().addImage(fileName);
     if (!texture) AssetCatalogue::instance().reportMissing(fileName);
@@ -31,47 +23,47 @@ SpriteFrame* loadFrame(const std::string& frameName) {
 }  // namespace
 
 Sprite* Sprite::create() {
-    return build([](Sprite& s) { s.init(); });
+    return createNodeWith(new Sprite(), &Sprite::init);
 }
 Sprite* Sprite::create(const std::string& fileName) {
-    return build([&](Sprite& s) { s.initWithFile(fileName); });
+    return createNodeWith(new Sprite(), &Sprite::initWithFile, fileName);
 }
 Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
-    return build([&](Sprite& s) { s.initWithSpriteFrameName(frameName); });
+    return createNodeWith(new Sprite(), &Sprite::initWithSpriteFrameName, frameName);
 }
 Sprite* Sprite::createWithTexture(Texture* texture) {
-    return build([&](Sprite& s) { s.initWithTexture(texture); });
+    return createNodeWith(new Sprite(), &Sprite::initWithTexture, texture);
 }
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    return build([&](Sprite& s) { s.initWithSpriteFrame(frame); });
+    return createNodeWith(new Sprite(), &Sprite::initWithSpriteFrame, frame);
 }
 
 bool Sprite::init() {
-    Node::init();
+    if (!Node::init()) return false;
     setAnchorPoint({0.5f, 0.5f});
     return true;
 }
 
 bool Sprite::initWithFile(const std::string& fileName) {
-    initWithTexture(loadPicture(fileName));
+    if (!initWithTexture(loadPicture(fileName))) return false;
     pictureName_ = fileName;
     return true;
 }
 
 bool Sprite::initWithSpriteFrameName(const std::string& frameName) {
-    initWithSpriteFrame(loadFrame(frameName));
+    if (!initWithSpriteFrame(loadFrame(frameName))) return false;
     pictureName_ = frameName;
     return true;
 }
 
 bool Sprite::initWithTexture(Texture* texture) {
-    init();
+    if (!init()) return false;
     Sprite::setTexture(texture);
     return true;
 }
 
 bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
-    init();
+    if (!init()) return false;
     if (frame) {
         Sprite::setSpriteFrame(frame);
     } else {

@@ -27,12 +27,12 @@ public:
     static Sprite* createWithTexture(Texture* texture);
     static Sprite* createWithSpriteFrame(SpriteFrame* frame);
 
-    bool init() override;
-    bool initWithFile(const std::string& fileName);
-    bool initWithSpriteFrameName(const std::string& frameName);
+    [[nodiscard]] bool init() override;
+    [[nodiscard]] bool initWithFile(const std::string& fileName);
+    [[nodiscard]] bool initWithSpriteFrameName(const std::string& frameName);
     // A null texture or frame gives an empty sprite.
-    virtual bool initWithTexture(Texture* texture);
-    virtual bool initWithSpriteFrame(SpriteFrame* frame);
+    [[nodiscard]] virtual bool initWithTexture(Texture* texture);
+    [[nodiscard]] virtual bool initWithSpriteFrame(SpriteFrame* frame);
 
     // Shows the whole picture of the texture (or nothing for null).
     virtual void setTexture(Texture* texture);

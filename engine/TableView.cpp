@@ -9,14 +9,11 @@ TableViewCell* TableViewCell::create() {
 }
 
 TableView* TableView::create(TableViewDataSource* dataSource, const Size& viewSize) {
-    auto* view = new TableView();
-    view->initWithViewSize(dataSource, viewSize);
-    view->autorelease();
-    return view;
+    return createNodeWith(new TableView(), &TableView::initWithViewSize, dataSource, viewSize);
 }
 
 bool TableView::initWithViewSize(TableViewDataSource* dataSource, const Size& viewSize) {
-    ClipNode::init();
+    if (!ClipNode::init()) return false;
     dataSource_ = dataSource;
     viewSize_ = viewSize;
     setContentSize(viewSize);

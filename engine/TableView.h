@@ -60,7 +60,7 @@ public:
     // The data source and delegate are not owned; they must outlive the view
     // (they are normally the layer that holds it).
     static TableView* create(TableViewDataSource* dataSource, const Size& viewSize);
-    bool initWithViewSize(TableViewDataSource* dataSource, const Size& viewSize);
+    [[nodiscard]] bool initWithViewSize(TableViewDataSource* dataSource, const Size& viewSize);
 
     void setDataSource(TableViewDataSource* dataSource) { dataSource_ = dataSource; }
     void setDelegate(TableViewDelegate* delegate) { delegate_ = delegate; }

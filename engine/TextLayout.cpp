@@ -164,11 +164,20 @@ void align(TextLayout& layout, TextAlign how) {
 
 TextLayout layoutText(std::u32string_view text, const FontMetrics& metrics, float maxLineWidth, TextAlign how) {
     TextLayout layout;
+    layoutTextInto(layout, text, metrics, maxLineWidth, how);
+    return layout;
+}
+
+void layoutTextInto(TextLayout& layout, std::u32string_view text, const FontMetrics& metrics, float maxLineWidth,
+                    TextAlign how) {
+    layout.glyphs.clear();
+    layout.lines.clear();
+    layout.width = 0.f;
+    layout.height = 0.f;
     layout.lineHeight = metrics.lineHeight();
-    if (text.empty()) return layout;
+    if (text.empty()) return;
     LineBreaker(text, metrics, maxLineWidth, layout).run();
     align(layout, how);
-    return layout;
 }
 
 }  // namespace engine

@@ -86,5 +86,9 @@ struct TextLayout {
 // a word would pass the limit; a word longer than the limit breaks between
 // letters. Lines are aligned inside the widest line.
 TextLayout layoutText(std::u32string_view text, const FontMetrics& metrics, float maxLineWidth, TextAlign align);
+// The same into a layout that is kept: its lists keep their room, so text
+// that changes every frame (a score) lays out without the heap.
+void layoutTextInto(TextLayout& layout, std::u32string_view text, const FontMetrics& metrics, float maxLineWidth,
+                    TextAlign align);
 
 }  // namespace engine

@@ -11,10 +11,7 @@ TexturedMesh* TexturedMesh::create(const std::string& fileName) {
 }
 
 TexturedMesh* TexturedMesh::createWithTexture(Texture* texture) {
-    auto* mesh = new TexturedMesh();
-    mesh->initWithTexture(texture);
-    mesh->autorelease();
-    return mesh;
+    return createNodeWith(new TexturedMesh(), &TexturedMesh::initWithTexture, texture);
 }
 
 bool TexturedMesh::initWithTexture(Texture* texture) {

@@ -17,7 +17,7 @@ public:
     // The picture's texture (a missing file gives a mesh without one).
     static TexturedMesh* create(const std::string& fileName);
     static TexturedMesh* createWithTexture(Texture* texture);
-    bool initWithTexture(Texture* texture);
+    [[nodiscard]] bool initWithTexture(Texture* texture);
 
     Texture* getTexture() const { return texture_.get(); }
     // The vertices of every strip, one strip after another.

@@ -62,6 +62,12 @@ char32_t next(std::string_view text, std::size_t& pos) {
 
 std::u32string decode(std::string_view text) {
     std::u32string out;
+    decodeInto(out, text);
+    return out;
+}
+
+void decodeInto(std::u32string& out, std::string_view text) {
+    out.clear();
     out.reserve(text.size());
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -69,7 +75,6 @@ std::u32string decode(std::string_view text) {
         out.push_back(decodeOne(text, pos, used));
         pos += used;
     }
-    return out;
 }
 
 void append(std::string& out, char32_t cp) {

@@ -14,6 +14,8 @@ constexpr char32_t kReplacement = 0xFFFD;
 // byte, or the valid beginning of a truncated sequence) becomes one U+FFFD,
 // so that no input can stall or over-read.
 std::u32string decode(std::string_view text);
+// The same into a string that is kept (its room is reused).
+void decodeInto(std::u32string& out, std::string_view text);
 
 // Decodes the code point at `pos` and moves `pos` past it (past its broken
 // part for a malformed sequence); for walking text without allocating. `pos` must

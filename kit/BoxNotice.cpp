@@ -16,14 +16,11 @@ constexpr float kInputGap = 20.f;
 }  // namespace
 
 BoxNotice* BoxNotice::create() {
-    auto* box = new BoxNotice();
-    box->initBox();
-    box->autorelease();
-    return box;
+    return engine::createNodeWith(new BoxNotice(), &BoxNotice::initBox);
 }
 
 bool BoxNotice::initBox() {
-    initWithSpriteFrameName(kBoxFrame);
+    if (!initWithSpriteFrameName(kBoxFrame)) return false;
     const engine::Size& size = getContentSize();
     const float w = size.width;
     const float h = size.height;

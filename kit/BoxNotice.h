@@ -21,7 +21,7 @@ public:
     static constexpr int kInputMaxLength = 12;
 
     static BoxNotice* create();
-    bool initBox();
+    [[nodiscard]] bool initBox();
 
     bool touchBegan(const engine::Touch& touch) override;
 

@@ -8,10 +8,7 @@
 
 BoxResize* BoxResize::createBoxResize(const std::string& topImage, const std::string& bodyImage,
                                       const std::string& bottomImage) {
-    auto* box = new BoxResize();
-    box->initBoxResize(topImage, bodyImage, bottomImage);
-    box->autorelease();
-    return box;
+    return engine::createNodeWith(new BoxResize(), &BoxResize::initBoxResize, topImage, bodyImage, bottomImage);
 }
 
 bool BoxResize::initBoxResize(const std::string& topImage, const std::string& bodyImage,

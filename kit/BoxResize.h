@@ -19,7 +19,8 @@ public:
     // Three sprite-frame names.
     static BoxResize* createBoxResize(const std::string& topImage, const std::string& bodyImage,
                                       const std::string& bottomImage);
-    bool initBoxResize(const std::string& topImage, const std::string& bodyImage, const std::string& bottomImage);
+    [[nodiscard]] bool initBoxResize(const std::string& topImage, const std::string& bodyImage,
+                                     const std::string& bottomImage);
 
     void addButton(VornButtonSprite* button);
     void clearAllButton();

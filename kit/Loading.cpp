@@ -15,14 +15,11 @@ std::string Loading::frameName(int index) {
 }
 
 Loading* Loading::create() {
-    auto* loading = new Loading();
-    loading->initLoading();
-    loading->autorelease();
-    return loading;
+    return engine::createNodeWith(new Loading(), &Loading::initLoading);
 }
 
 bool Loading::initLoading() {
-    initWithSpriteFrameName(frameName(1));
+    if (!initWithSpriteFrameName(frameName(1))) return false;
     dimLayer = engine::ColorLayer::create(kit::kDimShade, catchSize_.width, catchSize_.height);
     addChild(dimLayer, -1);
     setSize(catchSize_);

@@ -18,7 +18,7 @@ public:
     static constexpr float kCatchExtraHeight = 100.f;
 
     static Loading* create();
-    bool initLoading();
+    [[nodiscard]] bool initLoading();
 
     // Starts the animation; showing a visible overlay restarts nothing.
     void show();

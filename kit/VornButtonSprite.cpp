@@ -9,23 +9,20 @@ namespace {
 
 template <class Init, class Arg>
 VornButtonSprite* build(Init init, Arg&& arg) {
-    auto* button = new VornButtonSprite();
-    (button->*init)(std::forward<Arg>(arg));
-    button->autorelease();
-    return button;
+    return engine::createNodeWith(new VornButtonSprite(), init, std::forward<Arg>(arg));
 }
 
 template <class Init, class Arg>
 VornButtonSprite* buildTyped(Init init, Arg&& arg, VornButtonType type) {
     VornButtonSprite* button = build(init, std::forward<Arg>(arg));
-    button->setButtonType(type);
+    if (button) button->setButtonType(type);
     return button;
 }
 
 template <class Init, class Arg, class Second>
 VornButtonSprite* buildSwapping(Init init, Arg&& arg, Second second) {
     VornButtonSprite* button = buildTyped(init, std::forward<Arg>(arg), SWAP_FRAME);
-    button->setFrameTwo(second);
+    if (button) button->setFrameTwo(second);
     return button;
 }
 
@@ -71,27 +68,27 @@ VornButtonSprite* VornButtonSprite::createWithSpriteFrame(engine::SpriteFrame* f
 }
 
 bool VornButtonSprite::initWithFile(const std::string& name) {
-    VornSprite::initWithFile(name);
+    if (!VornSprite::initWithFile(name)) return false;
     first_.name = name;
     setUpButton(kButtonFile);
     return true;
 }
 
 bool VornButtonSprite::initWithSpriteFrameName(const std::string& name) {
-    VornSprite::initWithSpriteFrameName(name);
+    if (!VornSprite::initWithSpriteFrameName(name)) return false;
     setUpButton(kButtonFrameName);
     return true;
 }
 
 bool VornButtonSprite::initWithTexture(engine::Texture* texture) {
-    VornSprite::initWithTexture(texture);
+    if (!VornSprite::initWithTexture(texture)) return false;
     first_.texture = texture;
     setUpButton(kButtonTexture);
     return true;
 }
 
 bool VornButtonSprite::initWithSpriteFrame(engine::SpriteFrame* frame) {
-    VornSprite::initWithSpriteFrame(frame);
+    if (!VornSprite::initWithSpriteFrame(frame)) return false;
     first_.frame = frame;
     setUpButton(kButtonFrame);
     return true;

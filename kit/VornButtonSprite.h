@@ -52,10 +52,10 @@ public:
     static VornButtonSprite* createWithTexture(engine::Texture* texture, engine::Texture* texture2);
     static VornButtonSprite* createWithSpriteFrame(engine::SpriteFrame* frame, engine::SpriteFrame* frame2);
 
-    bool initWithFile(const std::string& name);
-    bool initWithSpriteFrameName(const std::string& name);
-    bool initWithTexture(engine::Texture* texture) override;
-    bool initWithSpriteFrame(engine::SpriteFrame* frame) override;
+    [[nodiscard]] bool initWithFile(const std::string& name);
+    [[nodiscard]] bool initWithSpriteFrameName(const std::string& name);
+    [[nodiscard]] bool initWithTexture(engine::Texture* texture) override;
+    [[nodiscard]] bool initWithSpriteFrame(engine::SpriteFrame* frame) override;
 
     // DARKEN_SCROLLABLE re-registers without swallowing; changing type later
     // does not bring swallowing back.

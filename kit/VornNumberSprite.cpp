@@ -9,10 +9,7 @@
 namespace {
 
 VornNumberSprite* build(const std::string& prefix, bool useFrames) {
-    auto* row = new VornNumberSprite();
-    row->initWithPrefix(prefix, useFrames);
-    row->autorelease();
-    return row;
+    return engine::createNodeWith(new VornNumberSprite(), &VornNumberSprite::initWithPrefix, prefix, useFrames);
 }
 
 }  // namespace

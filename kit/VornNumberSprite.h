@@ -19,7 +19,7 @@ public:
     // Digits from image files, or from the sprite-frame cache.
     static VornNumberSprite* create(const std::string& prefix);
     static VornNumberSprite* createWithSpriteFrameName(const std::string& prefix);
-    bool initWithPrefix(const std::string& prefix, bool useFrames);
+    [[nodiscard]] bool initWithPrefix(const std::string& prefix, bool useFrames);
 
     // Wide enough for every balance the server sends (unsigned 32-bit) and
     // for sums of them.

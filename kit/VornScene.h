@@ -42,7 +42,7 @@ public:
     static VornScene* createWithPhysics();
     VornScene();
     ~VornScene() override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void onExit() override;
 
     // The name the scene registry built it under; empty for a scene made otherwise.

@@ -10,10 +10,7 @@ constexpr float kTagGap = -1.f;
 
 template <class T, class Init, class Arg>
 T* build(Init init, Arg&& arg) {
-    T* sprite = new T();
-    (sprite->*init)(std::forward<Arg>(arg));
-    sprite->autorelease();
-    return sprite;
+    return engine::createNodeWith(new T(), init, std::forward<Arg>(arg));
 }
 
 }  // namespace
@@ -35,7 +32,7 @@ VornSprite* VornSprite::createWithSpriteFrame(engine::SpriteFrame* frame) {
 }
 
 bool VornSprite::initWithFile(const std::string& name) {
-    engine::Sprite::initWithFile(name);
+    if (!engine::Sprite::initWithFile(name)) return false;
     fileName_ = name;
     sourceKind_ = kFromFile;
     prepare();
@@ -43,7 +40,7 @@ bool VornSprite::initWithFile(const std::string& name) {
 }
 
 bool VornSprite::initWithSpriteFrameName(const std::string& name) {
-    engine::Sprite::initWithSpriteFrameName(name);
+    if (!engine::Sprite::initWithSpriteFrameName(name)) return false;
     fileName_ = name;
     sourceKind_ = kFromFrameName;
     prepare();
@@ -51,7 +48,7 @@ bool VornSprite::initWithSpriteFrameName(const std::string& name) {
 }
 
 bool VornSprite::initWithTexture(engine::Texture* texture) {
-    engine::Sprite::initWithTexture(texture);
+    if (!engine::Sprite::initWithTexture(texture)) return false;
     fileName_.clear();
     sourceKind_ = kFromTexture;
     prepare();
@@ -59,7 +56,7 @@ bool VornSprite::initWithTexture(engine::Texture* texture) {
 }
 
 bool VornSprite::initWithSpriteFrame(engine::SpriteFrame* frame) {
-    engine::Sprite::initWithSpriteFrame(frame);
+    if (!engine::Sprite::initWithSpriteFrame(frame)) return false;
     fileName_.clear();
     sourceKind_ = kFromFrame;
     prepare();

@@ -32,10 +32,10 @@ public:
     static VornSprite* createWithTexture(engine::Texture* texture);
     static VornSprite* createWithSpriteFrame(engine::SpriteFrame* frame);
 
-    bool initWithFile(const std::string& name);
-    bool initWithSpriteFrameName(const std::string& name);
-    bool initWithTexture(engine::Texture* texture) override;
-    bool initWithSpriteFrame(engine::SpriteFrame* frame) override;
+    [[nodiscard]] bool initWithFile(const std::string& name);
+    [[nodiscard]] bool initWithSpriteFrameName(const std::string& name);
+    [[nodiscard]] bool initWithTexture(engine::Texture* texture) override;
+    [[nodiscard]] bool initWithSpriteFrame(engine::SpriteFrame* frame) override;
 
     // --- touches ---------------------------------------------------------
     // Scene-graph priority for this node; nothing happens when registered.

@@ -17,7 +17,7 @@ public:
     static constexpr int kLuckyRow = 2;
 
     static BonusScene* scene();
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     void excuteBonus(int row);
     void onBackPressed() override;

@@ -49,10 +49,7 @@ VornButtonSprite* makeSlot(int i) {
 }  // namespace
 
 ChooseRoomLayer* ChooseRoomLayer::createLayer() {
-    auto* layer = new ChooseRoomLayer();
-    layer->initLayer();
-    layer->autorelease();
-    return layer;
+    return engine::createNodeWith(new ChooseRoomLayer(), &ChooseRoomLayer::initLayer);
 }
 
 bool ChooseRoomLayer::initLayer() {

@@ -18,7 +18,7 @@ public:
     static constexpr float kRowHeight = 180.f;
 
     static ChooseRoomLayer* createLayer();
-    bool initLayer();
+    [[nodiscard]] bool initLayer();
 
     // The list stays the caller's; it must outlive the layer or be replaced.
     void loadListRoom(const std::vector<ClientTableInfo_s>* tables);

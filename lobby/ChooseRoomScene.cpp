@@ -60,10 +60,8 @@ shell::WorkerArgs withGame(int gameId) {
 }  // namespace
 
 ChooseRoomScene* ChooseRoomScene::createScene(int gameId) {
-    auto* scene = new ChooseRoomScene();
-    scene->initScene(gameId);
-    scene->autorelease();
-    scene->registerBackPressed();
+    auto* scene = engine::createNodeWith(new ChooseRoomScene(), &ChooseRoomScene::initScene, gameId);
+    if (scene) scene->registerBackPressed();
     return scene;
 }
 

@@ -35,7 +35,7 @@ public:
     static ChooseRoomScene* createScene(int gameId);
     // Entered when the player leaves a table.
     static ChooseRoomScene* createSceneFromGame(int gameId);
-    bool initScene(int gameId);
+    [[nodiscard]] bool initScene(int gameId);
     ~ChooseRoomScene() override;
     void onEnter() override;
 

@@ -39,10 +39,8 @@ void answerRequest(const std::string& name, std::uint32_t answer) {
 }  // namespace
 
 FriendScene* FriendScene::scene() {
-    auto* s = new FriendScene();
-    s->initScene();
-    s->registerBackPressed();
-    s->autorelease();
+    auto* s = engine::createNodeWith(new FriendScene(), &FriendScene::initScene);
+    if (s) s->registerBackPressed();
     return s;
 }
 

@@ -26,7 +26,7 @@ public:
     static constexpr const char* kClearPicture = "image_x.png";
 
     static FriendScene* scene();
-    bool initScene();
+    [[nodiscard]] bool initScene();
 
     // Shows `page` (from 1).
     void loadFriend(int page);

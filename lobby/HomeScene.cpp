@@ -65,12 +65,10 @@ HomeScene* HomeScene::scene() {
 }
 
 bool HomeScene::init() {
-    if (!VornScene::init()) return false;
-    initScene();
-    return true;
+    return VornScene::init() && initScene();
 }
 
-void HomeScene::initScene() {
+bool HomeScene::initScene() {
     GameInfo::mUserInfo.online = false;
     shell::mErrorCode_HomeScene.clear();
     // A reconnect still running holds its own connection and a copy of its
@@ -85,6 +83,7 @@ void HomeScene::initScene() {
         registerButton->performClick();
     }
     watchLogin();
+    return true;
 }
 
 void HomeScene::buildLayout() {

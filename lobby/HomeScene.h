@@ -27,7 +27,7 @@ public:
 
     // Built, with the back key registered; autoreleased.
     static HomeScene* scene();
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     void login();
     void loginGuest();
@@ -68,7 +68,7 @@ public:
     Loading* loading = nullptr;
 
 private:
-    void initScene();
+    [[nodiscard]] bool initScene();
     void buildLayout();
     void watchLogin();
     void showLoginMode();

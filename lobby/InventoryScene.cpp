@@ -39,11 +39,9 @@ int valueOf(const lobby::Entry& entry, std::size_t index) {
 }  // namespace
 
 InventoryScene* InventoryScene::scene() {
-    auto* s = new InventoryScene();
-    s->init();
-    s->initScene();
-    s->registerBackPressed();
-    s->autorelease();
+    auto* s = engine::createNodeWith(new InventoryScene(),
+                                     [](InventoryScene& scene) { return scene.init() && scene.initScene(); });
+    if (s) s->registerBackPressed();
     return s;
 }
 

@@ -24,7 +24,7 @@ public:
     static constexpr int kPerPage = 12;
 
     static InventoryScene* scene();
-    bool initScene();
+    [[nodiscard]] bool initScene();
     ~InventoryScene() override;
 
     void showInventory(int kind);

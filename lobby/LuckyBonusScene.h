@@ -25,7 +25,7 @@ public:
     static std::uint32_t prizeFor(std::uint32_t drawValue);
 
     static LuckyBonusScene* scene();
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     void startLucky();
     void runLucky();

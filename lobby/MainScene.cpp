@@ -62,12 +62,10 @@ MainScene* MainScene::sceneWithRecharge() {
 }
 
 bool MainScene::init() {
-    if (!VornScene::init()) return false;
-    initScene();
-    return true;
+    return VornScene::init() && initScene();
 }
 
-void MainScene::initScene() {
+bool MainScene::initScene() {
     GameInfo::mUserInfo.online = true;
     shell::mErrorCode_MainScene.clear();
     engine::Settings& settings = engine::Settings::shared();
@@ -90,6 +88,7 @@ void MainScene::initScene() {
     addChild(profileBox, 5);
     watchMenu();
     shell::startWorker(shell::WorkerId::GetBalance, {});
+    return true;
 }
 
 void MainScene::buildMenu() {

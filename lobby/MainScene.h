@@ -27,7 +27,7 @@ public:
     static MainScene* scene();
     // The menu, opened with the top-up box (a screen sent here for want of money).
     static MainScene* sceneWithRecharge();
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     void gotoNormalGame();
     void gotoRankGame();
@@ -78,7 +78,7 @@ public:
     TopUpPanel* topUpPanel = nullptr;
 
 private:
-    void initScene();
+    [[nodiscard]] bool initScene();
     void buildMenu();
     void buildBottomRow();
     void buildAccountBox();

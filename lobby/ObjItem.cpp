@@ -14,10 +14,7 @@ constexpr float kCoinGap = 4.f;
 }  // namespace
 
 ObjItem* ObjItem::create(int id, int option, int type, bool inShop) {
-    auto* tile = new ObjItem();
-    tile->initTile(id, option, type, inShop);
-    tile->autorelease();
-    return tile;
+    return engine::createNodeWith(new ObjItem(), &ObjItem::initTile, id, option, type, inShop);
 }
 
 engine::Sprite* ObjItem::createPicture(int id, int type, int mark, float partScale) {
@@ -41,7 +38,7 @@ engine::Sprite* ObjItem::createPicture(int id, int type, int mark, float partSca
 }
 
 bool ObjItem::initTile(int id, int option, int type, bool inShop) {
-    initWithSpriteFrameName(inShop ? kShopFrame : kInventoryFrame);
+    if (!initWithSpriteFrameName(inShop ? kShopFrame : kInventoryFrame)) return false;
     setButtonType(DARKEN);
     id_ = id;
     option_ = option;

@@ -31,7 +31,7 @@ public:
     engine::Label* getPriceLabel() const { return price_; }
 
 private:
-    bool initTile(int id, int option, int type, bool inShop);
+    [[nodiscard]] bool initTile(int id, int option, int type, bool inShop);
     void addPrice();
 
     int id_ = 0;

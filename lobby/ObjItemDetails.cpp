@@ -38,10 +38,8 @@ std::string ownedDeadline(int type, int days) {
 }  // namespace
 
 ObjItemDetails* ObjItemDetails::create(bool shopMode, Loading* loading, BoxNotice* notice, Callback afterChange) {
-    auto* box = new ObjItemDetails();
-    box->initDetails(shopMode, loading, notice, std::move(afterChange));
-    box->autorelease();
-    return box;
+    return engine::createNodeWith(new ObjItemDetails(), &ObjItemDetails::initDetails, shopMode, loading, notice,
+                                  std::move(afterChange));
 }
 
 ObjItemDetails* ObjItemDetails::create(bool shopMode, Loading* loading, BoxNotice* notice) {
@@ -49,7 +47,7 @@ ObjItemDetails* ObjItemDetails::create(bool shopMode, Loading* loading, BoxNotic
 }
 
 bool ObjItemDetails::initDetails(bool shopMode, Loading* loading, BoxNotice* notice, Callback afterChange) {
-    initWithSpriteFrameName(kFrame);
+    if (!initWithSpriteFrameName(kFrame)) return false;
     shopMode_ = shopMode;
     loading_ = loading;
     notice_ = notice;

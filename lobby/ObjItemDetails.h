@@ -62,7 +62,7 @@ public:
     bool isShopMode() const { return shopMode_; }
 
 private:
-    bool initDetails(bool shopMode, Loading* loading, BoxNotice* notice, Callback afterChange);
+    [[nodiscard]] bool initDetails(bool shopMode, Loading* loading, BoxNotice* notice, Callback afterChange);
     void addPicture();
     void addLine(const std::string& key, const std::string& value, bool green);
     void addActionButton();

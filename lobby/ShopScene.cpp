@@ -22,12 +22,11 @@ const char* const kTabFrames[3][2] = {
 }  // namespace
 
 ShopScene* ShopScene::scene() {
-    auto* s = new ShopScene();
-    s->init();
-    s->registerBackPressed();
-    s->initScene();
-    s->autorelease();
-    return s;
+    return engine::createNodeWith(new ShopScene(), [](ShopScene& scene) {
+        if (!scene.init()) return false;
+        scene.registerBackPressed();
+        return scene.initScene();
+    });
 }
 
 bool ShopScene::initScene() {

@@ -23,7 +23,7 @@ public:
     static constexpr int kPerPage = 6;
 
     static ShopScene* scene();
-    bool initScene();
+    [[nodiscard]] bool initScene();
 
     void showWeapon();
     void showItem();

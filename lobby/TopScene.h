@@ -21,7 +21,7 @@ public:
     enum Board { kBalance = 0, kLevel = 1, kFish = 2 };
 
     static TopScene* scene();
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void onExit() override;
 
     void loadTopBalance() { loadTop(kBalance); }

@@ -12,10 +12,7 @@ constexpr const char* kHideLoading = "top-up-wait";
 }
 
 TopUpPanel* TopUpPanel::create(Loading* loading) {
-    auto* panel = new TopUpPanel();
-    panel->initPanel(loading);
-    panel->autorelease();
-    return panel;
+    return engine::createNodeWith(new TopUpPanel(), &TopUpPanel::initPanel, loading);
 }
 
 bool TopUpPanel::initPanel(Loading* loading) {

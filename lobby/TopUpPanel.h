@@ -37,7 +37,7 @@ public:
     BoxTopUpCard* getCardBox() const { return card_; }
 
 private:
-    bool initPanel(Loading* loading);
+    [[nodiscard]] bool initPanel(Loading* loading);
     void showFilled();
     void hideLoadingLater();
 

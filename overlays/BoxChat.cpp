@@ -44,10 +44,8 @@ std::string tr(const char* pattern, int number) {
 }  // namespace
 
 BoxChat* BoxChat::create(const std::string& ownName, TextCallback onChatText, EmotionCallback onChatEmotion) {
-    auto* box = new BoxChat();
-    box->initObject(ownName, std::move(onChatText), std::move(onChatEmotion));
-    box->autorelease();
-    return box;
+    return engine::createNodeWith(new BoxChat(), &BoxChat::initObject, ownName, std::move(onChatText),
+                                  std::move(onChatEmotion));
 }
 
 bool BoxChat::initObject(const std::string& ownName, TextCallback onChatText, EmotionCallback onChatEmotion) {

@@ -32,7 +32,7 @@ public:
     static constexpr int kPhraseCount = 11;
 
     static BoxChat* create(const std::string& ownName, TextCallback onChatText, EmotionCallback onChatEmotion);
-    bool initObject(const std::string& ownName, TextCallback onChatText, EmotionCallback onChatEmotion);
+    [[nodiscard]] bool initObject(const std::string& ownName, TextCallback onChatText, EmotionCallback onChatEmotion);
 
     void setOnOpen(std::function<void()> callback) { onOpen_ = std::move(callback); }
     void setOnClose(std::function<void()> callback) { onClose_ = std::move(callback); }

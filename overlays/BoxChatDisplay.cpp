@@ -14,10 +14,7 @@ constexpr const char* kMiddle = "chat_dis_box2.png";
 }  // namespace
 
 BoxChatDisplay* BoxChatDisplay::create(int side) {
-    auto* bubble = new BoxChatDisplay();
-    bubble->initWithSide(side);
-    bubble->autorelease();
-    return bubble;
+    return engine::createNodeWith(new BoxChatDisplay(), &BoxChatDisplay::initWithSide, side);
 }
 
 bool BoxChatDisplay::initWithSide(int side) {

@@ -18,7 +18,7 @@ public:
 
     // Side 1: a top seat's bubble, growing downwards; 2: a bottom seat's.
     static BoxChatDisplay* create(int side);
-    bool initWithSide(int side);
+    [[nodiscard]] bool initWithSide(int side);
 
     void chatWithText(const std::string& text) override;
     void chatWithEmotion(int id) override;

@@ -2,14 +2,11 @@
 #include "kit/BackKeyCloser.h"
 
 BoxInfo* BoxInfo::create(bool flag) {
-    auto* box = new BoxInfo();
-    box->initBox(flag);
-    box->autorelease();
-    return box;
+    return engine::createNodeWith(new BoxInfo(), &BoxInfo::initBox, flag);
 }
 
 bool BoxInfo::initBox(bool flag) {
-    initWithSpriteFrameName("boxinfo.png");
+    if (!initWithSpriteFrameName("boxinfo.png")) return false;
     const engine::Size size = getContentSize();
     // The veil lies behind the card and covers the whole screen wherever the
     // card stands; it is placed when the card shows.

@@ -10,7 +10,7 @@
 class BoxInfo : public VornSprite {
 public:
     static BoxInfo* create(bool flag);
-    bool initBox(bool flag);
+    [[nodiscard]] bool initBox(bool flag);
 
     bool touchBegan(const engine::Touch& touch) override;
     void setVisible(bool show) override;

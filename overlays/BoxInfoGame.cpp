@@ -61,10 +61,7 @@ std::string tr(const char* pattern, std::initializer_list<int> numbers) {
 }  // namespace
 
 BoxInfoGame* BoxInfoGame::createBoxInfo() {
-    auto* box = new BoxInfoGame();
-    box->initBoxInfo();
-    box->autorelease();
-    return box;
+    return engine::createNodeWith(new BoxInfoGame(), &BoxInfoGame::initBoxInfo);
 }
 
 bool BoxInfoGame::initBoxInfo() {

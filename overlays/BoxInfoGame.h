@@ -25,7 +25,7 @@ public:
     static constexpr float kNoticeSeconds = 4.f;
 
     static BoxInfoGame* createBoxInfo();
-    bool initBoxInfo();
+    [[nodiscard]] bool initBoxInfo();
 
     void showBox(const ClientPlayerInfoEX_s* player, const ClientPlayerInfoEX_s* me);
     void setType(int kind);

@@ -22,10 +22,7 @@ std::string tabPicture(const char* kind, bool chosen) {
 }  // namespace
 
 BoxInvite* BoxInvite::createBox() {
-    auto* box = new BoxInvite();
-    box->initBox();
-    box->autorelease();
-    return box;
+    return engine::createNodeWith(new BoxInvite(), &BoxInvite::initBox);
 }
 
 bool BoxInvite::initBox() {

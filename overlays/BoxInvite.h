@@ -34,7 +34,7 @@ public:
     static constexpr int kRowTag = 1;
 
     static BoxInvite* createBox();
-    bool initBox();
+    [[nodiscard]] bool initBox();
 
     void setTableInfo(std::weak_ptr<const roomStruct> table) { tableInfo_ = std::move(table); }
     void showBox();

@@ -41,14 +41,11 @@ engine::Size insetOf(const engine::Node* node) {
 }  // namespace
 
 BoxTopUp* BoxTopUp::create(std::function<void()> onCard, std::function<void(int)> onSmsSent) {
-    auto* box = new BoxTopUp();
-    box->initObject(std::move(onCard), std::move(onSmsSent));
-    box->autorelease();
-    return box;
+    return engine::createNodeWith(new BoxTopUp(), &BoxTopUp::initObject, std::move(onCard), std::move(onSmsSent));
 }
 
 bool BoxTopUp::initObject(std::function<void()> onCard, std::function<void(int)> onSmsSent) {
-    initWithColor(kit::kDimShade, kit::kScreenWidth, kit::kScreenHeight);
+    if (!initWithColor(kit::kDimShade, kit::kScreenWidth, kit::kScreenHeight)) return false;
     onCard_ = std::move(onCard);
     onSmsSent_ = std::move(onSmsSent);
 

@@ -28,7 +28,7 @@ public:
     static constexpr const char* kRowFont = "font_black.fnt";
 
     static BoxTopUp* create(std::function<void()> onCard, std::function<void(int)> onSmsSent);
-    bool initObject(std::function<void()> onCard, std::function<void(int)> onSmsSent);
+    [[nodiscard]] bool initObject(std::function<void()> onCard, std::function<void(int)> onSmsSent);
 
     // The SMS rows are filled on the first call only; with purchases disabled
     // they get no action and the card button is hidden.

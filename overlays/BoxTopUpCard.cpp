@@ -18,14 +18,11 @@ constexpr const char* kMarkOff = "card_disable.png";
 }  // namespace
 
 BoxTopUpCard* BoxTopUpCard::create(Recharge onRecharge) {
-    auto* box = new BoxTopUpCard();
-    box->initObject(std::move(onRecharge));
-    box->autorelease();
-    return box;
+    return engine::createNodeWith(new BoxTopUpCard(), &BoxTopUpCard::initObject, std::move(onRecharge));
 }
 
 bool BoxTopUpCard::initObject(Recharge onRecharge) {
-    initWithColor(kit::kDimShade, kit::kScreenWidth, kit::kScreenHeight);
+    if (!initWithColor(kit::kDimShade, kit::kScreenWidth, kit::kScreenHeight)) return false;
     onRecharge_ = std::move(onRecharge);
     box_ = engine::Sprite::createWithSpriteFrameName("card_box.png");
     box_->setPosition({400, 240});

@@ -22,7 +22,7 @@ public:
     static constexpr const char* kTelcos[3] = {"VMS", "VNP", "VTE"};
 
     static BoxTopUpCard* create(Recharge onRecharge);
-    bool initObject(Recharge onRecharge);
+    [[nodiscard]] bool initObject(Recharge onRecharge);
 
     // Every show or hide empties the serial and card fields and puts the
     // player's account name back.

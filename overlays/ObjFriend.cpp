@@ -47,20 +47,19 @@ VornButtonSprite* ObjFriend::addButton(const std::string& frame, float rightEdge
 
 ObjFriend* ObjFriend::create(int avatarId, const std::string& name, Callback onAccept, Callback onReject,
                              Callback onDetails) {
-    auto* row = new ObjFriend();
-    row->initRow(avatarId, name);
+    auto* row = engine::createNodeWith(new ObjFriend(), &ObjFriend::initRow, avatarId, name);
+    if (!row) return nullptr;
     row->details_ = row->addButton("btndetails.png", row->getContentSize().width, std::move(onDetails));
     row->reject_ = row->addButton("btn_reject.png", row->details_->getPositionX1() - kGap, std::move(onReject));
     row->accept_ = row->addButton("btn_accept.png", row->reject_->getPositionX1() - kGap, std::move(onAccept));
     row->fitName(row->accept_->getPositionX1());
-    row->autorelease();
     return row;
 }
 
 ObjFriend* ObjFriend::create(int avatarId, const std::string& name, std::uint32_t balance, int level, bool online,
                              Callback onDetails) {
-    auto* row = new ObjFriend();
-    row->initRow(avatarId, name);
+    auto* row = engine::createNodeWith(new ObjFriend(), &ObjFriend::initRow, avatarId, name);
+    if (!row) return nullptr;
     const float mid = row->getContentSize().height / 2;
     VornSprite* icon = VornSprite::createWithSpriteFrameName(kCoinIcon);
     icon->setPosition({220, mid});
@@ -79,7 +78,6 @@ ObjFriend* ObjFriend::create(int avatarId, const std::string& name, std::uint32_
     row->details_->setVisible(false);
     row->setButtonType(DARKEN);
     row->setOnTouch(std::move(onDetails));
-    row->autorelease();
     return row;
 }
 

@@ -52,7 +52,7 @@ public:
     engine::Sprite* getIcon() const;
 
 private:
-    bool initRow(int avatarId, const std::string& name);
+    [[nodiscard]] bool initRow(int avatarId, const std::string& name);
     VornButtonSprite* addButton(const std::string& frame, float rightEdge, Callback onTouch);
     engine::Label* addLabel(const std::string& text, float x, const engine::Point& anchor);
     // Scales the name down to end a gap short of `nextLeft`, the left edge of what follows it.

@@ -25,6 +25,14 @@ GunPlayer::BubbleFactory& bubbleFactory() {
     return factory;
 }
 
+// Kept as strings: the seat shows them on every shot, and a literal this
+// long would be copied to the heap each time.
+const std::string kNameFont = "font-name-game.fnt";
+const std::string kOwnNameFont = "font-name-game1.fnt";
+const std::string kOfflineBase = "big-base-off.png";
+const std::string kOfflineGunBase = "small-base-off.png";
+const std::string kOfflinePrevious = "previous-off.png";
+
 std::string numbered(const char* prefix, int n, const char* suffix) {
     return prefix + std::to_string(n) + suffix;
 }
@@ -67,13 +75,7 @@ void GunPlayer::setBubbleFactory(BubbleFactory factory) {
 }
 
 GunPlayer* GunPlayer::createGun(int mode) {
-    GunPlayer* gun = new GunPlayer();
-    if (!gun->initGun(mode)) {
-        delete gun;
-        return nullptr;
-    }
-    gun->autorelease();
-    return gun;
+    return engine::createNodeWith(new GunPlayer(), &GunPlayer::initGun, mode);
 }
 
 bool GunPlayer::initGun(int mode) {
@@ -137,7 +139,7 @@ void GunPlayer::buildBase() {
     nameBox_ = engine::Sprite::createWithSpriteFrameName("box-name-game.png");
     nameBox_->setPosition({baseSize.width / 2, baseSize.height / 2});
     base_->addChild(nameBox_);
-    nameLabel_ = engine::Label::createWithBitmapFont("font-name-game.fnt", "", engine::TextAlign::Center);
+    nameLabel_ = engine::Label::createWithBitmapFont(kNameFont, "", engine::TextAlign::Center);
     nameLabel_->setAnchorPoint({0.5f, 0.5f});
     nameLabel_->setPosition({nameBox_->getContentSize().width / 2, nameBox_->getContentSize().height / 2});
     nameLabel_->setVisible(false);
@@ -220,13 +222,12 @@ void GunPlayer::setUserInfo(const SeatedPlayer* player) {
     const bool wasEmpty = !player_;
     const SeatedPlayer seated = *player;  // copied first: `player` may be our own record
 
-    nameLabel_->removeFromParent();
-    nameLabel_ = engine::Label::createWithBitmapFont(seated.isOwn ? "font-name-game1.fnt" : "font-name-game.fnt",
-                                                     seated.name, engine::TextAlign::Center);
-    nameLabel_->setAnchorPoint({0.5f, 0.5f});
+    // Every balance reply refreshes the seats: the label is kept, and only
+    // a changed font or name lays it out again.
+    nameLabel_->setBitmapFont(seated.isOwn ? kOwnNameFont : kNameFont);
+    nameLabel_->setString(seated.name);
     nameLabel_->setPosition({nameBox_->getContentSize().width / 2, nameBox_->getContentSize().height / 2});
     if (dir_ < 0) nameLabel_->setRotation(180.f);
-    nameBox_->addChild(nameLabel_);
 
     const engine::Size info = infoBox_->getContentSize();
     if (seated.isHost) {
@@ -296,12 +297,12 @@ void GunPlayer::setType(int type) {
 
 void GunPlayer::updateType() {
     if (mode_ == kOffline) {
-        show(base_, "big-base-off.png");
-        show(gunBase_, "small-base-off.png");
+        show(base_, kOfflineBase);
+        show(gunBase_, kOfflineGunBase);
         show(cannon_, numbered("gun-off (", level_, ").png"));
         gunOverlay_->setVisible(false);
         next_->setTexture("next-off.png");
-        previous_->setTexture("previous-off.png");
+        previous_->setTexture(kOfflinePrevious);
     } else {
         show(base_, numbered("be", skin_, ".png"));
         show(gunBase_, numbered("gia", skin_, ".png"));

@@ -40,7 +40,7 @@ public:
     static void setBubbleFactory(BubbleFactory factory);
 
     static GunPlayer* createGun(int mode);
-    bool initGun(int mode);
+    [[nodiscard]] bool initGun(int mode);
 
     void setUserInfo(const SeatedPlayer* player);
     bool hasPlayer() const { return player_.has_value(); }

@@ -15,9 +15,8 @@ constexpr const char* kAutoRipple = "autoRipple";
 }  // namespace
 
 RippleSprite* RippleSprite::create(const std::string& imageFile) {
-    auto* sprite = new RippleSprite();
-    sprite->initWithFile(imageFile);
-    sprite->autorelease();
+    auto* sprite = engine::createNodeWith(new RippleSprite(), &RippleSprite::initWithFile, imageFile);
+    if (!sprite) return nullptr;
     sprite->tesselate();
     sprite->autoRipple();
     sprite->scheduleUpdate();
@@ -26,7 +25,7 @@ RippleSprite* RippleSprite::create(const std::string& imageFile) {
 
 bool RippleSprite::initWithFile(const std::string& imageFile) {
     engine::Texture* texture = engine::TextureCache::instance().addImage(imageFile);
-    initWithTexture(texture);
+    if (!initWithTexture(texture)) return false;
     setStripLength((kQuadsX + 1) * 2);
     if (texture) {
         size_ = texture->contentSize();

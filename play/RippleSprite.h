@@ -39,7 +39,7 @@ public:
     static constexpr float kTouchInterval = 0.1f;  // seconds between trail ripples
 
     static RippleSprite* create(const std::string& imageFile);
-    bool initWithFile(const std::string& imageFile);
+    [[nodiscard]] bool initWithFile(const std::string& imageFile);
     void tesselate();
 
     void addRipple(const engine::Point& point, RIPPLE_TYPE type, float strength);

@@ -30,7 +30,7 @@ public:
     static constexpr float kTransitionSeconds = 0.5f;
 
     static FirstScene* create();
-    bool init() override;
+    [[nodiscard]] bool init() override;
     // Loading cannot be interrupted.
     void onBackPressed() override {}
 

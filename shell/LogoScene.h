@@ -15,7 +15,7 @@ public:
     static constexpr float kTransitionSeconds = 0.5f;
 
     static LogoScene* create();
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     engine::Sprite* getLogo() const { return logo_; }
 

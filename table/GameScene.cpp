@@ -52,13 +52,9 @@ const TableMode& tableModeFor(int gameId) {
 }
 
 GameScene* GameScene::createScene(const roomStruct& info) {
-    auto* scene = new GameScene();
-    if (!scene->init() || !scene->initScene(info)) {
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
-    scene->listenForBackKey();
+    auto* scene =
+        engine::createNodeWith(new GameScene(), [&info](GameScene& s) { return s.init() && s.initScene(info); });
+    if (scene) scene->listenForBackKey();
     return scene;
 }
 

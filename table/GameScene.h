@@ -24,6 +24,7 @@
 // order, time from the steps, so a test can script a whole game.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,6 +49,7 @@
 #include "play/Fish.h"
 #include "play/GunPlayer.h"
 #include "shell/RoomStruct.h"
+#include "table/CatchEffects.h"
 #include "table/RelayWatch.h"
 #include "table/TaskGame.h"
 
@@ -129,7 +131,7 @@ public:
     static GameScene* createScene(const roomStruct& info);
     static GameScene* createSceneWithShop(const roomStruct& info);
     static GameScene* createSceneWithDiary(const roomStruct& info);
-    bool initScene(const roomStruct& info);
+    [[nodiscard]] bool initScene(const roomStruct& info);
     ~GameScene() override;
 
     // --- set-up, seats, per frame (GameScene.cpp) ------------------------
@@ -368,6 +370,8 @@ public:
     engine::Label* giftLabel() const { return giftLabel_; }
 
 private:
+    const std::string& bulletPicture(int gunType);
+
     // online session
     void startSession();
     void wireOnlineControls();
@@ -512,6 +516,9 @@ private:
     engine::ProgressTimer* background_ = nullptr;
     std::vector<engine::RefPtr<GunPlayer>> guns_;
     std::vector<engine::RefPtr<engine::Sprite>> bullets_;
+    CatchEffects catchEffects_;
+    std::array<std::string, 4> bulletPictures_;  // by gun type; see bulletPicture
+    std::string spareBulletPicture_;
     std::vector<engine::RefPtr<Fish>> fishes_;
     BoxResize* itemPanel_ = nullptr;
     VornButtonSprite* optionButton_ = nullptr;

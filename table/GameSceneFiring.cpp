@@ -145,11 +145,34 @@ void GameScene::fireBullet(const std::string& name, int gunType, int level, cons
     if (makeBullet) createBullet(gunType, level, gun->getPointFire(), target, name, !local && lowerName(name) == ownName_);
 }
 
+namespace {
+// A kept bullet keeps its record too: written in place, a shot copies no
+// record to the heap.
+void keepBulletInfo(engine::Sprite& bullet, int level, const std::string& shooter, bool hitTest) {
+    if (auto* info = std::any_cast<BulletInfo>(&bullet.getUserData())) {
+        info->level = level;
+        info->shooter = shooter;
+        info->hitTest = hitTest;
+        return;
+    }
+    bullet.setUserData(BulletInfo{level, shooter, hitTest});
+}
+}  // namespace
+
+const std::string& GameScene::bulletPicture(int gunType) {
+    // Made once per gun type: the offline names are too long to be copied
+    // for every shot without the heap.
+    const bool kept = gunType >= 0 && static_cast<std::size_t>(gunType) < bulletPictures_.size();
+    std::string& name = kept ? bulletPictures_[static_cast<std::size_t>(gunType)] : spareBulletPicture_;
+    if (!kept || name.empty()) name = play::numberedName(tableModeFor(mode()).bulletPicture, {gunType});
+    return name;
+}
+
 engine::Sprite* GameScene::obtainBullet(int gunType, int level, bool own) {
     engine::Sprite* bullet = nullptr;
     for (auto it = bullets_.rbegin(); it != bullets_.rend() && !bullet; ++it)
         if (!(*it)->isVisible()) bullet = it->get();
-    const std::string picture = play::numberedName(tableModeFor(mode()).bulletPicture, {gunType});
+    const std::string& picture = bulletPicture(gunType);
     if (!bullet) {
         // Other seats' shots beyond the cap are not drawn; own shots always are.
         if (bullets_.size() >= kMaxBullets && !own) return nullptr;
@@ -163,7 +186,7 @@ engine::Sprite* GameScene::obtainBullet(int gunType, int level, bool own) {
     bullet->setOpacity(255);
     bullet->setScale(0.85f + 0.02f * static_cast<float>(level));
     bullet->setVisible(true);
-    bullet->setUserData(BulletInfo{level, {}, false});
+    keepBulletInfo(*bullet, level, {}, false);
     return bullet;
 }
 
@@ -185,7 +208,7 @@ engine::Sprite* GameScene::createBullet(int gunType, int level, const engine::Po
     if (!bullet) return nullptr;
     bullet->setLocalZOrder(1);
     bullet->setPosition(from);
-    bullet->setUserData(BulletInfo{level, name, hitTest});
+    keepBulletInfo(*bullet, level, name, hitTest);
     if (hitTest) bullet->setOpacity(0);
     float speed = kBulletSpeed;
     if (mode() == kOffline) speed += static_cast<float>(speedLevelOf(level) - 1) * kSpeedPerLevel;
@@ -281,33 +304,27 @@ void GameScene::gift(const engine::Point& from, const engine::Point& to, std::in
 
 void GameScene::flyCoins(const engine::Point& from, const engine::Point& to, std::int64_t amount, bool hideLabel,
                          bool paysOnArrival) {
-    engine::Label* label = engine::Label::createWithBitmapFont("font-bonus-score.fnt", coinText(amount));
+    engine::Label* label = catchEffects_.amount(gameLayer_, coinText(amount));
     label->setPosition(from);
     label->setVisible(!hideLabel);
-    gameLayer_->addChild(label, 10);
-    label->runAction(engine::Sequence::create({engine::MoveBy::create(1.5f, {0, 50}), engine::RemoveNode::create()}));
+    label->runAction(engine::Sequence::create({engine::MoveBy::create(1.5f, {0, 50}), catchEffects_.release(label)}));
 
     const float seconds = VornSupport::countDistance(from, to) / kCoinSpeed;
-    engine::Sprite* coin = animatedSprite("coin-ingame (%d).png", 1, 5, 0.1f);
+    engine::Sprite* coin = catchEffects_.coin(gameLayer_);
     // The look's draw comes from the effects' stream, so the rules' scripted
     // draws stay in their order.
     coin->setScale(engine::Random::effects().nextInt(0, 1) == 0 ? 0.5f : 0.6f);
     coin->setPosition(from);
-    gameLayer_->addChild(coin, 1);
     coin->runAction(engine::Sequence::create({engine::MoveTo::create(seconds, to), engine::Call::create([this, amount, paysOnArrival] {
                                                   refresh();
                                                   if (mode() == kOffline && paysOnArrival) growMoney(amount);
                                               }),
-                                              engine::RemoveNode::create()}));
+                                              catchEffects_.release(coin)}));
 
-    engine::ParticleConfig stars;
-    stars.startColor = {255, 255, 0, 255};
-    stars.endColor = {255, 255, 0, 0};
-    engine::ParticleEmitter* sparkle = engine::ParticleEmitter::create("star.png", stars);
+    engine::ParticleEmitter* sparkle = catchEffects_.sparkle(gameLayer_);
     sparkle->setPosition(from);
-    gameLayer_->addChild(sparkle, 1);
     sparkle->runAction(engine::Sequence::create({engine::MoveTo::create(seconds, to), engine::Delay::create(0.5f),
-                                                 engine::Hide::create(), engine::RemoveNode::create()}));
+                                                 engine::Hide::create(), catchEffects_.release(sparkle)}));
 }
 
 void GameScene::growMoney(std::int64_t amount) {

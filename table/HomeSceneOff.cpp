@@ -29,13 +29,7 @@ constexpr MenuButton kButtons[] = {
 }  // namespace
 
 HomeSceneOff* HomeSceneOff::scene() {
-    auto* menu = new HomeSceneOff();
-    if (!menu->init()) {
-        delete menu;
-        return nullptr;
-    }
-    menu->autorelease();
-    return menu;
+    return engine::createNode<HomeSceneOff>();
 }
 
 bool HomeSceneOff::init() {

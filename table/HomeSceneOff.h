@@ -19,7 +19,7 @@ public:
     static constexpr float kSandY = 110.f;
 
     static HomeSceneOff* scene();
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void update(float dt) override;
     void showButton();
     void turnMusic();

@@ -102,6 +102,26 @@ TEST_F(Actions, SequenceCarriesLeftoverTimeIntoTheNextAction) {
     EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
 }
 
+TEST_F(Actions, LongSequenceRunsEveryPartInOrderAndEndsAtTheSumOfItsParts) {
+    testsupport::FrameDriver driver(0.1f);
+    Node* n = node();
+    std::vector<int> order;
+    std::vector<TimedAction*> parts;
+    for (int i = 0; i < 7; ++i) {
+        parts.push_back(MoveBy::create(0.1f, {10, 0}));
+        parts.push_back(i == 3 ? nullptr : Call::create([&order, i] { order.push_back(i); }));
+    }
+    Action* run = n->runAction(Sequence::create(parts));
+    EXPECT_NEAR(static_cast<TimedAction*>(run)->getDuration(), 0.7, 1e-6);
+    for (int s = 0; s < 6; ++s) driver.step();
+    EXPECT_NEAR(n->getPositionX(), 60, 1e-3);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
+    driver.step();
+    EXPECT_NEAR(n->getPositionX(), 70, 1e-3);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 4, 5, 6}));
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(Actions, DelayThenCallFiresOnTheStepThatReachesTheDelay) {
     Node* n = node();
     int calledAt = 0;

@@ -29,11 +29,9 @@ using engine::Scene;
 class LoggingScene : public Scene {
 public:
     static LoggingScene* make(std::vector<std::string>* log, const std::string& name) {
-        auto* s = new LoggingScene();
-        s->init();
+        auto* s = engine::createNode<LoggingScene>();
         s->log_ = log;
         s->name_ = name;
-        s->autorelease();
         return s;
     }
     ~LoggingScene() override { log_->push_back(name_ + " gone"); }

@@ -125,9 +125,9 @@ TEST_F(DrawingNodes, MeshDrawsItsStripsAndFollowsChangedTextureCoordinates) {
 TEST_F(DrawingNodes, NineSliceKeepsItsCornersWhenStretched) {
     const Color4 g{0, 255, 0, 255};
     auto* picture = engine::Sprite::createWithTexture(texture({{kRed, g, kRed}, {g, kBlue, g}, {kRed, g, kRed}}));
-    auto* nine = new engine::NineSliceSprite();
-    nine->initWithPicture(picture, {});
-    nine->autorelease();
+    auto* nine = engine::createNodeWith(new engine::NineSliceSprite(), &engine::NineSliceSprite::initWithPicture,
+                                        picture, engine::NineSliceInsets{});
+    ASSERT_NE(nine, nullptr);
     nine->setAnchorPoint({0, 0});
     nine->setPreferredSize({60, 30});
     nine->setPosition({100, 100});

@@ -75,6 +75,19 @@ TEST_F(Labels, BitmapFontAdvancesKerningAndGlyphPlacementShapeTheText) {
     EXPECT_FLOAT_EQ(label->getLetter(0)->getPositionX(), 1.f);
 }
 
+TEST_F(Labels, AnotherBitmapFontLaysTheSameTextOutAgainInPlace) {
+    Label* label = Label::createWithBitmapFont("no-such-font.fnt", "12 1", TextAlign::Left);
+    ASSERT_FALSE(label->hasFont());
+    label->setBitmapFont("digits.fnt");
+    ASSERT_TRUE(label->hasFont());
+    EXPECT_EQ(label->getFontFile(), "digits.fnt");
+    EXPECT_EQ(label->getContentSize(), Size(38, 30));
+    EXPECT_FLOAT_EQ(label->getLetter(1)->getPositionX(), 8.f);
+    label->setString("1");
+    EXPECT_EQ(label->getLetterCount(), 1u);
+    EXPECT_EQ(label->getChildrenCount(), 1u);
+}
+
 TEST_F(Labels, LettersAreSpritesThatTakeTheirOwnColourUnderTheLabels) {
     Label* label = Label::createWithBitmapFont("no-such-font.fnt", "gold: 500");
     scene()->addChild(label);

@@ -13,6 +13,36 @@ using engine::Node;
 using engine::Point;
 using engine::Rect;
 
+// A node whose build can fail, and that says when it is gone.
+class Fragile : public Node {
+public:
+    explicit Fragile(bool* gone) : gone_(gone) {}
+    ~Fragile() override { *gone_ = true; }
+    [[nodiscard]] bool initWith(bool works, int size) {
+        setContentSize({static_cast<float>(size), 1.f});
+        return works;
+    }
+
+private:
+    bool* gone_;
+};
+
+TEST(NodeFactory, AFailedInitDropsTheNodeAndGivesNullAndASuccessfulOneIsAutoreleased) {
+    bool gone = false;
+    EXPECT_EQ(engine::createNodeWith(new Fragile(&gone), &Fragile::initWith, false, 5), nullptr);
+    EXPECT_TRUE(gone);
+
+    gone = false;
+    const std::size_t pooled = engine::ReleasePool::instance().size();
+    Fragile* built = engine::createNodeWith(new Fragile(&gone), &Fragile::initWith, true, 7);
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->getContentSize().width, 7.f);
+    EXPECT_TRUE(engine::ReleasePool::instance().contains(built));
+    EXPECT_EQ(engine::ReleasePool::instance().size(), pooled + 1);
+    engine::ReleasePool::instance().drain();
+    EXPECT_TRUE(gone);
+}
+
 class NodeTree : public testsupport::EngineTest {
 protected:
     Node* child(int z, int tag) {

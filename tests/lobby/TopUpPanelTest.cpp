@@ -27,8 +27,7 @@ constexpr int kCard = 160;
 class MenuStandIn : public VornScene {
 public:
     static MenuStandIn* create() {
-        auto* s = new MenuStandIn();
-        s->init();
+        auto* s = engine::createNode<MenuStandIn>();
         s->addLayer(engine::Layer::create());
         s->loading = Loading::create();
         s->loading->hide();
@@ -41,9 +40,8 @@ public:
         for (engine::Node* n : {static_cast<engine::Node*>(s->loading), static_cast<engine::Node*>(s->notice)}) {
             n->setPosition({400, 240});
         }
-        s->watchOutcomes(shell::outcomeSourceOf(shell::mErrorCode_MainScene), s->panel->outcomeHandlers(),
-                         s->loading, s->notice);
-        s->autorelease();
+        s->watchOutcomes(shell::outcomeSourceOf(shell::mErrorCode_MainScene), s->panel->outcomeHandlers(), s->loading,
+                         s->notice);
         return s;
     }
     Loading* loading = nullptr;

@@ -23,12 +23,7 @@ std::vector<std::string> gLog;  // engine thread only
 
 class LogoStandIn : public VornScene {
 public:
-    static LogoStandIn* create() {
-        auto* s = new LogoStandIn();
-        s->init();
-        s->autorelease();
-        return s;
-    }
+    static LogoStandIn* create() { return engine::createNode<LogoStandIn>(); }
     void pauseGame() override { gLog.push_back("pauseGame"); }
     void resumeGame() override { gLog.push_back("resumeGame"); }
     void onSMSResultCallback(int first, int second) override {
