@@ -162,10 +162,34 @@ bool ServerApp::startTableRole(std::string& note) {
         // Further loops take the ports after the first, or free ones.
         const uint16_t port = options_.tablePort > 0 ? static_cast<uint16_t>(tablePort_ + setup.index) : 0;
         std::unique_ptr<TableLoop> loop =
-            TableLoop::ofItsOwn(storePath_, storeOptions_, options_.limits, options_.host, port, setup, note);
+            TableLoop::ofItsOwn(storeUrl_, storeOptions_, options_.limits, options_.host, port, setup, note);
         if (!loop) return false;
         tableLoops_.push_back(std::move(loop));
     }
+    return true;
+}
+
+bool ServerApp::openServerStore(std::string& error) {
+    if (options_.storeUrl.empty()) {
+        storeUrl_ = StoreUrl::sqliteFile(options_.dataDir + "/fishserver.db");
+    } else if (const std::optional<StoreUrl> url = StoreUrl::parse(options_.storeUrl)) {
+        storeUrl_ = *url;
+    } else {
+        error = "the store is neither sqlite:PATH nor a postgresql:// URI";
+        return false;
+    }
+    if (storeUrl_.kind == StoreUrl::Kind::Postgresql) {
+        store_ = openStore(storeUrl_, storeOptions_, error);
+        return store_ != nullptr;
+    }
+    // The file is checked once, by the first connection; the others trust it.
+    std::unique_ptr<SqliteStore> file = SqliteStore::open(storeUrl_.target, storeOptions_, error);
+    if (!file) return false;
+    if (!file->integrityOk()) {
+        error = "the store fails its integrity check";
+        return false;
+    }
+    store_ = std::move(file);
     return true;
 }
 
@@ -185,14 +209,8 @@ bool ServerApp::start(std::string& error) {
     // No commit of an event loop waits for a checkpoint: the store thread's do.
     storeOptions.checkpointPages = 0;
     storeOptions_ = storeOptions;
-    storePath_ = options_.dataDir + "/fishserver.db";
-    store_ = SqliteStore::open(storePath_, storeOptions, error);
-    if (!store_) return false;
-    if (!store_->integrityOk()) {
-        error = "the store fails its integrity check";
-        return false;
-    }
-    storeThread_ = StoreThread::start(storePath_, storeOptions, error);
+    if (!openServerStore(error)) return false;
+    storeThread_ = StoreThread::start(storeUrl_, storeOptions, error);
     if (!storeThread_) return false;
     seedDevData(*store_);
     store_->clearAllSeats();
@@ -235,7 +253,8 @@ std::string ServerApp::readyLine() const {
         line << ", table " << options_.host << ":";
         for (const auto& loop : tableLoops_) line << (loop == tableLoops_.front() ? "" : ",") << loop->port();
     }
-    line << ", data " << options_.dataDir;
+    line << ", store " << storeUrl_.kindName() << ", roles game,registration" << (tablePort_ > 0 ? ",table" : "")
+         << ", data " << options_.dataDir;
     return line.str();
 }
 

@@ -1,4 +1,5 @@
-// One server process: the store in the data folder, the game server, the
+// One server process: the store (a file in the data folder, or the
+// PostgreSQL database that --store names), the game server, the
 // registration server and (when present) the table server on one event
 // loop; with tableLoops > 1 the table role spreads its rooms over further
 // loops of their own (TableLoop), and the table's money changes always run
@@ -18,11 +19,14 @@
 #include "server/table/GameData.h"
 #include "server/table/TableService.h"
 #include "server/store/SqliteStore.h"
+#include "server/store/StoreUrl.h"
 
 namespace server {
 
 struct ServerOptions {
     std::string dataDir;
+    // Empty: the SQLite file fishserver.db in dataDir (see StoreUrl for the forms).
+    std::string storeUrl;
     std::string host = "127.0.0.1";
     int gamePort = 1235;
     int registrationPort = 1234;
@@ -55,8 +59,8 @@ public:
     explicit ServerApp(ServerOptions options);
     ~ServerApp() override;
 
-    // Creates the data folder and its store (with development data on the
-    // first start) and binds every port. False with `error` set on failure.
+    // Creates the data folder, opens the store (with development data on
+    // the first start) and binds every port. False with `error` set on failure.
     bool start(std::string& error);
     // Runs the event loop until stop(); returns then.
     void run();
@@ -85,13 +89,14 @@ public:
     class TableLink;
 
 private:
+    bool openServerStore(std::string& error);
     bool startTableRole(std::string& note);
 
     ServerOptions options_;
     asio::io_context io_;
-    std::string storePath_;
+    StoreUrl storeUrl_;
     SqliteOptions storeOptions_;
-    std::unique_ptr<SqliteStore> store_;
+    std::unique_ptr<Store> store_;
     std::unique_ptr<StoreThread> storeThread_;
     std::unique_ptr<NetServer> net_;
     std::unique_ptr<GameService> game_;

@@ -1,7 +1,8 @@
 // fishserver: the reference game, registration and table servers in one
 // process on one event loop (the table role on --table-loops loops, the
 // further ones on the table ports after the first).
-//   fishserver --data DIR [--host 127.0.0.1] [--game-port 1235]
+//   fishserver --data DIR [--store sqlite:PATH|postgresql://USER@HOST:PORT/DB]
+//              [--host 127.0.0.1] [--game-port 1235]
 //              [--registration-port 1234] [--table-port 1236] [--table-loops 1]
 //              [--assets DIR] [--map-fish FILE] [--max-per-address N]
 //              [--password-iterations N] [--sync-full]
@@ -23,7 +24,8 @@ namespace {
 
 void usage() {
     std::printf(
-        "usage: fishserver --data DIR [--host 127.0.0.1] [--game-port 1235] [--registration-port 1234]\n"
+        "usage: fishserver --data DIR [--store sqlite:PATH|postgresql://USER@HOST:PORT/DB]\n"
+        "                  [--host 127.0.0.1] [--game-port 1235] [--registration-port 1234]\n"
         "                  [--table-port 1236] [--table-loops 1] [--assets DIR] [--map-fish FILE]\n"
         "                  [--max-per-address N]\n"
         "                  [--password-iterations N] [--sync-full]\n");
@@ -51,6 +53,10 @@ int main(int argc, char** argv) {
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         bool ok = value != nullptr;
         if (arg == "--data" && ok) options.dataDir = value;
+        else if (arg == "--store" && ok) {
+            options.storeUrl = value;
+            ok = server::StoreUrl::parse(value).has_value();
+        }
         else if (arg == "--host" && ok) options.host = value;
         else if (arg == "--assets" && ok) options.assetsDir = value;
         else if (arg == "--map-fish" && ok) options.mapFishPath = value;

@@ -8,8 +8,8 @@
 #include <ctime>
 #include <thread>
 
-#include "server/codes/ServerCodes.h"
 #include "server/store/Secrets.h"
+#include "server/store/TableTerms.h"
 
 namespace server {
 
@@ -829,16 +829,6 @@ table::SeatRecord readSeat(const SqliteStore::Statement& s, int first) {
     return seat;
 }
 
-MoneyReason lobbyReason(table::MoneyReason reason) {
-    switch (reason) {
-        case table::MoneyReason::Shot: return MoneyReason::Shot;
-        case table::MoneyReason::Catch: return MoneyReason::Catch;
-        case table::MoneyReason::OnlineGift: return MoneyReason::OnlineGift;
-        case table::MoneyReason::RankResult: return MoneyReason::RankResult;
-        case table::MoneyReason::Card: return MoneyReason::Card;
-    }
-    return MoneyReason::Admin;
-}
 }  // namespace
 
 std::optional<table::SeatRecord> SqliteStore::seatOf(AccountId id) {
@@ -899,7 +889,7 @@ std::optional<uint32_t> SqliteStore::changeMoney(AccountId account, int64_t delt
                                                  const std::string& ref) {
     Transaction tx(*this);
     int64_t after = 0;
-    if (!applyMoney(account, delta, lobbyReason(reason), ref, after, UINT32_MAX) || !tx.commit()) return std::nullopt;
+    if (!applyMoney(account, delta, fromTableReason(reason), ref, after, UINT32_MAX) || !tx.commit()) return std::nullopt;
     return static_cast<uint32_t>(after);
 }
 
@@ -955,16 +945,7 @@ void SqliteStore::clearSeat(AccountId account) {
 table::CardOutcome SqliteStore::redeemCard(AccountId account, const table::CardRequest& card) {
     const MoneyOutcome used = useCard(account, account, card.telco, card.serial, card.code,
                                       static_cast<int64_t>(std::time(nullptr)) / 86400);
-    table::CardOutcome out;
-    // The codes of the lobby's card request (type 160).
-    if (used.refusal == Refusal::Exhausted)
-        out.errorCode = codes::number(codes::Code::CardAttemptsExhausted);
-    else if (used.refusal == Refusal::AlreadyUsed)
-        out.errorCode = codes::number(codes::Code::CardSerialRefused);
-    else if (!used.ok())
-        out.errorCode = codes::number(codes::Code::CardRefused);
-    out.balance = balance(account).value_or(0);
-    return out;
+    return cardOutcomeOf(used, balance(account).value_or(0));
 }
 
 }  // namespace server

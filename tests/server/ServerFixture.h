@@ -1,6 +1,9 @@
 // A reference server on a thread of the test, in a fresh data folder, with
 // ports chosen by the system, and a small blocking protocol client with
-// bounded waits. Used by every test of tests/server.
+// bounded waits. Used by every test of tests/server. The suite runs twice:
+// on the SQLite file of the data folder (the server's default), and with
+// FISHTABLE_TEST_STORE=postgresql on a fresh database of the process's
+// PostgreSQL cluster (PgCluster) for each test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -46,6 +49,9 @@ private:
     net::FrameDecoder decoder_{size_t{1} << 20, net::FrameDecoder::Garbage::Fail};
     bool peerClosed_ = false;
 };
+
+// True when this run of the suite keeps its stores in PostgreSQL.
+bool suiteOnPostgres();
 
 // Polls the condition every 10 ms until it holds or the time is up.
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(5));
