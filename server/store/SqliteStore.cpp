@@ -927,20 +927,12 @@ std::optional<table::RoomConfig> SqliteStore::roomConfig(const table::RoomKey& k
 }
 
 void SqliteStore::recordSeat(AccountId account, const table::SeatRecord& seat) {
-    const std::optional<table::SeatRecord> before = seatOf(account);
     prepare("INSERT OR REPLACE INTO seat (account_id, game_id, level, room_id, table_id, position) VALUES (?, ?, ?, ?, ?, ?)")
         .bind(account).bind(seat.table.room.gameId).bind(seat.table.room.level).bind(seat.table.room.roomId)
         .bind(seat.table.tableId).bind(seat.position).run();
-    if (!seatListener_) return;
-    if (before && !(before->table == seat.table)) seatListener_(before->table);
-    seatListener_(seat.table);
 }
 
-void SqliteStore::clearSeat(AccountId account) {
-    const std::optional<table::SeatRecord> before = seatOf(account);
-    prepare("DELETE FROM seat WHERE account_id = ?").bind(account).run();
-    if (before && seatListener_) seatListener_(before->table);
-}
+void SqliteStore::clearSeat(AccountId account) { prepare("DELETE FROM seat WHERE account_id = ?").bind(account).run(); }
 
 table::CardOutcome SqliteStore::redeemCard(AccountId account, const table::CardRequest& card) {
     const MoneyOutcome used = useCard(account, account, card.telco, card.serial, card.code,

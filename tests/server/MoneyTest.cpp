@@ -121,6 +121,7 @@ public:
     bool ready() const { return gamePort_ > 0 && registrationPort_ > 0; }
     int gamePort() const { return gamePort_; }
     int registrationPort() const { return registrationPort_; }
+    const std::string& readyLine() const { return readyLine_; }
     // Sends the signal and returns the exit status (-1 when it does not end within 10 s).
     int end(int signal) {
         ::kill(pid_, signal);
@@ -149,6 +150,8 @@ private:
             if (n <= 0) return;
             text.append(buffer, static_cast<size_t>(n));
         }
+        const size_t ready = text.find("fishserver ready:");
+        readyLine_ = text.substr(ready, text.find('\n', ready) - ready);
         const size_t game = text.find("game 127.0.0.1:");
         const size_t reg = text.find("registration 127.0.0.1:");
         if (game == std::string::npos || reg == std::string::npos) return;
@@ -161,6 +164,7 @@ private:
     pid_t pid_ = -1;
     int stdout_ = -1;
     int gamePort_ = 0, registrationPort_ = 0;
+    std::string readyLine_;
 };
 
 TEST(MoneyCrash, KilledMidTrafficTheServerRestartsOnACleanStoreWithEveryAcknowledgedChange) {
@@ -174,6 +178,12 @@ TEST(MoneyCrash, KilledMidTrafficTheServerRestartsOnACleanStoreWithEveryAcknowle
     {
         ChildServer first(data, storeUrl);
         ASSERT_TRUE(first.ready());
+        // The line names the store's kind, never its URI.
+        const std::string kind = suiteOnPostgres() ? "postgresql" : "sqlite";
+        EXPECT_NE(first.readyLine().find(", store " + kind + ", roles game,registration,table, data " + data),
+                  std::string::npos)
+            << first.readyLine();
+        EXPECT_EQ(first.readyLine().find(storeUrl), std::string::npos) << first.readyLine();
         for (int i = 0; i < kPlayers; ++i) {
             const std::string name = "Crash0" + std::to_string(i);
             ProtocolClient reg(first.registrationPort());

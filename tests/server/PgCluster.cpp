@@ -13,7 +13,9 @@
 
 #include <libpq-fe.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,7 +39,10 @@ bool executable(const std::string& path) { return ::access(path.c_str(), X_OK) =
 // The newest installed version's programs (/usr/lib/postgresql/N/bin), or
 // those FISHTABLE_PG_BIN names.
 std::string findBinDir() {
-    if (const char* given = std::getenv("FISHTABLE_PG_BIN")) return given;
+    if (const char* given = std::getenv("FISHTABLE_PG_BIN")) {
+        const std::string dir = given;
+        return executable(dir + "/initdb") && executable(dir + "/postgres") ? dir : std::string();
+    }
     glob_t found{};
     std::string best;
     if (::glob("/usr/lib/postgresql/*/bin", 0, nullptr, &found) == 0) {
@@ -145,6 +150,20 @@ std::string templateFolder(const std::string& binDir, const RunAs& as, std::stri
     return why.empty() ? data : "";
 }
 
+// The folders of test processes that were killed (they could not remove
+// their own); each folder's name carries its process's id.
+void removeFoldersOfDeadProcesses() {
+    glob_t found{};
+    if (::glob("/tmp/fishtable-pg-*-*", 0, nullptr, &found) == 0) {
+        for (size_t i = 0; i < found.gl_pathc; ++i) {
+            const pid_t owner = static_cast<pid_t>(std::atol(found.gl_pathv[i] + std::strlen("/tmp/fishtable-pg-")));
+            std::error_code ec;
+            if (owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH) std::filesystem::remove_all(found.gl_pathv[i], ec);
+        }
+    }
+    ::globfree(&found);
+}
+
 }  // namespace
 
 bool PgCluster::mustRun() {
@@ -168,7 +187,8 @@ PgCluster* PgCluster::shared(std::string& why) {
 bool PgCluster::start(std::string& why) {
     binDir_ = findBinDir();
     if (binDir_.empty()) {
-        why = "no PostgreSQL server programs under /usr/lib/postgresql/*/bin (scripts/setup installs postgresql)";
+        why = "no PostgreSQL server programs (initdb, postgres) under /usr/lib/postgresql/*/bin or FISHTABLE_PG_BIN "
+              "(scripts/setup installs postgresql)";
         return false;
     }
     const RunAs as = serverUser();
@@ -178,8 +198,9 @@ bool PgCluster::start(std::string& why) {
     }
     const std::string source = templateFolder(binDir_, as, why);
     if (source.empty()) return false;
-    char folder[] = "/tmp/fishtable-pg-XXXXXX";
-    if (!::mkdtemp(folder) || !ownFolder(folder, as)) {
+    removeFoldersOfDeadProcesses();
+    std::string folder = "/tmp/fishtable-pg-" + std::to_string(::getpid()) + "-XXXXXX";
+    if (!::mkdtemp(folder.data()) || !ownFolder(folder, as)) {
         why = "cannot make a folder for the cluster";
         return false;
     }
