@@ -217,8 +217,11 @@ bool ServerApp::start(std::string& error) {
 
     net_ = std::make_unique<NetServer>(io_, options_.limits, *this);
     link_ = std::make_unique<TableLink>(*store_, tableLoops_);
-    gamePort_ = net_->listen(Role::Game, options_.host, static_cast<uint16_t>(options_.gamePort));
-    registrationPort_ = net_->listen(Role::Registration, options_.host, static_cast<uint16_t>(options_.registrationPort));
+    if (options_.roles.game) gamePort_ = net_->listen(Role::Game, options_.host, static_cast<uint16_t>(options_.gamePort));
+    if (options_.roles.registration) {
+        registrationPort_ =
+            net_->listen(Role::Registration, options_.host, static_cast<uint16_t>(options_.registrationPort));
+    }
     if (gamePort_ < 0 || registrationPort_ < 0) {
         error = "cannot listen";
         return false;
@@ -228,14 +231,18 @@ bool ServerApp::start(std::string& error) {
     config.tableHost = options_.host;
     config.tablePort = static_cast<uint16_t>(options_.tablePort);
     std::string note;
-    const bool tablesServed = startTableRole(note);
+    const bool tablesServed = options_.roles.table && startTableRole(note);
     if (tablesServed) {
         // Lobby replies name each room's table loop by the port it is bound to.
         config.tablePort = static_cast<uint16_t>(tablePort_);
         for (const auto& loop : tableLoops_) config.tablePorts.push_back(static_cast<uint16_t>(loop->port()));
-    } else {
+    } else if (options_.roles.table) {
         tableLoops_.clear();
         tablePort_ = 0;
+        if (!options_.roles.game && !options_.roles.registration) {
+            error = "the table role, the process's only one, cannot start: " + note;
+            return false;
+        }
         std::printf("fishserver: the table port is not served: %s\n", note.c_str());
     }
     game_ = std::make_unique<GameService>(*store_, *net_, config);
@@ -246,15 +253,18 @@ bool ServerApp::start(std::string& error) {
 
 std::string ServerApp::readyLine() const {
     std::ostringstream line;
-    line << "fishserver ready: game " << options_.host << ":" << gamePort_ << ", registration " << options_.host << ":"
-         << registrationPort_;
+    line << "fishserver ready: ";
+    if (gamePort_ > 0) line << "game " << options_.host << ":" << gamePort_ << ", ";
+    if (registrationPort_ > 0) line << "registration " << options_.host << ":" << registrationPort_ << ", ";
     if (tablePort_ > 0) {
         // Further table loops' ports follow the first: "table 127.0.0.1:1236,1237".
-        line << ", table " << options_.host << ":";
+        line << "table " << options_.host << ":";
         for (const auto& loop : tableLoops_) line << (loop == tableLoops_.front() ? "" : ",") << loop->port();
+        line << ", ";
     }
-    line << ", store " << storeUrl_.kindName() << ", roles game,registration" << (tablePort_ > 0 ? ",table" : "")
-         << ", data " << options_.dataDir;
+    ServerRoles served = options_.roles;
+    served.table = tablePort_ > 0;
+    line << "store " << storeUrl_.kindName() << ", roles " << served.names() << ", data " << options_.dataDir;
     return line.str();
 }
 

@@ -14,6 +14,7 @@
 
 #include "server/GameService.h"
 #include "server/NetServer.h"
+#include "server/ServerRoles.h"
 #include "server/StoreThread.h"
 #include "server/TableLoop.h"
 #include "server/table/GameData.h"
@@ -27,6 +28,7 @@ struct ServerOptions {
     std::string dataDir;
     // Empty: the SQLite file fishserver.db in dataDir (see StoreUrl for the forms).
     std::string storeUrl;
+    ServerRoles roles;  // the servers this process runs; the others' ports are not bound
     std::string host = "127.0.0.1";
     int gamePort = 1235;
     int registrationPort = 1234;
@@ -67,6 +69,7 @@ public:
     // Ends run() cleanly; callable from any thread and from a signal handler's loop.
     void stop();
 
+    // 0 for a role the process does not serve.
     int gamePort() const { return gamePort_; }
     int registrationPort() const { return registrationPort_; }
     int tablePort() const { return tablePort_; }

@@ -2,7 +2,7 @@
 // process on one event loop (the table role on --table-loops loops, the
 // further ones on the table ports after the first).
 //   fishserver --data DIR [--store sqlite:PATH|postgresql://USER@HOST:PORT/DB]
-//              [--host 127.0.0.1] [--game-port 1235]
+//              [--roles game,registration,table] [--host 127.0.0.1] [--game-port 1235]
 //              [--registration-port 1234] [--table-port 1236] [--table-loops 1]
 //              [--assets DIR] [--map-fish FILE] [--max-per-address N]
 //              [--password-iterations N] [--sync-full]
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "server/ServerApp.h"
@@ -25,7 +26,7 @@ namespace {
 void usage() {
     std::printf(
         "usage: fishserver --data DIR [--store sqlite:PATH|postgresql://USER@HOST:PORT/DB]\n"
-        "                  [--host 127.0.0.1] [--game-port 1235] [--registration-port 1234]\n"
+        "                  [--roles game,registration,table] [--host 127.0.0.1] [--game-port 1235] [--registration-port 1234]\n"
         "                  [--table-port 1236] [--table-loops 1] [--assets DIR] [--map-fish FILE]\n"
         "                  [--max-per-address N]\n"
         "                  [--password-iterations N] [--sync-full]\n");
@@ -57,7 +58,11 @@ int main(int argc, char** argv) {
             options.storeUrl = value;
             ok = server::StoreUrl::parse(value).has_value();
         }
-        else if (arg == "--host" && ok) options.host = value;
+        else if (arg == "--roles" && ok) {
+            const std::optional<server::ServerRoles> roles = server::ServerRoles::parse(value);
+            ok = roles.has_value();
+            if (ok) options.roles = *roles;
+        } else if (arg == "--host" && ok) options.host = value;
         else if (arg == "--assets" && ok) options.assetsDir = value;
         else if (arg == "--map-fish" && ok) options.mapFishPath = value;
         else if (arg == "--game-port" && ok) ok = numberArg(value, 65535, options.gamePort);
