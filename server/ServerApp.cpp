@@ -163,11 +163,35 @@ ServerApp::TableRole ServerApp::startTableRole(std::string& note) {
         // Further loops take the ports after the first, or free ones.
         const uint16_t port = options_.tablePort > 0 ? static_cast<uint16_t>(tablePort_ + setup.index) : 0;
         std::unique_ptr<TableLoop> loop =
-            TableLoop::ofItsOwn(storePath_, storeOptions_, options_.limits, options_.host, port, setup, note);
+            TableLoop::ofItsOwn(storeUrl_, storeOptions_, options_.limits, options_.host, port, setup, note);
         if (!loop) return TableRole::Failed;
         tableLoops_.push_back(std::move(loop));
     }
     return TableRole::Served;
+}
+
+bool ServerApp::openServerStore(std::string& error) {
+    if (options_.storeUrl.empty()) {
+        storeUrl_ = StoreUrl::sqliteFile(options_.dataDir + "/fishserver.db");
+    } else if (const std::optional<StoreUrl> url = StoreUrl::parse(options_.storeUrl)) {
+        storeUrl_ = *url;
+    } else {
+        error = "the store is neither sqlite:PATH nor a postgresql:// URI";
+        return false;
+    }
+    if (storeUrl_.kind == StoreUrl::Kind::Postgresql) {
+        store_ = openStore(storeUrl_, storeOptions_, error);
+        return store_ != nullptr;
+    }
+    // The file is checked once, by the first connection; the others trust it.
+    std::unique_ptr<SqliteStore> file = SqliteStore::open(storeUrl_.target, storeOptions_, error);
+    if (!file) return false;
+    if (!file->integrityOk()) {
+        error = "the store fails its integrity check";
+        return false;
+    }
+    store_ = std::move(file);
+    return true;
 }
 
 bool ServerApp::start(std::string& error) {
@@ -186,22 +210,19 @@ bool ServerApp::start(std::string& error) {
     // No commit of an event loop waits for a checkpoint: the store thread's do.
     storeOptions.checkpointPages = 0;
     storeOptions_ = storeOptions;
-    storePath_ = options_.dataDir + "/fishserver.db";
-    store_ = SqliteStore::open(storePath_, storeOptions, error);
-    if (!store_) return false;
-    if (!store_->integrityOk()) {
-        error = "the store fails its integrity check";
-        return false;
-    }
-    storeThread_ = StoreThread::start(storePath_, storeOptions, error);
+    if (!openServerStore(error)) return false;
+    storeThread_ = StoreThread::start(storeUrl_, storeOptions, error);
     if (!storeThread_) return false;
     seedDevData(*store_);
     store_->clearAllSeats();
 
     net_ = std::make_unique<NetServer>(io_, options_.limits, *this);
     link_ = std::make_unique<TableLink>(*store_, tableLoops_);
-    gamePort_ = net_->listen(Role::Game, options_.host, static_cast<uint16_t>(options_.gamePort));
-    registrationPort_ = net_->listen(Role::Registration, options_.host, static_cast<uint16_t>(options_.registrationPort));
+    if (options_.roles.game) gamePort_ = net_->listen(Role::Game, options_.host, static_cast<uint16_t>(options_.gamePort));
+    if (options_.roles.registration) {
+        registrationPort_ =
+            net_->listen(Role::Registration, options_.host, static_cast<uint16_t>(options_.registrationPort));
+    }
     if (gamePort_ < 0 || registrationPort_ < 0) {
         error = "cannot listen";
         return false;
@@ -212,21 +233,28 @@ bool ServerApp::start(std::string& error) {
     config.tableHost = options_.host;
     config.tablePort = static_cast<uint16_t>(options_.tablePort);
     std::string note;
-    const TableRole role = startTableRole(note);
-    // A port that is taken stops the start: a server without the table
-    // role its operator asked for would look healthy and serve no table.
-    if (role == TableRole::Failed) {
-        error = note;
-        return false;
+    TableRole role = TableRole::NoData;
+    if (options_.roles.table) {
+        role = startTableRole(note);
+        // A port that is taken stops the start: a server without the table
+        // role its operator asked for would look healthy and serve no table.
+        if (role == TableRole::Failed) {
+            error = note;
+            return false;
+        }
     }
     const bool tablesServed = role == TableRole::Served;
     if (tablesServed) {
         // Lobby replies name each room's table loop by the port it is bound to.
         config.tablePort = static_cast<uint16_t>(tablePort_);
         for (const auto& loop : tableLoops_) config.tablePorts.push_back(static_cast<uint16_t>(loop->port()));
-    } else {
+    } else if (options_.roles.table) {
         tableLoops_.clear();
         tablePort_ = 0;
+        if (!options_.roles.game && !options_.roles.registration) {
+            error = "the table role, the process's only one, cannot start: " + note;
+            return false;
+        }
         std::printf("fishserver: the table port is not served: %s\n", note.c_str());
     }
     game_ = std::make_unique<GameService>(*store_, *net_, config);
@@ -237,14 +265,18 @@ bool ServerApp::start(std::string& error) {
 
 std::string ServerApp::readyLine() const {
     std::ostringstream line;
-    line << "fishserver ready: game " << options_.host << ":" << gamePort_ << ", registration " << options_.host << ":"
-         << registrationPort_;
+    line << "fishserver ready: ";
+    if (gamePort_ > 0) line << "game " << options_.host << ":" << gamePort_ << ", ";
+    if (registrationPort_ > 0) line << "registration " << options_.host << ":" << registrationPort_ << ", ";
     if (tablePort_ > 0) {
         // Further table loops' ports follow the first: "table 127.0.0.1:1236,1237".
-        line << ", table " << options_.host << ":";
+        line << "table " << options_.host << ":";
         for (const auto& loop : tableLoops_) line << (loop == tableLoops_.front() ? "" : ",") << loop->port();
+        line << ", ";
     }
-    line << ", data " << options_.dataDir;
+    ServerRoles served = options_.roles;
+    served.table = tablePort_ > 0;
+    line << "store " << storeUrl_.kindName() << ", roles " << served.names() << ", data " << options_.dataDir;
     return line.str();
 }
 

@@ -1,4 +1,5 @@
-// One server process: the store in the data folder, the game server, the
+// One server process: the store (a file in the data folder, or the
+// PostgreSQL database that --store names), the game server, the
 // registration server and (when present) the table server on one event
 // loop; with tableLoops > 1 the table role spreads its rooms over further
 // loops of their own (TableLoop), and the table's money changes always run
@@ -13,16 +14,21 @@
 
 #include "server/GameService.h"
 #include "server/NetServer.h"
+#include "server/ServerRoles.h"
 #include "server/StoreThread.h"
 #include "server/TableLoop.h"
 #include "server/table/GameData.h"
 #include "server/table/TableService.h"
 #include "server/store/SqliteStore.h"
+#include "server/store/StoreUrl.h"
 
 namespace server {
 
 struct ServerOptions {
     std::string dataDir;
+    // Empty: the SQLite file fishserver.db in dataDir (see StoreUrl for the forms).
+    std::string storeUrl;
+    ServerRoles roles;  // the servers this process runs; the others' ports are not bound
     std::string host = "127.0.0.1";
     int gamePort = 1235;
     int registrationPort = 1234;
@@ -57,14 +63,15 @@ public:
     explicit ServerApp(ServerOptions options);
     ~ServerApp() override;
 
-    // Creates the data folder and its store (with development data on the
-    // first start) and binds every port. False with `error` set on failure.
+    // Creates the data folder, opens the store (with development data on
+    // the first start) and binds every port. False with `error` set on failure.
     bool start(std::string& error);
     // Runs the event loop until stop(); returns then.
     void run();
     // Ends run() cleanly; callable from any thread and from a signal handler's loop.
     void stop();
 
+    // 0 for a role the process does not serve.
     int gamePort() const { return gamePort_; }
     int registrationPort() const { return registrationPort_; }
     int tablePort() const { return tablePort_; }
@@ -91,12 +98,13 @@ private:
     // the table port is not served (the ready line says so).
     enum class TableRole { Served, NoData, Failed };
     TableRole startTableRole(std::string& note);
+    bool openServerStore(std::string& error);
 
     ServerOptions options_;
     asio::io_context io_;
-    std::string storePath_;
+    StoreUrl storeUrl_;
     SqliteOptions storeOptions_;
-    std::unique_ptr<SqliteStore> store_;
+    std::unique_ptr<Store> store_;
     std::unique_ptr<StoreThread> storeThread_;
     std::unique_ptr<NetServer> net_;
     std::unique_ptr<GameService> game_;

@@ -22,21 +22,23 @@ constexpr int kRestartPages = 32000;
 
 }  // namespace
 
-std::unique_ptr<StoreThread> StoreThread::start(const std::string& path, const SqliteOptions& options,
-                                                std::string& error) {
+std::unique_ptr<StoreThread> StoreThread::start(const StoreUrl& url, const SqliteOptions& options, std::string& error) {
     SqliteOptions own = options;
     own.checkpointPages = 0;
-    std::unique_ptr<SqliteStore> money = SqliteStore::open(path, own, error);
+    std::unique_ptr<Store> money = openStore(url, own, error);
     if (!money) return nullptr;
-    std::unique_ptr<SqliteStore> checkpointer = SqliteStore::open(path, own, error);
-    if (!checkpointer) return nullptr;
+    std::unique_ptr<SqliteStore> checkpointer;
+    if (url.kind == StoreUrl::Kind::Sqlite) {
+        checkpointer = SqliteStore::open(url.target, own, error);
+        if (!checkpointer) return nullptr;
+    }
     return std::unique_ptr<StoreThread>(new StoreThread(std::move(money), std::move(checkpointer)));
 }
 
-StoreThread::StoreThread(std::unique_ptr<SqliteStore> money, std::unique_ptr<SqliteStore> checkpointer)
+StoreThread::StoreThread(std::unique_ptr<Store> money, std::unique_ptr<SqliteStore> checkpointer)
     : money_(std::move(money)), checkpointer_(std::move(checkpointer)), moneyWork_(asio::make_work_guard(moneyIo_)) {
     moneyThread_ = std::thread([this] { moneyIo_.run(); });
-    checkpointThread_ = std::thread([this] { checkpointUntilStopped(); });
+    if (checkpointer_) checkpointThread_ = std::thread([this] { checkpointUntilStopped(); });
 }
 
 StoreThread::~StoreThread() {
@@ -47,7 +49,7 @@ StoreThread::~StoreThread() {
         stopping_ = true;
     }
     wake_.notify_all();
-    checkpointThread_.join();
+    if (checkpointThread_.joinable()) checkpointThread_.join();
 }
 
 void StoreThread::checkpointUntilStopped() {
@@ -74,7 +76,9 @@ void StoreThread::changeMoneyThen(asio::io_context& answerOn, table::AccountId a
 }
 
 std::vector<std::thread::native_handle_type> StoreThread::threads() {
-    return {moneyThread_.native_handle(), checkpointThread_.native_handle()};
+    std::vector<std::thread::native_handle_type> out{moneyThread_.native_handle()};
+    if (checkpointThread_.joinable()) out.push_back(checkpointThread_.native_handle());
+    return out;
 }
 
 }  // namespace server

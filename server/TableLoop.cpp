@@ -6,10 +6,12 @@ namespace server {
 
 // The table role's store on one loop: the loop's own connection for
 // everything but the money changes of play, which go to the store thread.
+// It tells the loop's listener of every seat change (the lobby pushes the
+// table's new occupancy), the table left as well as the one sat at.
 class TableLoop::LoopStore final : public table::TableStore {
 public:
-    LoopStore(SqliteStore& own, StoreThread& money, asio::io_context& io, int index, int count)
-        : own_(own), money_(money), io_(io), index_(index), count_(count) {}
+    LoopStore(Store& own, StoreThread& money, asio::io_context& io, const TableLoopSetup& setup)
+        : own_(own), money_(money), io_(io), index_(setup.index), count_(setup.count), seatChanged_(setup.seatChanged) {}
 
     std::optional<table::Account> accountByToken(const std::string& token) override {
         return own_.accountByToken(token);
@@ -34,41 +36,52 @@ public:
         if (tableLoopOf(room.gameId, room.level, room.roomId, count_) != index_) return std::nullopt;
         return own_.roomConfig(room);
     }
-    void recordSeat(table::AccountId account, const table::SeatRecord& seat) override { own_.recordSeat(account, seat); }
-    void clearSeat(table::AccountId account) override { own_.clearSeat(account); }
+    void recordSeat(table::AccountId account, const table::SeatRecord& seat) override {
+        const std::optional<table::SeatRecord> before = own_.seatOf(account);
+        own_.recordSeat(account, seat);
+        if (!seatChanged_) return;
+        if (before && !(before->table == seat.table)) seatChanged_(before->table);
+        seatChanged_(seat.table);
+    }
+    void clearSeat(table::AccountId account) override {
+        const std::optional<table::SeatRecord> before = own_.seatOf(account);
+        own_.clearSeat(account);
+        if (before && seatChanged_) seatChanged_(before->table);
+    }
     table::CardOutcome redeemCard(table::AccountId account, const table::CardRequest& card) override {
         return own_.redeemCard(account, card);
     }
 
 private:
-    SqliteStore& own_;
+    Store& own_;
     StoreThread& money_;
     asio::io_context& io_;
     int index_, count_;
+    std::function<void(const table::TableKey&)> seatChanged_;
 };
 
-std::unique_ptr<TableLoop> TableLoop::onServerLoop(asio::io_context& io, NetServer& net, SqliteStore& store, int port,
+std::unique_ptr<TableLoop> TableLoop::onServerLoop(asio::io_context& io, NetServer& net, Store& store, int port,
                                                    const TableLoopSetup& setup) {
     std::unique_ptr<TableLoop> loop(new TableLoop());
     loop->port_ = port;
     loop->io_ = &io;
     loop->net_ = &net;
-    loop->sqlite_ = &store;
+    loop->storeConnection_ = &store;
     loop->build(setup);
     return loop;
 }
 
-std::unique_ptr<TableLoop> TableLoop::ofItsOwn(const std::string& storePath, const SqliteOptions& storeOptions,
+std::unique_ptr<TableLoop> TableLoop::ofItsOwn(const StoreUrl& storeUrl, const SqliteOptions& storeOptions,
                                                const NetLimits& limits, const std::string& host, uint16_t port,
                                                const TableLoopSetup& setup, std::string& error) {
     std::unique_ptr<TableLoop> loop(new TableLoop());
-    loop->ownStore_ = SqliteStore::open(storePath, storeOptions, error);
+    loop->ownStore_ = openStore(storeUrl, storeOptions, error);
     if (!loop->ownStore_) return nullptr;
     loop->ownIo_ = std::make_unique<asio::io_context>();
     loop->ownNet_ = std::make_unique<NetServer>(*loop->ownIo_, limits, *loop, setup.addresses);
     loop->io_ = loop->ownIo_.get();
     loop->net_ = loop->ownNet_.get();
-    loop->sqlite_ = loop->ownStore_.get();
+    loop->storeConnection_ = loop->ownStore_.get();
     loop->build(setup);
     loop->port_ = loop->ownNet_->listen(Role::Table, host, port);
     if (loop->port_ < 0) {
@@ -79,9 +92,8 @@ std::unique_ptr<TableLoop> TableLoop::ofItsOwn(const std::string& storePath, con
 }
 
 void TableLoop::build(const TableLoopSetup& setup) {
-    store_ = std::make_unique<LoopStore>(*sqlite_, *setup.money, *io_, setup.index, setup.count);
+    store_ = std::make_unique<LoopStore>(*storeConnection_, *setup.money, *io_, setup);
     service_ = std::make_unique<table::TableService>(*store_, *setup.data, *this, setup.rules);
-    sqlite_->setSeatListener(setup.seatChanged);
     ticker_ = std::make_unique<asio::steady_timer>(*io_);
 }
 
@@ -90,7 +102,6 @@ TableLoop::~TableLoop() {
         stop();
         join();
     }
-    sqlite_->setSeatListener(nullptr);
 }
 
 void TableLoop::run() {

@@ -22,7 +22,7 @@
 #include "server/TableDirectory.h"
 #include "server/table/GameData.h"
 #include "server/table/TableService.h"
-#include "server/store/SqliteStore.h"
+#include "server/store/StoreUrl.h"
 
 namespace server {
 
@@ -42,11 +42,11 @@ class TableLoop final : public table::Outbox, public MessageSink {
 public:
     // The first loop: on the server's own loop, transport and store, whose
     // table port is `port`; the server hands it its table connections' messages.
-    static std::unique_ptr<TableLoop> onServerLoop(asio::io_context& io, NetServer& net, SqliteStore& store, int port,
+    static std::unique_ptr<TableLoop> onServerLoop(asio::io_context& io, NetServer& net, Store& store, int port,
                                                    const TableLoopSetup& setup);
     // A further loop listening on host:port (0: any free port), with its own
-    // connection to the store file. Null with `error` set when it cannot start.
-    static std::unique_ptr<TableLoop> ofItsOwn(const std::string& storePath, const SqliteOptions& storeOptions,
+    // connection to the store. Null with `error` set when it cannot start.
+    static std::unique_ptr<TableLoop> ofItsOwn(const StoreUrl& storeUrl, const SqliteOptions& storeOptions,
                                                const NetLimits& limits, const std::string& host, uint16_t port,
                                                const TableLoopSetup& setup, std::string& error);
     ~TableLoop() override;
@@ -82,11 +82,11 @@ private:
     void tick();
 
     std::unique_ptr<asio::io_context> ownIo_;
-    std::unique_ptr<SqliteStore> ownStore_;
+    std::unique_ptr<Store> ownStore_;
     std::unique_ptr<NetServer> ownNet_;
     asio::io_context* io_ = nullptr;
     NetServer* net_ = nullptr;
-    SqliteStore* sqlite_ = nullptr;
+    Store* storeConnection_ = nullptr;
     std::unique_ptr<LoopStore> store_;
     std::unique_ptr<table::TableService> service_;
     std::unique_ptr<asio::steady_timer> ticker_;

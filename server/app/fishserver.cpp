@@ -1,7 +1,8 @@
 // fishserver: the reference game, registration and table servers in one
 // process on one event loop (the table role on --table-loops loops, the
 // further ones on the table ports after the first).
-//   fishserver --data DIR [--host 127.0.0.1] [--game-port 1235]
+//   fishserver --data DIR [--store sqlite:PATH|postgresql://USER@HOST:PORT/DB]
+//              [--roles game,registration,table] [--host 127.0.0.1] [--game-port 1235]
 //              [--registration-port 1234] [--table-port 1236] [--table-loops 1]
 //              [--assets DIR] [--map-fish FILE] [--max-per-address N] [--registrations-per-hour N]
 //              [--password-iterations N] [--sync-full]
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "server/ServerApp.h"
@@ -23,7 +25,8 @@ namespace {
 
 void usage() {
     std::printf(
-        "usage: fishserver --data DIR [--host 127.0.0.1] [--game-port 1235] [--registration-port 1234]\n"
+        "usage: fishserver --data DIR [--store sqlite:PATH|postgresql://USER@HOST:PORT/DB]\n"
+        "                  [--roles game,registration,table] [--host 127.0.0.1] [--game-port 1235] [--registration-port 1234]\n"
         "                  [--table-port 1236] [--table-loops 1] [--assets DIR] [--map-fish FILE]\n"
         "                  [--max-per-address N] [--registrations-per-hour N]\n"
         "                  [--password-iterations N] [--sync-full]\n"
@@ -71,7 +74,15 @@ int main(int argc, char** argv) {
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         bool ok = value != nullptr;
         if (arg == "--data" && ok) options.dataDir = value;
-        else if (arg == "--host" && ok) options.host = value;
+        else if (arg == "--store" && ok) {
+            options.storeUrl = value;
+            ok = server::StoreUrl::parse(value).has_value();
+        }
+        else if (arg == "--roles" && ok) {
+            const std::optional<server::ServerRoles> roles = server::ServerRoles::parse(value);
+            ok = roles.has_value();
+            if (ok) options.roles = *roles;
+        } else if (arg == "--host" && ok) options.host = value;
         else if (arg == "--assets" && ok) options.assetsDir = value;
         else if (arg == "--map-fish" && ok) options.mapFishPath = value;
         else if (arg == "--game-port" && ok) ok = numberArg(value, 65535, options.gamePort);

@@ -8,9 +8,9 @@
 #include <ctime>
 #include <thread>
 
-#include "server/codes/ServerCodes.h"
 #include "server/Catalogue.h"
 #include "server/store/Secrets.h"
+#include "server/store/TableTerms.h"
 
 namespace server {
 
@@ -884,16 +884,6 @@ table::SeatRecord readSeat(const SqliteStore::Statement& s, int first) {
     return seat;
 }
 
-MoneyReason lobbyReason(table::MoneyReason reason) {
-    switch (reason) {
-        case table::MoneyReason::Shot: return MoneyReason::Shot;
-        case table::MoneyReason::Catch: return MoneyReason::Catch;
-        case table::MoneyReason::OnlineGift: return MoneyReason::OnlineGift;
-        case table::MoneyReason::RankResult: return MoneyReason::RankResult;
-        case table::MoneyReason::Card: return MoneyReason::Card;
-    }
-    return MoneyReason::Admin;
-}
 }  // namespace
 
 std::optional<table::SeatRecord> SqliteStore::seatOf(AccountId id) {
@@ -954,7 +944,7 @@ std::optional<uint32_t> SqliteStore::changeMoney(AccountId account, int64_t delt
                                                  const std::string& ref) {
     Transaction tx(*this);
     int64_t after = 0;
-    if (!applyMoney(account, delta, lobbyReason(reason), ref, after, UINT32_MAX) || !tx.commit()) return std::nullopt;
+    if (!applyMoney(account, delta, fromTableReason(reason), ref, after, UINT32_MAX) || !tx.commit()) return std::nullopt;
     return static_cast<uint32_t>(after);
 }
 
@@ -992,36 +982,17 @@ std::optional<table::RoomConfig> SqliteStore::roomConfig(const table::RoomKey& k
 }
 
 void SqliteStore::recordSeat(AccountId account, const table::SeatRecord& seat) {
-    const std::optional<table::SeatRecord> before = seatOf(account);
     prepare("INSERT OR REPLACE INTO seat (account_id, game_id, level, room_id, table_id, position) VALUES (?, ?, ?, ?, ?, ?)")
         .bind(account).bind(seat.table.room.gameId).bind(seat.table.room.level).bind(seat.table.room.roomId)
         .bind(seat.table.tableId).bind(seat.position).run();
-    if (!seatListener_) return;
-    if (before && !(before->table == seat.table)) seatListener_(before->table);
-    seatListener_(seat.table);
 }
 
-void SqliteStore::clearSeat(AccountId account) {
-    const std::optional<table::SeatRecord> before = seatOf(account);
-    prepare("DELETE FROM seat WHERE account_id = ?").bind(account).run();
-    if (before && seatListener_) seatListener_(before->table);
-}
+void SqliteStore::clearSeat(AccountId account) { prepare("DELETE FROM seat WHERE account_id = ?").bind(account).run(); }
 
 table::CardOutcome SqliteStore::redeemCard(AccountId account, const table::CardRequest& card) {
     const MoneyOutcome used = useCard(account, account, card.telco, card.serial, card.code,
                                       static_cast<int64_t>(std::time(nullptr)) / 86400);
-    table::CardOutcome out;
-    // The codes of the lobby's card request (type 160).
-    if (used.refusal == Refusal::Exhausted)
-        out.errorCode = codes::number(codes::Code::CardAttemptsExhausted);
-    else if (used.refusal == Refusal::AlreadyUsed)
-        out.errorCode = codes::number(codes::Code::CardSerialRefused);
-    else if (used.refusal == Refusal::StoreFailed)
-        out.errorCode = codes::number(codes::Code::CardStoreFailed);
-    else if (!used.ok())
-        out.errorCode = codes::number(codes::Code::CardRefused);
-    out.balance = balance(account).value_or(0);
-    return out;
+    return cardOutcomeOf(used, balance(account).value_or(0));
 }
 
 }  // namespace server

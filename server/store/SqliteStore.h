@@ -129,9 +129,6 @@ public:
     void clearSeat(AccountId account) override;
     table::CardOutcome redeemCard(AccountId account, const table::CardRequest& card) override;
 
-    // Called after every seat change (the lobby pushes the table's new occupancy).
-    void setSeatListener(std::function<void(const table::TableKey&)> listener) { seatListener_ = std::move(listener); }
-
     class Statement;
     class Transaction;
 
@@ -150,7 +147,6 @@ private:
 
     sqlite3* db_;
     SqliteOptions options_;
-    std::function<void(const table::TableKey&)> seatListener_;
     struct CachedStatement {
         sqlite3_stmt* stmt;
         bool inUse;

@@ -2,6 +2,7 @@
 // live token per account, over loopback.
 #include "net/LoginDigest.h"
 #include "server/Catalogue.h"
+#include "server/store/pg/PgConnection.h"
 #include "tests/server/ServerFixture.h"
 
 namespace servertest {
@@ -132,7 +133,19 @@ TEST_F(Accounts, ANewLoginRevokesTheOldToken) {
 TEST_F(Accounts, StoredSecretsAreNeitherThePasswordDigestNorTheToken) {
     const std::string token = newPlayer("Erin001");
     stopServer();
-    const std::string file = dir_.read("data/fishserver.db") + dir_.read("data/fishserver.db-wal");
+    std::string file = dir_.read("data/fishserver.db") + dir_.read("data/fishserver.db-wal");
+    if (suiteOnPostgres()) {
+        // What the database holds of the secrets: the columns that keep them.
+        std::string error;
+        auto db = server::pg::Connection::open(options_.storeUrl, error);
+        ASSERT_TRUE(db) << error;
+        const server::pg::Result kept = db->exec(
+            "SELECT (SELECT string_agg(pw_hash, ' ') FROM account), (SELECT string_agg(token_hash, ' ') FROM session)");
+        ASSERT_EQ(kept.rows(), 1);
+        EXPECT_EQ(kept.text(0, 0).rfind("pbkdf2-sha256$", 0), 0u);
+        EXPECT_EQ(kept.text(0, 1).size(), 64u);  // one SHA-256 in hexadecimal
+        file = kept.text(0, 0) + kept.text(0, 1);
+    }
     ASSERT_FALSE(file.empty());
     EXPECT_EQ(file.find(net::passwordDigest("secret-Erin001")), std::string::npos);
     EXPECT_EQ(file.find(token), std::string::npos);

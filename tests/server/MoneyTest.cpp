@@ -14,6 +14,7 @@
 
 #include "net/LoginDigest.h"
 #include "server/DevData.h"
+#include "tests/server/PgCluster.h"
 #include "tests/server/ServerFixture.h"
 
 namespace servertest {
@@ -94,7 +95,7 @@ TEST_F(Money, AfterAScriptedSessionEveryBalanceIsItsStartPlusItsLedger) {
 // fishserver in a child process, with its ready line parsed for the ports.
 class ChildServer {
 public:
-    explicit ChildServer(const std::string& dataDir) {
+    ChildServer(const std::string& dataDir, const std::string& storeUrl) {
         int out[2];
         if (::pipe(out) != 0) return;
         pid_ = ::fork();
@@ -102,7 +103,7 @@ public:
             ::dup2(out[1], STDOUT_FILENO);
             ::close(out[0]);
             ::setenv("FISHTABLE_CLIENT_KEY", kClientKey, 1);
-            ::execl(FISHSERVER_PATH, FISHSERVER_PATH, "--data", dataDir.c_str(), "--game-port", "0",
+            ::execl(FISHSERVER_PATH, FISHSERVER_PATH, "--data", dataDir.c_str(), "--store", storeUrl.c_str(), "--game-port", "0",
                     "--registration-port", "0", "--password-iterations", "1000", static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -120,6 +121,7 @@ public:
     bool ready() const { return gamePort_ > 0 && registrationPort_ > 0; }
     int gamePort() const { return gamePort_; }
     int registrationPort() const { return registrationPort_; }
+    const std::string& readyLine() const { return readyLine_; }
     // Sends the signal and returns the exit status (-1 when it does not end within 10 s).
     int end(int signal) {
         ::kill(pid_, signal);
@@ -148,6 +150,8 @@ private:
             if (n <= 0) return;
             text.append(buffer, static_cast<size_t>(n));
         }
+        const size_t ready = text.find("fishserver ready:");
+        readyLine_ = text.substr(ready, text.find('\n', ready) - ready);
         const size_t game = text.find("game 127.0.0.1:");
         const size_t reg = text.find("registration 127.0.0.1:");
         if (game == std::string::npos || reg == std::string::npos) return;
@@ -160,17 +164,26 @@ private:
     pid_t pid_ = -1;
     int stdout_ = -1;
     int gamePort_ = 0, registrationPort_ = 0;
+    std::string readyLine_;
 };
 
 TEST(MoneyCrash, KilledMidTrafficTheServerRestartsOnACleanStoreWithEveryAcknowledgedChange) {
     testsupport::TempDir dir;
     const std::string data = dir.path() + "/data";
+    std::string storeUrl = "sqlite:" + data + "/fishserver.db";
+    if (suiteOnPostgres()) REQUIRE_POSTGRES_DATABASE(storeUrl);
     constexpr int kPlayers = 4;
     std::vector<std::string> tokens;
     std::array<std::atomic<int>, kPlayers> acknowledged{};
     {
-        ChildServer first(data);
+        ChildServer first(data, storeUrl);
         ASSERT_TRUE(first.ready());
+        // The line names the store's kind, never its URI.
+        const std::string kind = suiteOnPostgres() ? "postgresql" : "sqlite";
+        EXPECT_NE(first.readyLine().find(", store " + kind + ", roles game,registration,table, data " + data),
+                  std::string::npos)
+            << first.readyLine();
+        EXPECT_EQ(first.readyLine().find(storeUrl), std::string::npos) << first.readyLine();
         for (int i = 0; i < kPlayers; ++i) {
             const std::string name = "Crash0" + std::to_string(i);
             ProtocolClient reg(first.registrationPort());
@@ -215,7 +228,7 @@ TEST(MoneyCrash, KilledMidTrafficTheServerRestartsOnACleanStoreWithEveryAcknowle
         ASSERT_TRUE(WIFSIGNALED(status));
     }
     {
-        ChildServer second(data);
+        ChildServer second(data, storeUrl);
         ASSERT_TRUE(second.ready());
         ProtocolClient game(second.gamePort());
         LoginMessageRequest l;
@@ -228,10 +241,12 @@ TEST(MoneyCrash, KilledMidTrafficTheServerRestartsOnACleanStoreWithEveryAcknowle
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
     std::string error;
-    auto store = server::SqliteStore::open(data + "/fishserver.db", server::SqliteOptions{}, error);
+    auto store = server::openStore(*server::StoreUrl::parse(storeUrl), server::SqliteOptions{}, error);
     ASSERT_TRUE(store) << error;
-    EXPECT_TRUE(store->integrityOk());
-    EXPECT_EQ(store->schemaVersion(), server::SqliteStore::kSchemaVersion);
+    if (auto* file = dynamic_cast<server::SqliteStore*>(store.get())) {
+        EXPECT_TRUE(file->integrityOk());
+        EXPECT_EQ(file->schemaVersion(), server::SqliteStore::kSchemaVersion);
+    }
     expectLedgerExplainsEveryBalance(*store);
     for (int i = 0; i < kPlayers; ++i) {
         const auto account = store->accountByName("Crash0" + std::to_string(i));

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "net/LoginDigest.h"
+#include "tests/server/PgCluster.h"
 
 namespace servertest {
 
@@ -82,6 +83,11 @@ bool ProtocolClient::closedByServer(std::chrono::milliseconds limit) {
     return true;
 }
 
+bool suiteOnPostgres() {
+    const char* store = std::getenv("FISHTABLE_TEST_STORE");
+    return store && std::string(store) == "postgresql";
+}
+
 int closedByServerCount(const std::vector<std::unique_ptr<ProtocolClient>>& clients) {
     int n = 0;
     for (const auto& c : clients) n += c->closedByServer(std::chrono::milliseconds(0)) ? 1 : 0;
@@ -104,6 +110,7 @@ void ServerFixture::startServer() {
         const char* assets = std::getenv("PROJECT_ASSETS_DIR");
         options_.assetsDir = assets && *assets ? assets : PROJECT_ASSETS_FALLBACK;
     }
+    if (suiteOnPostgres() && options_.storeUrl.empty()) REQUIRE_POSTGRES_DATABASE(options_.storeUrl);
     app_ = std::make_unique<server::ServerApp>(options_);
     std::string error;
     ASSERT_TRUE(app_->start(error)) << error;

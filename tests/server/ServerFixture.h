@@ -1,6 +1,9 @@
 // A reference server on a thread of the test, in a fresh data folder, with
 // ports chosen by the system, and a small blocking protocol client with
-// bounded waits. Used by every test of tests/server.
+// bounded waits. Used by every test of tests/server. The suite runs twice:
+// on the SQLite file of the data folder (the server's default), and with
+// FISHTABLE_TEST_STORE=postgresql on a fresh database of the process's
+// PostgreSQL cluster (PgCluster) for each test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -52,6 +55,9 @@ private:
 inline bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
     return testsupport::waitUntil(condition, limit);
 }
+
+// True when this run of the suite keeps its stores in PostgreSQL.
+bool suiteOnPostgres();
 
 // How many of the clients the server has ended (each looked at without waiting).
 int closedByServerCount(const std::vector<std::unique_ptr<ProtocolClient>>& clients);

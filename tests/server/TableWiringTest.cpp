@@ -40,6 +40,19 @@ protected:
         req.setTokenId(token);
         return req;
     }
+    // One shot at the seat's table of room `room` of level 0.
+    static bool fire(ProtocolClient& seat, const std::string& token, uint8_t table, uint8_t room = 0) {
+        MpFireBulletMessageRequest fire;
+        fire.setBulletPosition({400, 240});
+        fire.setGunLevel(1);
+        fire.addTableDefaults(0, 0, table, room, token);
+        return seat.send(fire.getMsg());
+    }
+    // The ledger of the account, which the shots of a test wrote alone.
+    std::vector<server::LedgerRow> ledgerOf(const std::string& name) {
+        const server::AccountId id = accountOf(name);
+        return onLoop([&] { return store().ledger(id); });
+    }
     std::unique_ptr<ProtocolClient> join(const std::string& token, uint8_t table, uint8_t room = 0, int port = 0) {
         auto c = std::make_unique<ProtocolClient>(port > 0 ? port : app().tablePort());
         MpJoinTableMessageRequest req = joinRequest(token, table, room);
@@ -78,11 +91,7 @@ TEST_F(TableWiring, AShotIsRelayedToEverySeatAndChargedInTheLedger) {
     auto b = join(bob, 2);
     ASSERT_TRUE(receiveType(*a, 225));
 
-    MpFireBulletMessageRequest fire;
-    fire.setBulletPosition({400, 240});
-    fire.setGunLevel(1);
-    fire.addTableDefaults(0, 0, 2, 0, ann);
-    ASSERT_TRUE(a->send(fire.getMsg()));
+    ASSERT_TRUE(fire(*a, ann, 2));
     for (ProtocolClient* seat : {a.get(), b.get()}) {
         net::MsgPtr relay = receiveType(*seat, 228);
         ASSERT_TRUE(relay);
@@ -90,8 +99,7 @@ TEST_F(TableWiring, AShotIsRelayedToEverySeatAndChargedInTheLedger) {
         EXPECT_EQ(n.getUsername(), "Shooter1");
         EXPECT_LT(n.getFireMoney(), kStartBalance);
     }
-    const server::AccountId id = accountOf("Shooter1");
-    const auto rows = onLoop([&] { return store().ledger(id); });
+    const auto rows = ledgerOf("Shooter1");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].reason, "shot");
     EXPECT_LT(rows[0].delta, 0);
@@ -222,14 +230,9 @@ TEST_F(TwoTableLoops, EachRoomIsServedOnThePortTheLobbyNamesAndNowhereElse) {
 
     auto a = join(ann, 3, 1, second);
     auto b = join(bob, 3, 1, second);
-    MpFireBulletMessageRequest fire;
-    fire.setBulletPosition({400, 240});
-    fire.setGunLevel(1);
-    fire.addTableDefaults(0, 0, 3, 1, ann);
-    ASSERT_TRUE(a->send(fire.getMsg()));
+    ASSERT_TRUE(fire(*a, ann, 3, 1));
     ASSERT_TRUE(receiveType(*b, 228));
-    const server::AccountId id = accountOf("Second01");
-    const auto rows = onLoop([&] { return store().ledger(id); });
+    const auto rows = ledgerOf("Second01");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].reason, "shot");
 
@@ -260,6 +263,61 @@ TEST_F(TwoTableLoopsLimited, ConnectionsPerAddressAreCountedAcrossTheLoops) {
     auto refused = [&] { return closedByServerCount(held); };
     EXPECT_TRUE(waitFor([&] { return refused() == 8 - 6; }));
     EXPECT_EQ(refused(), 8 - 6);
+}
+
+// A lobby process (game and registration) and a table process on one
+// store: each binds only its own ports and says so in its ready line; a
+// player logged in at the lobby sits down at the table process with the
+// lobby's token, and the shot is charged in the ledger both read.
+class LobbyAndTableProcesses : public TableWiring {
+protected:
+    void SetUp() override {
+        dir_.write("map-fish", kPaths);
+        options_.mapFishPath = dir_.file("map-fish");
+        options_.roles.table = false;
+        ServerFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        server::ServerOptions tableOnly = options_;
+        tableOnly.roles = {false, false, true};
+        tableOnly.dataDir = dir_.path() + "/table-data";
+        if (tableOnly.storeUrl.empty()) tableOnly.storeUrl = "sqlite:" + options_.dataDir + "/fishserver.db";
+        tableApp_ = std::make_unique<server::ServerApp>(tableOnly);
+        std::string error;
+        ASSERT_TRUE(tableApp_->start(error)) << error;
+        tableLoop_ = std::thread([this] { tableApp_->run(); });
+    }
+    void TearDown() override {
+        if (tableApp_) tableApp_->stop();
+        if (tableLoop_.joinable()) tableLoop_.join();
+        tableApp_.reset();
+        ServerFixture::TearDown();
+    }
+
+    std::unique_ptr<server::ServerApp> tableApp_;
+    std::thread tableLoop_;
+};
+
+TEST_F(LobbyAndTableProcesses, EachServesItsOwnRolesAndAShotAtTheTableProcessIsChargedInTheSharedLedger) {
+    const std::string kind = suiteOnPostgres() ? "postgresql" : "sqlite";
+    EXPECT_EQ(app().tablePort(), 0);
+    EXPECT_EQ(app().readyLine(), "fishserver ready: game 127.0.0.1:" + std::to_string(gamePort()) +
+                                     ", registration 127.0.0.1:" + std::to_string(registrationPort()) + ", store " +
+                                     kind + ", roles game,registration, data " + options_.dataDir);
+    EXPECT_EQ(tableApp_->gamePort(), 0);
+    EXPECT_EQ(tableApp_->registrationPort(), 0);
+    const int tablePort = tableApp_->tablePort();
+    ASSERT_GT(tablePort, 0);
+    EXPECT_EQ(tableApp_->readyLine(), "fishserver ready: table 127.0.0.1:" + std::to_string(tablePort) + ", store " +
+                                          kind + ", roles table, data " + dir_.path() + "/table-data");
+
+    const std::string ann = newPlayer("Split001");
+    auto a = join(ann, 4, 0, tablePort);
+    ASSERT_TRUE(fire(*a, ann, 4));
+    ASSERT_TRUE(receiveType(*a, 228));
+    const auto rows = ledgerOf("Split001");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].reason, "shot");
+    EXPECT_EQ(balance(ann), kStartBalance + rows[0].delta);
 }
 
 }  // namespace

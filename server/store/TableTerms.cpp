@@ -1,0 +1,33 @@
+#include "server/store/TableTerms.h"
+
+#include "server/codes/ServerCodes.h"
+
+namespace server {
+
+MoneyReason fromTableReason(table::MoneyReason reason) {
+    switch (reason) {
+        case table::MoneyReason::Shot: return MoneyReason::Shot;
+        case table::MoneyReason::Catch: return MoneyReason::Catch;
+        case table::MoneyReason::OnlineGift: return MoneyReason::OnlineGift;
+        case table::MoneyReason::RankResult: return MoneyReason::RankResult;
+        case table::MoneyReason::Card: return MoneyReason::Card;
+    }
+    return MoneyReason::Admin;
+}
+
+table::CardOutcome cardOutcomeOf(const MoneyOutcome& used, uint32_t balance) {
+    table::CardOutcome out;
+    // The codes of the lobby's card request (type 160).
+    if (used.refusal == Refusal::Exhausted)
+        out.errorCode = codes::number(codes::Code::CardAttemptsExhausted);
+    else if (used.refusal == Refusal::AlreadyUsed)
+        out.errorCode = codes::number(codes::Code::CardSerialRefused);
+    else if (used.refusal == Refusal::StoreFailed)
+        out.errorCode = codes::number(codes::Code::CardStoreFailed);
+    else if (!used.ok())
+        out.errorCode = codes::number(codes::Code::CardRefused);
+    out.balance = balance;
+    return out;
+}
+
+}  // namespace server
