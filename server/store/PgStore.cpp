@@ -108,7 +108,6 @@ static_assert(kMigrationCount == PgStore::kSchemaVersion, "one migration per sch
 // Any number that is the same in every process: they queue on it to migrate.
 constexpr int64_t kMigrationLock = 0x66697368;
 
-constexpr int kTableItemType = 3;  // inventory kind of the table items 200 and 201
 
 const char* const kAccountColumns =
     "SELECT id, name, is_guest, device_id, email, birthday, gender, level, exp, avatar_id, balance, start_balance, "
@@ -717,7 +716,7 @@ void PgStore::clearAllSeats() { conn_->exec("DELETE FROM seat"); }
 void PgStore::giveTableItem(AccountId id, uint32_t itemId, uint32_t count) {
     run("INSERT INTO inventory (account_id, item_id, type, count) VALUES ($1, $2, $3, $4) "
         "ON CONFLICT (account_id, item_id, type) DO UPDATE SET count = inventory.count + excluded.count",
-        pg::Params().add(id).add(int64_t{itemId}).add(kTableItemType).add(int64_t{count}));
+        pg::Params().add(id).add(int64_t{itemId}).add(int64_t{inventoryKindOfTableItem(itemId)}).add(int64_t{count}));
 }
 
 std::optional<table::Account> PgStore::accountByToken(const std::string& token) {
@@ -758,14 +757,14 @@ std::optional<uint32_t> PgStore::changeMoney(AccountId account, int64_t delta, t
 
 uint32_t PgStore::itemCount(AccountId account, uint32_t itemId) {
     const pg::Result r = run("SELECT count FROM inventory WHERE account_id = $1 AND item_id = $2 AND type = $3",
-                             pg::Params().add(account).add(int64_t{itemId}).add(kTableItemType));
+                             pg::Params().add(account).add(int64_t{itemId}).add(int64_t{inventoryKindOfTableItem(itemId)}));
     return r.rows() > 0 ? static_cast<uint32_t>(std::clamp<int64_t>(r.integer(0, 0), 0, UINT32_MAX)) : 0;
 }
 
 bool PgStore::takeItem(AccountId account, uint32_t itemId) {
     const pg::Result r = run(
         "UPDATE inventory SET count = count - 1 WHERE account_id = $1 AND item_id = $2 AND type = $3 AND count > 0",
-        pg::Params().add(account).add(int64_t{itemId}).add(kTableItemType));
+        pg::Params().add(account).add(int64_t{itemId}).add(int64_t{inventoryKindOfTableItem(itemId)}));
     return r.affected() == 1;
 }
 

@@ -864,16 +864,6 @@ void SqliteStore::setConfig(const std::string& key, const std::string& value) {
 // ---- Seats and the table role -------------------------------------------------------
 
 namespace {
-constexpr int kTableItemType = 3;  // inventory kind of the table items 200 and 201
-constexpr uint32_t kBlockKickItem = 203;
-
-// The anti-kick item is bought in the shop, which keeps it as a shop item
-// (kind 2); the table must count it where the shop put it, or a bought
-// anti-kick never protects its owner.
-int inventoryKindOf(uint32_t itemId) {
-    return itemId == kBlockKickItem ? kItem : kTableItemType;
-}
-
 table::SeatRecord readSeat(const SqliteStore::Statement& s, int first) {
     table::SeatRecord seat;
     seat.table.room.gameId = static_cast<uint16_t>(s.integer(first));
@@ -908,7 +898,7 @@ void SqliteStore::clearAllSeats() { exec("DELETE FROM seat"); }
 void SqliteStore::giveTableItem(AccountId id, uint32_t itemId, uint32_t count) {
     prepare("INSERT INTO inventory (account_id, item_id, type, count) VALUES (?1, ?2, ?3, ?4) "
             "ON CONFLICT (account_id, item_id, type) DO UPDATE SET count = count + ?4")
-        .bind(id).bind(itemId).bind(inventoryKindOf(itemId)).bind(count).run();
+        .bind(id).bind(itemId).bind(inventoryKindOfTableItem(itemId)).bind(count).run();
 }
 
 std::optional<table::Account> SqliteStore::accountByToken(const std::string& token) {
@@ -950,14 +940,14 @@ std::optional<uint32_t> SqliteStore::changeMoney(AccountId account, int64_t delt
 
 uint32_t SqliteStore::itemCount(AccountId account, uint32_t itemId) {
     Statement s = prepare("SELECT count FROM inventory WHERE account_id = ? AND item_id = ? AND type = ?");
-    s.bind(account).bind(itemId).bind(inventoryKindOf(itemId));
+    s.bind(account).bind(itemId).bind(inventoryKindOfTableItem(itemId));
     return s.row() ? static_cast<uint32_t>(std::max<int64_t>(0, s.integer(0))) : 0;
 }
 
 bool SqliteStore::takeItem(AccountId account, uint32_t itemId) {
     Statement s = prepare(
         "UPDATE inventory SET count = count - 1 WHERE account_id = ? AND item_id = ? AND type = ? AND count > 0");
-    s.bind(account).bind(itemId).bind(inventoryKindOf(itemId));
+    s.bind(account).bind(itemId).bind(inventoryKindOfTableItem(itemId));
     return s.run() && s.changes() == 1;
 }
 

@@ -1,5 +1,6 @@
 #include "server/store/TableTerms.h"
 
+#include "server/Catalogue.h"
 #include "server/codes/ServerCodes.h"
 
 namespace server {
@@ -13,6 +14,12 @@ MoneyReason fromTableReason(table::MoneyReason reason) {
         case table::MoneyReason::Card: return MoneyReason::Card;
     }
     return MoneyReason::Admin;
+}
+
+int inventoryKindOfTableItem(uint32_t itemId) {
+    constexpr int kTableItemKind = 3;
+    constexpr uint32_t kBlockKickItem = 203;
+    return itemId == kBlockKickItem ? kItem : kTableItemKind;
 }
 
 table::CardOutcome cardOutcomeOf(const MoneyOutcome& used, uint32_t balance) {

@@ -248,8 +248,8 @@ TEST(SqliteStoreFile, AFullStoreRefusesAsAStoreFailureNeverAsATakenName) {
     EXPECT_TRUE(store->accountByName("Filler1000"));
 }
 
-TEST(SqliteStoreFile, ANewLoginReplacesTheOldTokenWhichIsToldApartFromAnUnknownOne) {
-    auto store = openStore(":memory:");
+TEST_P(Store, ANewLoginReplacesTheOldTokenWhichIsToldApartFromAnUnknownOne) {
+    auto store = open();
     ASSERT_TRUE(store);
     server::NewAccount a;
     a.name = "Twice001";
