@@ -4,6 +4,17 @@
 #include <new>
 #include <utility>
 
+// Under the address sanitizer a kept block is poisoned while it waits, so a
+// use of a dropped object is still reported although its memory is not freed.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define BLOCK_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define BLOCK_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define BLOCK_POISON(p, n) ((void)(p), (void)(n))
+#define BLOCK_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace engine::blocks {
 namespace {
 
@@ -30,8 +41,13 @@ thread_local bool listsGone = false;
 
 Lists::~Lists() {
     listsGone = true;
-    for (FreeBlock* head : heads)
-        while (head) ::operator delete(std::exchange(head, head->next));
+    for (std::size_t c = 0; c < kClasses; ++c) {
+        FreeBlock* head = heads[c];
+        while (head) {
+            BLOCK_UNPOISON(head, (c + 1) * kGrain);
+            ::operator delete(std::exchange(head, head->next));
+        }
+    }
 }
 
 Lists* lists() {
@@ -53,6 +69,7 @@ void* take(std::size_t size) {
     if (c == 0) return ::operator new(size);
     Lists* l = lists();
     if (FreeBlock* block = l ? l->heads[c - 1] : nullptr) {
+        BLOCK_UNPOISON(block, c * kGrain);
         l->heads[c - 1] = block->next;
         --l->counts[c - 1];
         return block;
@@ -74,6 +91,7 @@ void give(void* block, std::size_t size) noexcept {
     }
     l->heads[c - 1] = new (block) FreeBlock{l->heads[c - 1]};
     ++l->counts[c - 1];
+    BLOCK_POISON(block, c * kGrain);
 }
 
 std::size_t kept() {
