@@ -156,6 +156,8 @@ public:
     void onFishList(const std::vector<ClientFishInfo_s>& records, int playerCount);
     void createFish(const ClientFishInfo_s& info);
     Fish* obtainFish(int type);
+    // Whether obtainFish would find a fish: a free one, or room for one more.
+    bool hasRoomForFish() const;
     bool checkExistFish(int type) const;
     void addFishDead(int type);
     std::size_t liveFishCount() const;

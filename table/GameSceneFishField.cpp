@@ -42,6 +42,8 @@ void GameScene::onFishList(const std::vector<ClientFishInfo_s>& records, int pla
 }
 
 void GameScene::createFish(const ClientFishInfo_s& info) {
+    // A full field takes no fish: the route is not worth building for it.
+    if (!hasRoomForFish()) return;
     const std::vector<engine::Point> shape = JsonParser::getInstance().bodyLineFormJson(
         {800, 480}, {0, 0}, play::numberedName("map%d", {info.pathId}));
     FishRoute route = routeFor(shape, info);
@@ -55,6 +57,12 @@ void GameScene::createFish(const ClientFishInfo_s& info) {
     fish->setPosition(route.start);
     fish->startMove();
     fish->setStartPoint(route.start);
+}
+
+bool GameScene::hasRoomForFish() const {
+    if (fishes_.size() < kMaxFish) return true;
+    return std::any_of(fishes_.begin(), fishes_.end(),
+                       [](const engine::RefPtr<Fish>& f) { return !f->isVisible() && f->isDead(); });
 }
 
 Fish* GameScene::obtainFish(int type) {
