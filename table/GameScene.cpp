@@ -24,6 +24,8 @@
 #include "play/NumberedName.h"
 #include "shell/GameInfo.h"
 #include "table/OfflineProgress.h"
+#include "table/OfflineShopBox.h"
+#include "table/QuestBox.h"
 #include "table/TableParts.h"
 #include "table/TableText.h"
 
@@ -80,10 +82,7 @@ GameScene* GameScene::createSceneWithShop(const roomStruct& info) {
 
 GameScene* GameScene::createSceneWithDiary(const roomStruct& info) {
     GameScene* scene = createScene(info);
-    if (scene) {
-        scene->showBoxShop();
-        scene->chooseTabShop(2);
-    }
+    if (scene) scene->showBoxShop(OfflineShopBox::kDiary);
     return scene;
 }
 
@@ -425,10 +424,10 @@ bool GameScene::closeTopBox() {
         chatBox_->onClose();
     } else if (shown(createRoomBox_)) {
         closeBoxCreateRoom();
-    } else if (shown(questLayer_)) {
-        closeBoxQuest();
-    } else if (shown(shopLayer_)) {
-        closeBoxShop();
+    } else if (shown(questBox_)) {
+        questBox_->close();
+    } else if (shown(shopBox_)) {
+        shopBox_->close();
     } else if (guideBox_) {
         closeGuide();  // the first run's guide stands under the shop
     } else {

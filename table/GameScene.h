@@ -9,7 +9,9 @@
 //   GameSceneFiring.cpp     touches, bullets, the net and the catch, coins, money
 //   GameSceneItems.cpp      bomb, stun, trap, laser, shark chests, sea-maiden wheel
 //   GameSceneOffline.cpp    the offline screen, spawner, map change, saving
-//   GameSceneQuests.cpp     quests, the quest box, the shop box
+//   GameSceneQuests.cpp     quests, what the shop's purchases do
+//   QuestBox.cpp            the offline quest box
+//   OfflineShopBox.cpp      the offline shop box: weapons, items, the fish diary
 //   GameSceneBoxes.cpp      the top-up entries and boxes, the invitation box
 //   GameSceneSession.cpp    online: the connection poll, players, seats, chat, leaving
 //   GameSceneOnlineFire.cpp online: shot echoes, catches, items and the gift from the server
@@ -95,6 +97,8 @@ struct GunStat {
 };
 
 class TableConnection;
+class OfflineShopBox;
+class QuestBox;
 
 // A typed bet as the set-up box reads it: thousands dots dropped, digits
 // only. Nothing when the text holds no digit, is not a number or does not
@@ -212,13 +216,8 @@ public:
     void checkTaskGame(int object, int kind, std::int64_t amount);
     void completeQuest();
     void showBoxQuest();
-    void closeBoxQuest();
-    void updateTaskBox();
-    void showBoxShop();
-    void closeBoxShop();
-    void chooseTabShop(int tab);
-    void chooseItemShop(int entry);
-    void upgradeGun(int which);
+    // Opens the shop box on one of its tabs (OfflineShopBox::Tab).
+    void showBoxShop(int tab = 0);
     void updateMoneyShop();
     void onSMSResultCallback(int kind, int amount) override;
 
@@ -345,17 +344,10 @@ public:
     engine::Node* sharkBox() const { return sharkBox_; }
     engine::Sprite* maidenWheel() const { return maidenWheel_; }
     VornButtonSprite* maidenSpinButton() const { return maidenSpin_; }
-    engine::Node* questLayer() const { return questLayer_; }
-    engine::Node* questBox() const { return questBox_; }
-    engine::Node* shopLayer() const { return shopLayer_; }
-    engine::Node* shopPage(int tab) const;
-    VornButtonSprite* shopTab(int tab) const;
-    VornButtonSprite* shopGunButton(int entry) const;
-    VornButtonSprite* shopItemButton(int entry) const;
-    VornButtonSprite* shopBuyButton(int which) const;
-    engine::Label* diaryLabel(int type) const;
-    int shopTabChosen() const { return shopTab_; }
-    int shopEntryChosen() const { return shopEntry_; }
+    // Offline only; null elsewhere.
+    QuestBox* questBox() const { return questBox_; }
+    // Offline only; null elsewhere.
+    OfflineShopBox* shopBox() const { return shopBox_; }
     VornButtonSprite* shopButton() const { return shopButton_; }
     VornButtonSprite* questButton() const { return questButton_; }
     VornButtonSprite* backButton() const { return offBackButton_; }
@@ -471,10 +463,9 @@ private:
     // quests and boxes
     void buildQuestBox();
     void buildShopBox();
-    void showShopEntry();
-    void shopRow(engine::Node* box, float y, const std::string& text, engine::Node* icon, const std::string& value);
-    // A buy button of the shop, labelled by showShopEntry; its touch is upgradeGun(which).
-    VornButtonSprite* buyButton(const std::string& picture, const engine::Point& at, int which);
+    // What the shop's purchases do to the table: pay, and follow at once.
+    void upgradeGun(int gun, bool damage, int level, std::int64_t price);
+    void buyItem(int item, int price);
 
     roomStruct tableInfo_;
     std::string ownName_;
@@ -612,27 +603,8 @@ private:
     bool wheelTurning_ = false;
 
     // quests and shop
-    engine::Node* questLayer_ = nullptr;
-    engine::Sprite* questBox_ = nullptr;
-    engine::Label* questNumber_ = nullptr;
-    engine::Node* questRows_ = nullptr;
-    engine::Node* shopLayer_ = nullptr;
-    engine::Sprite* shopBox_ = nullptr;
-    std::vector<engine::Node*> shopPages_;
-    std::vector<VornButtonSprite*> shopTabs_;
-    std::vector<VornButtonSprite*> shopGuns_;
-    std::vector<VornButtonSprite*> shopItems_;
-    std::vector<VornButtonSprite*> shopBuy_;
-    std::vector<engine::Label*> diaryLabels_;
-    engine::Sprite* shopGunPicture_ = nullptr;
-    engine::Label* shopDamageLabel_ = nullptr;
-    engine::Label* shopSpeedLabel_ = nullptr;
-    engine::Label* shopMoneyLabel_ = nullptr;
-    engine::Sprite* shopItemPicture_ = nullptr;
-    engine::Label* shopItemText_ = nullptr;
-    engine::Label* shopShellLabel_ = nullptr;
-    int shopTab_ = 0;
-    int shopEntry_ = 0;
+    QuestBox* questBox_ = nullptr;
+    OfflineShopBox* shopBox_ = nullptr;
 };
 
 }  // namespace table
