@@ -423,7 +423,7 @@ bool GameScene::closeTopBox() {
     } else if (chatBox_ && chatBox_->isOpen()) {
         chatBox_->onClose();
     } else if (shown(createRoomBox_)) {
-        closeBoxCreateRoom();
+        createRoomBox_->close();
     } else if (shown(questBox_)) {
         questBox_->close();
     } else if (shown(shopBox_)) {

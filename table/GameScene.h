@@ -15,7 +15,8 @@
 //   GameSceneBoxes.cpp      the top-up entries and boxes, the invitation box
 //   GameSceneSession.cpp    online: the connection poll, players, seats, chat, leaving
 //   GameSceneOnlineFire.cpp online: shot echoes, catches, items and the gift from the server
-//   GameSceneRank.cpp       rank rooms: the set-up box, team boxes, ready, start
+//   GameSceneRank.cpp       rank rooms: the set-up, team boxes, ready, start
+//   RankSetUpBox.cpp        rank rooms: the host's set-up box (bet and game type)
 //   GameSceneResults.cpp    rank rooms: the end of a game and its results
 //
 // Online seams: every shot goes through one fire path (shoot) and every catch
@@ -50,6 +51,7 @@
 #include "play/Fish.h"
 #include "play/GunPlayer.h"
 #include "shell/RoomStruct.h"
+#include "table/RankSetUpBox.h"
 #include "table/RelayWatch.h"
 #include "table/TaskGame.h"
 
@@ -100,18 +102,7 @@ class TableConnection;
 class OfflineShopBox;
 class QuestBox;
 
-// A typed bet as the set-up box reads it: thousands dots dropped, digits
-// only. Nothing when the text holds no digit, is not a number or does not
-// fit 32 bits (a bet that large can never be covered).
-struct BetText {
-    bool valid = false;
-    bool tooLarge = false;
-    std::uint32_t value = 0;
-};
-BetText parseBet(const std::string& text);
-
-// The scene is also the delegate of the rank room's bet field.
-class GameScene : public VornScene, public engine::EditBoxDelegate {
+class GameScene : public VornScene {
 public:
     enum Mode { kNormalRoom = 0, kRankRoom = 1, kOffline = 2 };
     static constexpr int kSeats = 4;
@@ -272,36 +263,17 @@ public:
     VornButtonSprite* inviteButton() const { return inviteButton_; }
 
     // --- rank rooms: the set-up box and the team boxes (GameSceneRank.cpp) -
-    // Children of the set-up box: the bet buttons are tags 1 to 3, solo and
-    // team 4 and 5.
-    static constexpr int kBetFieldTag = 10;
-    static constexpr int kAcceptTag = 11;
-    static constexpr int kCloseTag = 12;
-    static constexpr int kBetDigits = 12;
     // Team box children.
     static constexpr int kTeamMoneyTag = 1;
     static constexpr int kTeamScoreTag = 2;
-    void createBoxCreate();
     void showBoxCreateRoom();
-    void closeBoxCreateRoom();
-    void chooseBetMoney(int index);
-    void chooseTypeRoom(int type);
-    void checkReadyCreateRoom();
-    // Reads the bet field and asks the server for the set-up.
-    void setUpGame();
     void updateSetUp();
     void changeTypeRoom(int type, std::uint32_t bet);
-    void editBoxEditingDidBegin(engine::TextField& field) override;
-    void editBoxReturn(engine::TextField& field) override;
     VornButtonSprite* setupButton() const { return setupButton_; }
-    engine::Sprite* createRoomBox() const { return createRoomBox_; }
-    engine::EditBox* betField() const { return betField_; }
-    engine::Sprite* betMark() const { return betMark_; }
-    engine::Sprite* typeMark() const { return typeMark_; }
+    // Rank rooms only; null elsewhere.
+    RankSetUpBox* createRoomBox() const { return createRoomBox_; }
     engine::Sprite* teamBoxLeft() const { return teamBoxLeft_; }
     engine::Sprite* teamBoxRight() const { return teamBoxRight_; }
-    int chosenGameType() const { return chosenGameType_; }
-    int chosenBetIndex() const { return chosenBetIndex_; }
 
     // --- state, for the boxes and for tests ------------------------------
     int mode() const { return tableInfo_.gameId; }
@@ -389,11 +361,9 @@ private:
     void updateReadyTimers(float dt);
     // rank rooms: set-up box, team boxes, the clock and buttons of the wait
     void buildRankControls();
+    void createBoxCreate();
     void updateRankControls(float dt);
     void requestSetUp(const std::string& betText, int gameType);
-    void showBetText(const std::string& digits);
-    void markBet(int index);
-    void showTypeChosen(int type);
     engine::Sprite* createTeamBox(const std::string& picture);
     void refreshTeamBoxes();
     void updatePlayerBox();
@@ -484,14 +454,8 @@ private:
     std::uint32_t sideScore_[2] = {0, 0};
     bool firstSetupPending_ = true;
     bool setupReceived_ = false;
-    bool setupChanged_ = false;
-    int chosenGameType_ = -1;
-    int chosenBetIndex_ = -1;
     VornButtonSprite* setupButton_ = nullptr;  // rank rooms only, like the boxes below
-    engine::Sprite* createRoomBox_ = nullptr;
-    engine::EditBox* betField_ = nullptr;
-    engine::Sprite* betMark_ = nullptr;
-    engine::Sprite* typeMark_ = nullptr;
+    RankSetUpBox* createRoomBox_ = nullptr;
     engine::Sprite* teamBoxLeft_ = nullptr;
     engine::Sprite* teamBoxRight_ = nullptr;
     std::string shownPlayer_;  // whose details the player box waits for

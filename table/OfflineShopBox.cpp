@@ -14,7 +14,6 @@
 namespace table {
 
 namespace {
-constexpr const char* kShopFont = "font-arial-shop.fnt";
 constexpr int kBuyTextTag = 1;
 
 // Where everything stands, in the box's own space (the box is 700 by 420).
@@ -63,13 +62,6 @@ constexpr ShopLayout kLayout = {
     {84.f, 50.f},
     8.f,
 };
-
-engine::Label* text(const std::string& value, const engine::Point& at, engine::TextAlign align = engine::TextAlign::Left) {
-    engine::Label* label = engine::Label::createWithBitmapFont(kShopFont, value, align);
-    label->setAnchorPoint({align == engine::TextAlign::Left ? 0.f : 0.5f, 0.5f});
-    label->setPosition(at);
-    return label;
-}
 
 std::string levelText(int level) {
     return formatText("%d/%d", {std::to_string(level), std::to_string(kMaxGunUpgradeLevel)});
@@ -141,12 +133,7 @@ OfflineShopBox* OfflineShopBox::create(Hooks hooks) {
 OfflineShopBox::OfflineShopBox(Hooks hooks) : hooks_(std::move(hooks)) {}
 
 void OfflineShopBox::build() {
-    if (!initWithColor({0, 0, 0, kLayout.dim}, 800, 480)) return;
-    setVisible(false);
-    // One box at a time: the dimmed screen around the box takes every touch,
-    // so that no control under it opens another box. The box's own picture
-    // takes none: only its buttons do.
-    swallowTouches(this);
+    if (!initBoxLayer(*this, kLayout.dim)) return;
     box_ = engine::Sprite::createWithSpriteFrameName("box-shop-off.png");
     box_->setPosition(kLayout.boxAt);
     addChild(box_, 1);
@@ -198,7 +185,7 @@ void OfflineShopBox::buildWeapons(const engine::Size& box) {
     // raises, so that the price reads with what it buys.
     for (int which = 0; which < 2; ++which) {
         const float y = kLayout.upgradeRowY[which];
-        engine::Label* level = text("", {box.width - kLayout.upgradeLabelInset, y});
+        engine::Label* level = boxText("", {box.width - kLayout.upgradeLabelInset, y});
         weapons->addChild(level);
         (which == 0 ? damageLabel_ : speedLabel_) = level;
         addBuyButton(weapons, "button-buy-coin.png", {box.width - kLayout.buyInset, y}, which);
@@ -221,7 +208,7 @@ void OfflineShopBox::buildItems(const engine::Size& box) {
     itemPicture_ = engine::Sprite::createWithSpriteFrameName(play::numberedName("item-sp-shop%d.png", {1}));
     itemPicture_->setPosition({box.width - kLayout.picture.x, box.height - kLayout.picture.y});
     items->addChild(itemPicture_);
-    itemText_ = text("", {box.width - kLayout.itemText.x, box.height - kLayout.itemText.y});
+    itemText_ = boxText("", {box.width - kLayout.itemText.x, box.height - kLayout.itemText.y});
     itemText_->setMaxLineWidth(kLayout.itemTextWidth);
     items->addChild(itemText_);
     addBuyButton(items, "button-buy-so.png", {box.width - kLayout.picture.x, kLayout.itemBuyY}, 2);
@@ -253,7 +240,7 @@ void OfflineShopBox::addPurse(engine::Node* page, const char* picture, engine::L
                               std::function<void()> topUp) {
     engine::Sprite* purse = engine::Sprite::createWithSpriteFrameName(picture);
     purse->setPosition({kLayout.purseX, kLayout.purseY});
-    figure = text("0", {purse->getContentSize().width / 2, purse->getContentSize().height / 2}, engine::TextAlign::Center);
+    figure = boxText("0", {purse->getContentSize().width / 2, purse->getContentSize().height / 2}, engine::TextAlign::Center);
     purse->addChild(figure);
     page->addChild(purse);
     VornButtonSprite* button =
@@ -269,7 +256,7 @@ VornButtonSprite* OfflineShopBox::addBuyButton(engine::Node* page, const char* p
     button->setPosition(at);
     button->setOnTouch([this, which] { buy(which); });
     const engine::Size& size = button->getContentSize();
-    button->addChild(text("", {size.width / 2, size.height / 2}, engine::TextAlign::Center), 1, kBuyTextTag);
+    button->addChild(boxText("", {size.width / 2, size.height / 2}, engine::TextAlign::Center), 1, kBuyTextTag);
     page->addChild(button);
     buy_.push_back(button);
     return button;

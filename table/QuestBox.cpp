@@ -14,7 +14,6 @@
 namespace table {
 
 namespace {
-constexpr const char* kRowFont = "font-arial-shop.fnt";
 
 // Where everything stands, in the box's own space.
 struct QuestLayout {
@@ -29,13 +28,6 @@ struct QuestLayout {
 
 constexpr QuestLayout kLayout = {{430, 240}, 155, {50, 30}, {100, 60}, 120.f, 50.f, 60.f, 220.f, 320.f};
 
-engine::Label* text(const std::string& value, const engine::Point& at, engine::TextAlign align = engine::TextAlign::Left) {
-    engine::Label* label = engine::Label::createWithBitmapFont(kRowFont, value, align);
-    label->setAnchorPoint({align == engine::TextAlign::Left ? 0.f : 0.5f, 0.5f});
-    label->setPosition(at);
-    return label;
-}
-
 // What a target is about: the fish to catch, the item or the laser to use,
 // or the coins to spend.
 engine::Node* targetIcon(const TaskTarget& t) {
@@ -43,9 +35,9 @@ engine::Node* targetIcon(const TaskTarget& t) {
         case TaskTarget::kCatch:
             return engine::Sprite::createWithSpriteFrameName(play::numberedName("icon-fish (%d).png", {t.object}));
         case TaskTarget::kUseItem:
-            return text(kit::tr(play::numberedName("label-item-%d", {t.object})), {}, engine::TextAlign::Center);
+            return boxText(kit::tr(play::numberedName("label-item-%d", {t.object})), {}, engine::TextAlign::Center);
         case TaskTarget::kLaser:
-            return text(kit::tr("label-laser"), {}, engine::TextAlign::Center);
+            return boxText(kit::tr("label-laser"), {}, engine::TextAlign::Center);
         default:
             return engine::Sprite::createWithSpriteFrameName("icon-coin.png");
     }
@@ -61,11 +53,7 @@ QuestBox* QuestBox::create(std::function<void()> closed) {
 QuestBox::QuestBox(std::function<void()> closed) : closed_(std::move(closed)) {}
 
 void QuestBox::build() {
-    if (!initWithColor({0, 0, 0, kLayout.dim}, 800, 480)) return;
-    setVisible(false);
-    // One box at a time: the dimmed screen around the box takes every touch,
-    // so that no control under it opens another box.
-    swallowTouches(this);
+    if (!initBoxLayer(*this, kLayout.dim)) return;
     box_ = engine::Sprite::createWithSpriteFrameName("box-quest.png");
     box_->setPosition(kLayout.boxAt);
     addChild(box_, 0, 200);
@@ -96,12 +84,12 @@ void QuestBox::close() {
 }
 
 void QuestBox::addRow(float y, const std::string& caption, engine::Node* icon, const std::string& value) {
-    rows_->addChild(text(caption, {kLayout.captionX, y}));
+    rows_->addChild(boxText(caption, {kLayout.captionX, y}));
     if (icon) {
         icon->setPosition({kLayout.iconX, y});
         rows_->addChild(icon);
     }
-    rows_->addChild(text(value, {kLayout.valueX, y}));
+    rows_->addChild(boxText(value, {kLayout.valueX, y}));
 }
 
 void QuestBox::showTask(const TaskGame& task) {
