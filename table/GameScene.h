@@ -7,7 +7,9 @@
 //   GameScene.cpp           set-up, layout, the per-frame update, seats, leaving
 //   GameSceneFishField.cpp  fish creation, the fish pool, the kill tally
 //   GameSceneFiring.cpp     touches, bullets, the net and the catch, coins, money
-//   GameSceneItems.cpp      bomb, stun, trap, laser, shark chests, sea-maiden wheel
+//   GameSceneItems.cpp      bomb, stun, trap, laser; when the event boxes show
+//   SharkChestBox.cpp       the shark's four chests
+//   MaidenWheelBox.cpp      the sea maiden's prize wheel
 //   GameSceneOffline.cpp    the offline screen, spawner, map change, saving
 //   GameSceneQuests.cpp     quests, what the shop's purchases do
 //   QuestBox.cpp            the offline quest box
@@ -101,6 +103,8 @@ struct GunStat {
 class TableConnection;
 class OfflineShopBox;
 class QuestBox;
+class SharkChestBox;
+class MaidenWheelBox;
 
 class GameScene : public VornScene {
 public:
@@ -176,15 +180,7 @@ public:
     void checkLaser();
     void detachLaser();
     void showBoxShark();
-    void startEventShark();
-    void mixTreasure();
-    void startChooseTreasure();
-    void chooseTreasure(VornSprite* chest);
-    void closeBoxShark();
     void showBoxMaiDen();
-    void startEventMaiden();
-    void checkResult(int r);
-    void showResultMaiden(int sector);
     void closeBoxMaiDen();
     void pauseAllGame();
     void resumeAllGame();
@@ -311,11 +307,9 @@ public:
     VornSprite* freeMoneyBox() const { return freeMoneyBox_; }
     VornSprite* guideBox() const { return guideBox_; }
     engine::Node* laserNode() const { return laserNode_; }
-    engine::Node* sharkLayer() const { return sharkLayer_; }
-    engine::Node* maidenLayer() const { return maidenLayer_; }
-    engine::Node* sharkBox() const { return sharkBox_; }
-    engine::Sprite* maidenWheel() const { return maidenWheel_; }
-    VornButtonSprite* maidenSpinButton() const { return maidenSpin_; }
+    // Offline only; null elsewhere.
+    SharkChestBox* sharkChests() const { return sharkChests_; }
+    MaidenWheelBox* maidenBox() const { return maidenBox_; }
     // Offline only; null elsewhere.
     QuestBox* questBox() const { return questBox_; }
     // Offline only; null elsewhere.
@@ -409,7 +403,6 @@ private:
     void updateTrap();
     void buildGift();
     void updateGift(float dt);
-    void placeChests(float seconds);
     void buildEventBoxes();
     bool itemBubbleAt(const engine::Point& p) const;
 
@@ -553,18 +546,10 @@ private:
     VornSprite* guideBox_ = nullptr;  // the first-run guide, until it is touched
 
     // events
-    engine::Node* sharkLayer_ = nullptr;
-    engine::Sprite* sharkBox_ = nullptr;
-    std::vector<VornSprite*> chests_;
+    SharkChestBox* sharkChests_ = nullptr;
+    MaidenWheelBox* maidenBox_ = nullptr;
     bool sharkPending_ = false;
-    bool chestsOpen_ = false;
-    int mixesLeft_ = 0;
-    engine::Node* maidenLayer_ = nullptr;
-    engine::Sprite* maidenBox_ = nullptr;
-    engine::Sprite* maidenWheel_ = nullptr;
-    VornButtonSprite* maidenSpin_ = nullptr;
     bool maidenPending_ = false;
-    bool wheelTurning_ = false;
 
     // quests and shop
     QuestBox* questBox_ = nullptr;
