@@ -27,6 +27,7 @@
 #include "table/OfflineShopBox.h"
 #include "table/QuestBox.h"
 #include "table/TableParts.h"
+#include "table/TableSession.h"
 #include "table/TableText.h"
 
 namespace table {

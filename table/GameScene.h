@@ -15,7 +15,8 @@
 //   QuestBox.cpp            the offline quest box
 //   OfflineShopBox.cpp      the offline shop box: weapons, items, the fish diary
 //   GameSceneBoxes.cpp      the top-up entries and boxes, the invitation box
-//   GameSceneSession.cpp    online: the connection poll, players, seats, chat, leaving
+//   TableSession.cpp        online: the connection, its poll, the balance refresh
+//   GameSceneSession.cpp    online: the message handlers, players, seats, chat, leaving
 //   GameSceneOnlineFire.cpp online: shot echoes, catches, items and the gift from the server
 //   GameSceneRank.cpp       rank rooms: the set-up, team boxes, ready, start
 //   RankSetUpBox.cpp        rank rooms: the host's set-up box (bet and game type)
@@ -101,6 +102,7 @@ struct GunStat {
 };
 
 class TableConnection;
+class TableSession;
 class OfflineShopBox;
 class QuestBox;
 class SharkChestBox;
@@ -227,10 +229,6 @@ public:
 
     // --- online session (GameSceneSession.cpp and the online files) -------
     static constexpr std::size_t kMaxPlayers = 64;
-    static constexpr float kBalanceSeconds = 10.f;
-    static constexpr float kLowMoneySeconds = 10.f;
-    // Handles at most the messages queued when the frame began, so a
-    // flooding server cannot keep a frame from ending.
     void pollConnection();
     void addPLayer(const ClientPlayerInfoEX_s& info);
     void reStart();
@@ -331,7 +329,8 @@ private:
     void wireOnlineControls();
     void buildUnstableMark();
     void onConnectionLost();
-    void handleTableMessage(const MsgHeader& msg, bool& stopFrame);
+    // False when the frame's poll stops here.
+    bool handleTableMessage(const MsgHeader& msg);
     void onBalance(const MsgHeader& msg);
     void onKick(const MsgHeader& msg);
     void onSwapConfirm(const MsgHeader& msg);
@@ -364,6 +363,8 @@ private:
     void showStart();
     void forgetRequests();
     void updateSessionTimers(float dt);
+    bool shortOfMoney();
+    void leaveSession(bool sayGoodbye);
     void leaveOnline();
     void createBoxResult(const std::vector<GamePlayerResult_s>& results);
     void bonusResult(const std::vector<GamePlayerResult_s>& results);
@@ -433,12 +434,10 @@ private:
     roomStruct tableInfo_;
     std::string ownName_;
     // online session
-    TableConnection* connection_ = nullptr;  // the link_, when online
+    std::unique_ptr<TableSession> session_;  // online only; its connection is the link_
     bool lostShown_ = false;
     RelayWatch relayWatch_;
     engine::Node* unstableMark_ = nullptr;
-    float balanceTimer_ = 0.f;
-    float lowMoneyTimer_ = 0.f;
     // Above 10 until a forced leave starts its 10 s, in which leaving still
     // goes to the room choice; at 0 leaving goes to the login.
     float outGameCountdown_ = 11.f;

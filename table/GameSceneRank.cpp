@@ -136,7 +136,7 @@ void GameScene::readyStartGame() {
                   kBoxedToastWidth, kBoxedToastAt);
         return;
     }
-    if (connection_) connection_->ready();
+    if (TableConnection* c = connection()) c->ready();
     else onConnectionLost();
     startButton_->setVisible(false);
 }
@@ -155,7 +155,7 @@ void GameScene::requestSetUp(const std::string& betText, int gameType) {
     if (bet.tooLarge || (bet.valid && bet.value > GameInfo::mUserInfo.balance())) {
         showToast(kit::tr("not_enough_money_to_create"), kBoxedToastWidth, kBoxedToastAt);
     } else if (bet.valid && bet.value >= tableInfo_.minBetMoney) {
-        if (connection_) connection_->setUpGame(bet.value, gameType);
+        if (TableConnection* c = connection()) c->setUpGame(bet.value, gameType);
         else onConnectionLost();
     } else {
         showToast(formatText(kit::tr("betmoney_too_low"), {VornSupport::addDotMoney(tableInfo_.minBetMoney)}),
