@@ -31,6 +31,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -409,6 +410,12 @@ private:
 
     // offline
     void buildOfflineScreen();
+    void loadOfflineProgress();
+    void buildItemBubbles();
+    VornButtonSprite* topButton(const std::string& picture, float x, std::function<void()> touch);
+    void buildPurses(engine::Sprite* infoBar);
+    void buildStage(engine::Sprite* status);
+    void buildOfflineBoxes();
     VornSprite* buildGuide();
     void closeGuide();
     void dailyFreeMoney();
