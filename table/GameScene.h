@@ -375,6 +375,11 @@ private:
     TableConnection* connection() const;
 
     // set-up
+    void takeRecord(const roomStruct& info);
+    void buildField(int backgroundId);
+    void buildChat();
+    void showModeControls();
+    void buildOverlays();
     void buildSeats();
     void buildItemPanel();
     void buildButtons();
