@@ -374,7 +374,7 @@ void GameScene::updateGame(float dt) {
     if (mode() == kRankRoom) updateReadyTimers(dt);
     if (giftCounting_) updateGift(dt);
     updateSessionTimers(dt);
-    if (trapActive_) updateTrap();
+    trap_.hold(fishes_);
     moveFish(dt);
     if (isPlaying_ && cooldown_ > 0.f) cooldown_ -= dt;
     if (mode() == kRankRoom) updateRankControls(dt);

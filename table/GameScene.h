@@ -8,19 +8,22 @@
 //   GameSceneFishField.cpp  fish creation, the fish pool, the kill tally
 //   GameSceneFiring.cpp     touches, bullets, the net and the catch, coins, money
 //   GameSceneItems.cpp      bomb, stun, trap, laser; when the event boxes show
-//   SharkChestBox.cpp       the shark's four chests
-//   MaidenWheelBox.cpp      the sea maiden's prize wheel
 //   GameSceneOffline.cpp    the offline screen, spawner, map change, saving
 //   GameSceneQuests.cpp     quests, what the shop's purchases do
-//   QuestBox.cpp            the offline quest box
-//   OfflineShopBox.cpp      the offline shop box: weapons, items, the fish diary
 //   GameSceneBoxes.cpp      the top-up entries and boxes, the invitation box
-//   TableSession.cpp        online: the connection, its poll, the balance refresh
 //   GameSceneSession.cpp    online: the message handlers, players, seats, chat, leaving
 //   GameSceneOnlineFire.cpp online: shot echoes, catches, items and the gift from the server
 //   GameSceneRank.cpp       rank rooms: the set-up, team boxes, ready, start
-//   RankSetUpBox.cpp        rank rooms: the host's set-up box (bet and game type)
 //   GameSceneResults.cpp    rank rooms: the end of a game and its results
+// and the parts the table owns, each a class that reads the table and asks
+// things of it through a few hooks:
+//   OfflineShopBox          offline: the shop box (weapons, items, the fish diary)
+//   QuestBox                offline: the quest box
+//   SharkChestBox           the shark's four chests
+//   MaidenWheelBox          the sea maiden's prize wheel
+//   FishTrap                the trap item's hold on the small fish
+//   RankSetUpBox            rank rooms: the host's set-up box (bet and game type)
+//   TableSession            online: the connection, its poll, the balance refresh
 //
 // Online seams: every shot goes through one fire path (shoot) and every catch
 // through one catch path (catchFish). What differs online is the mode's
@@ -55,6 +58,7 @@
 #include "play/Fish.h"
 #include "play/GunPlayer.h"
 #include "shell/RoomStruct.h"
+#include "table/FishTrap.h"
 #include "table/RankSetUpBox.h"
 #include "table/RelayWatch.h"
 #include "table/TaskGame.h"
@@ -318,7 +322,7 @@ public:
     VornButtonSprite* backButton() const { return offBackButton_; }
     VornSprite* topUpButton() const { return topUpButton_; }
     BoxNotice* noticeBox() const { return noticeBox_; }
-    bool trapActive() const { return trapActive_; }
+    bool trapActive() const { return trap_.active(); }
     VornSprite* giftButton() const { return giftButton_; }
     BoxChat* chatBox() const { return chatBox_; }
     BoxInfoGame* playerInfoBox() const { return playerInfoBox_; }
@@ -407,7 +411,6 @@ private:
     void payCatch(Fish* fish);
 
     // items and events
-    void updateTrap();
     void buildGift();
     void updateGift(float dt);
     void buildEventBoxes();
@@ -502,8 +505,7 @@ private:
     bool firstTopUpPending_ = true;
     engine::Sprite* itemCursor_ = nullptr;
     int cursorItem_ = -1;
-    bool trapActive_ = false;
-    engine::Point trapPoint_;
+    FishTrap trap_;
     engine::Node* laserNode_ = nullptr;
     float laserLength_ = 0.f;
     float laserAngle_ = 0.f;

@@ -11,6 +11,7 @@
 #include "kit/VornSupport.h"
 #include "play/NumberedName.h"
 #include "table/FieldGeometry.h"
+#include "table/FishTrap.h"
 #include "table/GameScene.h"
 #include "table/MaidenWheelBox.h"
 #include "table/OfflineProgress.h"
@@ -24,8 +25,6 @@ namespace table {
 
 namespace {
 constexpr int kTrapTag = 8;
-constexpr float kTrapSeconds = 16.f;
-constexpr float kTrapRadius = 200.f;
 constexpr float kStunSeconds = 7.f;
 constexpr int kLaserSegments = 8;
 
@@ -112,11 +111,10 @@ void GameScene::doItem(const std::string& name, int index, const std::vector<int
             {engine::Repeat::create(
                  engine::Sequence::create({engine::ScaleTo::create(0.4f, 1.2f), engine::ScaleTo::create(0.4f, 1.0f)}), 20),
              engine::RemoveNode::create()}));
-        trapActive_ = true;
-        trapPoint_ = point;
+        trap_.set(point);
         stopActionByTag(kTrapTag);
-        engine::Action* end =
-            engine::Sequence::create({engine::Delay::create(kTrapSeconds), engine::Call::create([this] { detachTrap(); })});
+        engine::Action* end = engine::Sequence::create(
+            {engine::Delay::create(FishTrap::kSeconds), engine::Call::create([this] { detachTrap(); })});
         end->setTag(kTrapTag);
         runAction(end);
     } else {
@@ -158,21 +156,7 @@ void GameScene::doItem(const std::string& name, int index, const std::vector<int
 }
 
 void GameScene::detachTrap() {
-    trapActive_ = false;
-}
-
-void GameScene::updateTrap() {
-    for (auto& fish : fishes_) {
-        if (fish->isDead() || !fish->isVisible() || fish->getType() >= 10 || fish->isTrapped()) continue;
-        if (VornSupport::countDistance(fish->getPosition(), trapPoint_) > kTrapRadius) continue;
-        fish->trap(trapPoint_);
-        // The release waits on the fish's own body, which a reset of the fish
-        // stops: a recycled fish never receives the old fish's way back, and
-        // a stun (which stops the fish's actions) does not cancel it.
-        Fish* held = fish.get();
-        fish->getBody()->runAction(engine::Sequence::create(
-            {engine::Delay::create(kTrapSeconds), engine::Call::create([held] { held->unTrap(); })}));
-    }
+    trap_.release();
 }
 
 void GameScene::laser(float angle) {

@@ -1,8 +1,8 @@
-// The online table's session: the connection poll and its dispatch, the
-// player list and seats, swaps, kicks, chat, server notices, the balance
-// refresh and leaving. The shot, catch, item and gift reactions are in
-// GameSceneOnlineFire.cpp, the rank room's in GameSceneRank.cpp and
-// GameSceneResults.cpp.
+// The online table's session as the table sees it: starting the session,
+// the handler table its poll dispatches to, the player list and seats,
+// swaps, kicks, chat, server notices and leaving. The shot, catch, item and
+// gift reactions are in GameSceneOnlineFire.cpp, the rank room's in
+// GameSceneRank.cpp and GameSceneResults.cpp.
 #include <algorithm>
 #include <cctype>
 
