@@ -372,6 +372,10 @@ private:
     void leaveSession(bool sayGoodbye);
     void leaveOnline();
     void createBoxResult(const std::vector<GamePlayerResult_s>& results);
+    void addSoloMarks(const std::vector<GamePlayerResult_s>& results, engine::Node* upper, engine::Node* lower);
+    void addTeamMarks(const std::vector<GamePlayerResult_s>& results, engine::Node* upper, engine::Node* lower);
+    void slideResultPanels(const std::vector<GamePlayerResult_s>& results, engine::Node* upper, engine::Node* lower,
+                           float slide);
     void bonusResult(const std::vector<GamePlayerResult_s>& results);
     void detachLayerResult(engine::Node* layer);
     int sideOf(const ClientPlayerInfoEX_s& player) const { return player.position / 2; }
