@@ -24,7 +24,10 @@
 #include "play/NumberedName.h"
 #include "shell/GameInfo.h"
 #include "table/OfflineProgress.h"
+#include "table/OfflineShopBox.h"
+#include "table/QuestBox.h"
 #include "table/TableParts.h"
+#include "table/TableSession.h"
 #include "table/TableText.h"
 
 namespace table {
@@ -76,10 +79,7 @@ GameScene* GameScene::createSceneWithShop(const roomStruct& info) {
 
 GameScene* GameScene::createSceneWithDiary(const roomStruct& info) {
     GameScene* scene = createScene(info);
-    if (scene) {
-        scene->showBoxShop();
-        scene->chooseTabShop(2);
-    }
+    if (scene) scene->showBoxShop(OfflineShopBox::kDiary);
     return scene;
 }
 
@@ -88,11 +88,36 @@ GameScene::~GameScene() {
 }
 
 bool GameScene::initScene(const roomStruct& info) {
-    // The record, the mode, the offline shells.
+    takeRecord(info);
+    buildField(info.backgroundId);
+    buildSeats();
+    if (tableModeFor(mode()).hasItemPanel) buildItemPanel();
+    buildButtons();
+    buildClock();
+    if (mode() != kOffline) buildChat();
+    showModeControls();
+    if (mode() == kRankRoom) buildRankControls();
+    buildGift();
+    // The opening ask sets the skip as a touch on the gift button does: the
+    // first touch on the water after entering only ends that skip.
+    if (mode() != kOffline) gift10minutesRequest();
+    buildOverlays();
+    if (mode() != kOffline) {
+        buildBoxes();
+        wireOnlineControls();
+        buildUnstableMark();
+    }
+    scheduleUpdate();
+    if (mode() == kOffline) refreshItemSp();
+    refresh();
+    return true;
+}
+
+// The record, the mode, the offline shells, and online the session.
+void GameScene::takeRecord(const roomStruct& info) {
     tableInfo_ = info;
     if (tableInfo_.gameId < kNormalRoom || tableInfo_.gameId > kOffline) tableInfo_.gameId = kNormalRoom;
-    const bool offline = mode() == kOffline;
-    if (offline) {
+    if (mode() == kOffline) {
         tableInfo_.seatCount = 1;
     } else {
         GameInfo::mUserInfo.online = false;
@@ -100,8 +125,10 @@ bool GameScene::initScene(const roomStruct& info) {
         startSession();
     }
     shells_ = OfflineProgress::shells();
+}
 
-    // Paths, touches, the field's layer and the music.
+// Paths, touches, the field's layer, the music and the map picture.
+void GameScene::buildField(int backgroundId) {
     JsonParser::getInstance().parseJsonFile("map-fish");
     registerTouches();
     gameLayer_ = engine::Layer::create();
@@ -110,51 +137,41 @@ bool GameScene::initScene(const roomStruct& info) {
     // touches only with a parent and a grandparent.
     addLayer(engine::Layer::create());
     playMusic("backmusic.mp3");
-
     // The map picture, in a bar so that a map change can reveal the next one.
     const engine::Size win = engine::Director::instance().getWinSize();
-    background_ = progressOf(engine::Sprite::create(play::numberedName("bg-game-(%d).jpg", {info.backgroundId})),
+    background_ = progressOf(engine::Sprite::create(play::numberedName("bg-game-(%d).jpg", {backgroundId})),
                              {1, 0}, {1, 0}, 100.f);
     background_->setPosition({win.width / 2, win.height / 2});
     gameLayer_->addChild(background_);
+}
 
-    buildSeats();
-    if (tableModeFor(mode()).hasItemPanel) buildItemPanel();
-    buildButtons();
-    buildClock();
+// Chat at online tables; what is sent goes through the table link.
+void GameScene::buildChat() {
+    chatBox_ = BoxChat::create(
+        ownName_, [this](const std::string& text) { if (link_) link_->sendChat(text); },
+        [this](const std::string& type, int id) { if (link_) link_->sendEmotion(type, id); });
+    getLayer()->addChild(chatBox_, 9);
+}
 
-    // Chat at online tables; what is sent goes through the table link.
-    if (!offline) {
-        chatBox_ = BoxChat::create(
-            ownName_, [this](const std::string& text) { if (link_) link_->sendChat(text); },
-            [this](const std::string& type, int id) { if (link_) link_->sendEmotion(type, id); });
-        getLayer()->addChild(chatBox_, 9);
-    }
-
-    // What each mode shows; play starts at once except in rank rooms.
-    if (mode() == kNormalRoom) {
-        clockLabel_->setVisible(false);
-        clockSprite_->setVisible(false);
-        inviteButton_->setVisible(false);
-        startGame();
-    } else if (offline) {
-        buildOfflineScreen();
-        clockLabel_->setVisible(false);
-        clockSprite_->setVisible(false);
-        inviteButton_->setVisible(false);
+// What each mode shows; play starts at once except in rank rooms.
+void GameScene::showModeControls() {
+    if (mode() == kRankRoom) return;
+    if (mode() == kOffline) buildOfflineScreen();
+    clockLabel_->setVisible(false);
+    clockSprite_->setVisible(false);
+    inviteButton_->setVisible(false);
+    if (mode() == kOffline) {
         if (itemPanel_) itemPanel_->setVisible(false);
         optionButton_->setVisible(false);
         guns_[0]->visibeInfo(false);
-        startGame();
     }
+    startGame();
+}
 
-    if (mode() == kRankRoom) buildRankControls();
-    buildGift();
-    // The opening ask sets the skip as a touch on the gift button does: the
-    // first touch on the water after entering only ends that skip.
-    if (!offline) gift10minutesRequest();
-
-    // The wait for the first fish, the notice box, the blinking top-up button.
+// The wait for the first fish, the notice box, the blinking top-up button
+// and the player box, closed.
+void GameScene::buildOverlays() {
+    const engine::Size win = engine::Director::instance().getWinSize();
     loadingAnimation_ = animatedSprite("load-game%d.png", 1, 4, 0.2f);
     loadingAnimation_->setPosition({win.width / 2, win.height / 2});
     getLayer()->addChild(loadingAnimation_, 9);
@@ -173,21 +190,9 @@ bool GameScene::initScene(const roomStruct& info) {
     topUpButton_->setPosition({win.width / 2, win.height / 2 + 120});
     topUpButton_->setVisible(false);
     getLayer()->addChild(topUpButton_, 7);
-
-    // The player box, closed.
     playerInfoBox_ = BoxInfoGame::createBoxInfo();
     getLayer()->addChild(playerInfoBox_, 10);
     playerInfoBox_->closeBox();
-
-    if (!offline) {
-        buildBoxes();
-        wireOnlineControls();
-        buildUnstableMark();
-    }
-    scheduleUpdate();
-    if (offline) refreshItemSp();
-    refresh();
-    return true;
 }
 
 void GameScene::registerTouches() {
@@ -365,7 +370,7 @@ void GameScene::updateGame(float dt) {
     if (mode() == kRankRoom) updateReadyTimers(dt);
     if (giftCounting_) updateGift(dt);
     updateSessionTimers(dt);
-    if (trapActive_) updateTrap();
+    trap_.hold(fishes_);
     moveFish(dt);
     if (isPlaying_ && cooldown_ > 0.f) cooldown_ -= dt;
     if (mode() == kRankRoom) updateRankControls(dt);
@@ -420,11 +425,11 @@ bool GameScene::closeTopBox() {
     } else if (chatBox_ && chatBox_->isOpen()) {
         chatBox_->onClose();
     } else if (shown(createRoomBox_)) {
-        closeBoxCreateRoom();
-    } else if (shown(questLayer_)) {
-        closeBoxQuest();
-    } else if (shown(shopLayer_)) {
-        closeBoxShop();
+        createRoomBox_->close();
+    } else if (shown(questBox_)) {
+        questBox_->close();
+    } else if (shown(shopBox_)) {
+        shopBox_->close();
     } else if (guideBox_) {
         closeGuide();  // the first run's guide stands under the shop
     } else {

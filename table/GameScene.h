@@ -7,14 +7,23 @@
 //   GameScene.cpp           set-up, layout, the per-frame update, seats, leaving
 //   GameSceneFishField.cpp  fish creation, the fish pool, the kill tally
 //   GameSceneFiring.cpp     touches, bullets, the net and the catch, coins, money
-//   GameSceneItems.cpp      bomb, stun, trap, laser, shark chests, sea-maiden wheel
+//   GameSceneItems.cpp      bomb, stun, trap, laser; when the event boxes show
 //   GameSceneOffline.cpp    the offline screen, spawner, map change, saving
-//   GameSceneQuests.cpp     quests, the quest box, the shop box
+//   GameSceneQuests.cpp     quests, what the shop's purchases do
 //   GameSceneBoxes.cpp      the top-up entries and boxes, the invitation box
-//   GameSceneSession.cpp    online: the connection poll, players, seats, chat, leaving
+//   GameSceneSession.cpp    online: the message handlers, players, seats, chat, leaving
 //   GameSceneOnlineFire.cpp online: shot echoes, catches, items and the gift from the server
-//   GameSceneRank.cpp       rank rooms: the set-up box, team boxes, ready, start
+//   GameSceneRank.cpp       rank rooms: the set-up, team boxes, ready, start
 //   GameSceneResults.cpp    rank rooms: the end of a game and its results
+// and the parts the table owns, each a class that reads the table and asks
+// things of it through a few hooks:
+//   OfflineShopBox          offline: the shop box (weapons, items, the fish diary)
+//   QuestBox                offline: the quest box
+//   SharkChestBox           the shark's four chests
+//   MaidenWheelBox          the sea maiden's prize wheel
+//   FishTrap                the trap item's hold on the small fish
+//   RankSetUpBox            rank rooms: the host's set-up box (bet and game type)
+//   TableSession            online: the connection, its poll, the balance refresh
 //
 // Online seams: every shot goes through one fire path (shoot) and every catch
 // through one catch path (catchFish). What differs online is the mode's
@@ -26,6 +35,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -50,6 +60,8 @@
 #include "play/GunPlayer.h"
 #include "shell/RoomStruct.h"
 #include "table/CatchEffects.h"
+#include "table/FishTrap.h"
+#include "table/RankSetUpBox.h"
 #include "table/RelayWatch.h"
 #include "table/TaskGame.h"
 
@@ -97,19 +109,13 @@ struct GunStat {
 };
 
 class TableConnection;
+class TableSession;
+class OfflineShopBox;
+class QuestBox;
+class SharkChestBox;
+class MaidenWheelBox;
 
-// A typed bet as the set-up box reads it: thousands dots dropped, digits
-// only. Nothing when the text holds no digit, is not a number or does not
-// fit 32 bits (a bet that large can never be covered).
-struct BetText {
-    bool valid = false;
-    bool tooLarge = false;
-    std::uint32_t value = 0;
-};
-BetText parseBet(const std::string& text);
-
-// The scene is also the delegate of the rank room's bet field.
-class GameScene : public VornScene, public engine::EditBoxDelegate {
+class GameScene : public VornScene {
 public:
     enum Mode { kNormalRoom = 0, kRankRoom = 1, kOffline = 2 };
     static constexpr int kSeats = 4;
@@ -185,15 +191,7 @@ public:
     void checkLaser();
     void detachLaser();
     void showBoxShark();
-    void startEventShark();
-    void mixTreasure();
-    void startChooseTreasure();
-    void chooseTreasure(VornSprite* chest);
-    void closeBoxShark();
     void showBoxMaiDen();
-    void startEventMaiden();
-    void checkResult(int r);
-    void showResultMaiden(int sector);
     void closeBoxMaiDen();
     void pauseAllGame();
     void resumeAllGame();
@@ -216,13 +214,8 @@ public:
     void checkTaskGame(int object, int kind, std::int64_t amount);
     void completeQuest();
     void showBoxQuest();
-    void closeBoxQuest();
-    void updateTaskBox();
-    void showBoxShop();
-    void closeBoxShop();
-    void chooseTabShop(int tab);
-    void chooseItemShop(int entry);
-    void upgradeGun(int which);
+    // Opens the shop box on one of its tabs (OfflineShopBox::Tab).
+    void showBoxShop(int tab = 0);
     void updateMoneyShop();
     void onSMSResultCallback(int kind, int amount) override;
 
@@ -245,10 +238,6 @@ public:
 
     // --- online session (GameSceneSession.cpp and the online files) -------
     static constexpr std::size_t kMaxPlayers = 64;
-    static constexpr float kBalanceSeconds = 10.f;
-    static constexpr float kLowMoneySeconds = 10.f;
-    // Handles at most the messages queued when the frame began, so a
-    // flooding server cannot keep a frame from ending.
     void pollConnection();
     void addPLayer(const ClientPlayerInfoEX_s& info);
     void reStart();
@@ -277,36 +266,17 @@ public:
     VornButtonSprite* inviteButton() const { return inviteButton_; }
 
     // --- rank rooms: the set-up box and the team boxes (GameSceneRank.cpp) -
-    // Children of the set-up box: the bet buttons are tags 1 to 3, solo and
-    // team 4 and 5.
-    static constexpr int kBetFieldTag = 10;
-    static constexpr int kAcceptTag = 11;
-    static constexpr int kCloseTag = 12;
-    static constexpr int kBetDigits = 12;
     // Team box children.
     static constexpr int kTeamMoneyTag = 1;
     static constexpr int kTeamScoreTag = 2;
-    void createBoxCreate();
     void showBoxCreateRoom();
-    void closeBoxCreateRoom();
-    void chooseBetMoney(int index);
-    void chooseTypeRoom(int type);
-    void checkReadyCreateRoom();
-    // Reads the bet field and asks the server for the set-up.
-    void setUpGame();
     void updateSetUp();
     void changeTypeRoom(int type, std::uint32_t bet);
-    void editBoxEditingDidBegin(engine::TextField& field) override;
-    void editBoxReturn(engine::TextField& field) override;
     VornButtonSprite* setupButton() const { return setupButton_; }
-    engine::Sprite* createRoomBox() const { return createRoomBox_; }
-    engine::EditBox* betField() const { return betField_; }
-    engine::Sprite* betMark() const { return betMark_; }
-    engine::Sprite* typeMark() const { return typeMark_; }
+    // Rank rooms only; null elsewhere.
+    RankSetUpBox* createRoomBox() const { return createRoomBox_; }
     engine::Sprite* teamBoxLeft() const { return teamBoxLeft_; }
     engine::Sprite* teamBoxRight() const { return teamBoxRight_; }
-    int chosenGameType() const { return chosenGameType_; }
-    int chosenBetIndex() const { return chosenBetIndex_; }
 
     // --- state, for the boxes and for tests ------------------------------
     int mode() const { return tableInfo_.gameId; }
@@ -344,28 +314,19 @@ public:
     VornSprite* freeMoneyBox() const { return freeMoneyBox_; }
     VornSprite* guideBox() const { return guideBox_; }
     engine::Node* laserNode() const { return laserNode_; }
-    engine::Node* sharkLayer() const { return sharkLayer_; }
-    engine::Node* maidenLayer() const { return maidenLayer_; }
-    engine::Node* sharkBox() const { return sharkBox_; }
-    engine::Sprite* maidenWheel() const { return maidenWheel_; }
-    VornButtonSprite* maidenSpinButton() const { return maidenSpin_; }
-    engine::Node* questLayer() const { return questLayer_; }
-    engine::Node* questBox() const { return questBox_; }
-    engine::Node* shopLayer() const { return shopLayer_; }
-    engine::Node* shopPage(int tab) const;
-    VornButtonSprite* shopTab(int tab) const;
-    VornButtonSprite* shopGunButton(int entry) const;
-    VornButtonSprite* shopItemButton(int entry) const;
-    VornButtonSprite* shopBuyButton(int which) const;
-    engine::Label* diaryLabel(int type) const;
-    int shopTabChosen() const { return shopTab_; }
-    int shopEntryChosen() const { return shopEntry_; }
+    // Offline only; null elsewhere.
+    SharkChestBox* sharkChests() const { return sharkChests_; }
+    MaidenWheelBox* maidenBox() const { return maidenBox_; }
+    // Offline only; null elsewhere.
+    QuestBox* questBox() const { return questBox_; }
+    // Offline only; null elsewhere.
+    OfflineShopBox* shopBox() const { return shopBox_; }
     VornButtonSprite* shopButton() const { return shopButton_; }
     VornButtonSprite* questButton() const { return questButton_; }
     VornButtonSprite* backButton() const { return offBackButton_; }
     VornSprite* topUpButton() const { return topUpButton_; }
     BoxNotice* noticeBox() const { return noticeBox_; }
-    bool trapActive() const { return trapActive_; }
+    bool trapActive() const { return trap_.active(); }
     VornSprite* giftButton() const { return giftButton_; }
     BoxChat* chatBox() const { return chatBox_; }
     BoxInfoGame* playerInfoBox() const { return playerInfoBox_; }
@@ -379,7 +340,8 @@ private:
     void wireOnlineControls();
     void buildUnstableMark();
     void onConnectionLost();
-    void handleTableMessage(const MsgHeader& msg, bool& stopFrame);
+    // False when the frame's poll stops here.
+    bool handleTableMessage(const MsgHeader& msg);
     void onBalance(const MsgHeader& msg);
     void onKick(const MsgHeader& msg);
     void onSwapConfirm(const MsgHeader& msg);
@@ -403,19 +365,23 @@ private:
     void updateReadyTimers(float dt);
     // rank rooms: set-up box, team boxes, the clock and buttons of the wait
     void buildRankControls();
+    void createBoxCreate();
     void updateRankControls(float dt);
     void requestSetUp(const std::string& betText, int gameType);
-    void showBetText(const std::string& digits);
-    void markBet(int index);
-    void showTypeChosen(int type);
     engine::Sprite* createTeamBox(const std::string& picture);
     void refreshTeamBoxes();
     void updatePlayerBox();
     void showStart();
     void forgetRequests();
     void updateSessionTimers(float dt);
+    bool shortOfMoney();
+    void leaveSession(bool sayGoodbye);
     void leaveOnline();
     void createBoxResult(const std::vector<GamePlayerResult_s>& results);
+    void addSoloMarks(const std::vector<GamePlayerResult_s>& results, engine::Node* upper, engine::Node* lower);
+    void addTeamMarks(const std::vector<GamePlayerResult_s>& results, engine::Node* upper, engine::Node* lower);
+    void slideResultPanels(const std::vector<GamePlayerResult_s>& results, engine::Node* upper, engine::Node* lower,
+                           float slide);
     void bonusResult(const std::vector<GamePlayerResult_s>& results);
     void detachLayerResult(engine::Node* layer);
     int sideOf(const ClientPlayerInfoEX_s& player) const { return player.position / 2; }
@@ -423,6 +389,11 @@ private:
     TableConnection* connection() const;
 
     // set-up
+    void takeRecord(const roomStruct& info);
+    void buildField(int backgroundId);
+    void buildChat();
+    void showModeControls();
+    void buildOverlays();
     void buildSeats();
     void buildItemPanel();
     void buildButtons();
@@ -450,15 +421,19 @@ private:
     void payCatch(Fish* fish);
 
     // items and events
-    void updateTrap();
     void buildGift();
     void updateGift(float dt);
-    void placeChests(float seconds);
     void buildEventBoxes();
     bool itemBubbleAt(const engine::Point& p) const;
 
     // offline
     void buildOfflineScreen();
+    void loadOfflineProgress();
+    void buildItemBubbles();
+    VornButtonSprite* topButton(const std::string& picture, float x, std::function<void()> touch);
+    void buildPurses(engine::Sprite* infoBar);
+    void buildStage(engine::Sprite* status);
+    void buildOfflineBoxes();
     VornSprite* buildGuide();
     void closeGuide();
     void dailyFreeMoney();
@@ -477,20 +452,17 @@ private:
     // quests and boxes
     void buildQuestBox();
     void buildShopBox();
-    void showShopEntry();
-    void shopRow(engine::Node* box, float y, const std::string& text, engine::Node* icon, const std::string& value);
-    // A buy button of the shop, labelled by showShopEntry; its touch is upgradeGun(which).
-    VornButtonSprite* buyButton(const std::string& picture, const engine::Point& at, int which);
+    // What the shop's purchases do to the table: pay, and follow at once.
+    void upgradeGun(int gun, bool damage, int level, std::int64_t price);
+    void buyItem(int item, int price);
 
     roomStruct tableInfo_;
     std::string ownName_;
     // online session
-    TableConnection* connection_ = nullptr;  // the link_, when online
+    std::unique_ptr<TableSession> session_;  // online only; its connection is the link_
     bool lostShown_ = false;
     RelayWatch relayWatch_;
     engine::Node* unstableMark_ = nullptr;
-    float balanceTimer_ = 0.f;
-    float lowMoneyTimer_ = 0.f;
     // Above 10 until a forced leave starts its 10 s, in which leaving still
     // goes to the room choice; at 0 leaving goes to the login.
     float outGameCountdown_ = 11.f;
@@ -499,14 +471,8 @@ private:
     std::uint32_t sideScore_[2] = {0, 0};
     bool firstSetupPending_ = true;
     bool setupReceived_ = false;
-    bool setupChanged_ = false;
-    int chosenGameType_ = -1;
-    int chosenBetIndex_ = -1;
     VornButtonSprite* setupButton_ = nullptr;  // rank rooms only, like the boxes below
-    engine::Sprite* createRoomBox_ = nullptr;
-    engine::EditBox* betField_ = nullptr;
-    engine::Sprite* betMark_ = nullptr;
-    engine::Sprite* typeMark_ = nullptr;
+    RankSetUpBox* createRoomBox_ = nullptr;
     engine::Sprite* teamBoxLeft_ = nullptr;
     engine::Sprite* teamBoxRight_ = nullptr;
     std::string shownPlayer_;  // whose details the player box waits for
@@ -552,8 +518,7 @@ private:
     bool firstTopUpPending_ = true;
     engine::Sprite* itemCursor_ = nullptr;
     int cursorItem_ = -1;
-    bool trapActive_ = false;
-    engine::Point trapPoint_;
+    FishTrap trap_;
     engine::Node* laserNode_ = nullptr;
     float laserLength_ = 0.f;
     float laserAngle_ = 0.f;
@@ -607,41 +572,14 @@ private:
     VornSprite* guideBox_ = nullptr;  // the first-run guide, until it is touched
 
     // events
-    engine::Node* sharkLayer_ = nullptr;
-    engine::Sprite* sharkBox_ = nullptr;
-    std::vector<VornSprite*> chests_;
+    SharkChestBox* sharkChests_ = nullptr;
+    MaidenWheelBox* maidenBox_ = nullptr;
     bool sharkPending_ = false;
-    bool chestsOpen_ = false;
-    int mixesLeft_ = 0;
-    engine::Node* maidenLayer_ = nullptr;
-    engine::Sprite* maidenBox_ = nullptr;
-    engine::Sprite* maidenWheel_ = nullptr;
-    VornButtonSprite* maidenSpin_ = nullptr;
     bool maidenPending_ = false;
-    bool wheelTurning_ = false;
 
     // quests and shop
-    engine::Node* questLayer_ = nullptr;
-    engine::Sprite* questBox_ = nullptr;
-    engine::Label* questNumber_ = nullptr;
-    engine::Node* questRows_ = nullptr;
-    engine::Node* shopLayer_ = nullptr;
-    engine::Sprite* shopBox_ = nullptr;
-    std::vector<engine::Node*> shopPages_;
-    std::vector<VornButtonSprite*> shopTabs_;
-    std::vector<VornButtonSprite*> shopGuns_;
-    std::vector<VornButtonSprite*> shopItems_;
-    std::vector<VornButtonSprite*> shopBuy_;
-    std::vector<engine::Label*> diaryLabels_;
-    engine::Sprite* shopGunPicture_ = nullptr;
-    engine::Label* shopDamageLabel_ = nullptr;
-    engine::Label* shopSpeedLabel_ = nullptr;
-    engine::Label* shopMoneyLabel_ = nullptr;
-    engine::Sprite* shopItemPicture_ = nullptr;
-    engine::Label* shopItemText_ = nullptr;
-    engine::Label* shopShellLabel_ = nullptr;
-    int shopTab_ = 0;
-    int shopEntry_ = 0;
+    QuestBox* questBox_ = nullptr;
+    OfflineShopBox* shopBox_ = nullptr;
 };
 
 }  // namespace table

@@ -118,8 +118,7 @@ void GameScene::recharge(const std::string& serial, const std::string& card, con
     if (topUpCardBox_) topUpCardBox_->close();
     // The table's connection may have gone: the card is then not sent, and
     // the table says the connection is lost.
-    if (connection_)
-        connection_->rechargeByCard(telco, serial, card);
+    if (TableConnection* c = connection()) c->rechargeByCard(telco, serial, card);
     else
         onConnectionLost();
 }

@@ -1,5 +1,5 @@
-// Items and special events: the bomb, stun and trap, the laser, the shark's
-// four chests and the sea-maiden wheel, and pausing the field around them.
+// Items and special events: the bomb, stun and trap, the laser, when the
+// shark's chests and the sea-maiden wheel show, and pausing the field around them.
 #include <algorithm>
 #include <cstdlib>
 
@@ -11,8 +11,11 @@
 #include "kit/VornSupport.h"
 #include "play/NumberedName.h"
 #include "table/FieldGeometry.h"
+#include "table/FishTrap.h"
 #include "table/GameScene.h"
+#include "table/MaidenWheelBox.h"
 #include "table/OfflineProgress.h"
+#include "table/SharkChestBox.h"
 #include "table/TableConnection.h"
 #include "table/TableParts.h"
 #include "table/TableRules.h"
@@ -22,25 +25,13 @@ namespace table {
 
 namespace {
 constexpr int kTrapTag = 8;
-constexpr float kTrapSeconds = 16.f;
-constexpr float kTrapRadius = 200.f;
 constexpr float kStunSeconds = 7.f;
 constexpr int kLaserSegments = 8;
-constexpr int kMixes = 25;
 
 std::uint32_t* itemSlot(roomStruct& info, int index) {
     for (ClientItemInfo_s& item : info.items)
         if (item.itemId == static_cast<std::uint32_t>(200 + index)) return &item.count;
     return nullptr;
-}
-
-engine::Point chestPlace(int tag) {
-    return {static_cast<float>((tag - 1) / 2 * 150 + 130), static_cast<float>((tag - 1) % 2 * 140 + 130)};
-}
-
-bool isMarked(const VornSprite* chest) {
-    const auto* marked = std::any_cast<bool>(&chest->getUserData());
-    return marked && *marked;
 }
 }  // namespace
 
@@ -120,11 +111,10 @@ void GameScene::doItem(const std::string& name, int index, const std::vector<int
             {engine::Repeat::create(
                  engine::Sequence::create({engine::ScaleTo::create(0.4f, 1.2f), engine::ScaleTo::create(0.4f, 1.0f)}), 20),
              engine::RemoveNode::create()}));
-        trapActive_ = true;
-        trapPoint_ = point;
+        trap_.set(point);
         stopActionByTag(kTrapTag);
-        engine::Action* end =
-            engine::Sequence::create({engine::Delay::create(kTrapSeconds), engine::Call::create([this] { detachTrap(); })});
+        engine::Action* end = engine::Sequence::create(
+            {engine::Delay::create(FishTrap::kSeconds), engine::Call::create([this] { detachTrap(); })});
         end->setTag(kTrapTag);
         runAction(end);
     } else {
@@ -166,21 +156,7 @@ void GameScene::doItem(const std::string& name, int index, const std::vector<int
 }
 
 void GameScene::detachTrap() {
-    trapActive_ = false;
-}
-
-void GameScene::updateTrap() {
-    for (auto& fish : fishes_) {
-        if (fish->isDead() || !fish->isVisible() || fish->getType() >= 10 || fish->isTrapped()) continue;
-        if (VornSupport::countDistance(fish->getPosition(), trapPoint_) > kTrapRadius) continue;
-        fish->trap(trapPoint_);
-        // The release waits on the fish's own body, which a reset of the fish
-        // stops: a recycled fish never receives the old fish's way back, and
-        // a stun (which stops the fish's actions) does not cancel it.
-        Fish* held = fish.get();
-        fish->getBody()->runAction(engine::Sequence::create(
-            {engine::Delay::create(kTrapSeconds), engine::Call::create([held] { held->unTrap(); })}));
-    }
+    trap_.release();
 }
 
 void GameScene::laser(float angle) {
@@ -237,195 +213,52 @@ void GameScene::detachLaser() {
 }
 
 void GameScene::buildEventBoxes() {
-    // Sea maiden.
-    maidenLayer_ = dimLayer(155);
-    gameLayer_->addChild(maidenLayer_, 11);
-    maidenBox_ = engine::Sprite::createWithSpriteFrameName("box-maiden.png");
-    maidenBox_->setPosition({400, 240});
-    swallowTouches(maidenBox_);
-    maidenLayer_->addChild(maidenBox_);
-    const engine::Size box = maidenBox_->getContentSize();
-    engine::Sprite* menu = engine::Sprite::createWithSpriteFrameName("menu-maiden.png");
-    menu->setPosition({box.width / 2 - 30, box.height / 2 - 20});
-    maidenBox_->addChild(menu);
-    maidenWheel_ = engine::Sprite::createWithSpriteFrameName("circle-maiden.png");
-    const engine::Point wheelAt{box.width - 30 - maidenWheel_->getContentSize().width / 2, box.height / 2 - 20};
-    maidenWheel_->setPosition(wheelAt);
-    addWheelPrizes(maidenWheel_);
-    maidenBox_->addChild(maidenWheel_, 1, 1);
-    engine::Sprite* pointer = engine::Sprite::createWithSpriteFrameName("circle-arrow-maiden.png");
-    pointer->setPosition(wheelAt);
-    maidenBox_->addChild(pointer, 2);
-    maidenSpin_ = VornButtonSprite::createWithSpriteFrameName("button-quay-maiden.png", DARKEN);
-    maidenSpin_->setPosition({menu->getPositionX(), 60});
-    maidenSpin_->setOnTouch([this] { startEventMaiden(); });
-    maidenBox_->addChild(maidenSpin_, 3, 2);
-
-    // Shark.
-    sharkLayer_ = dimLayer(155);
-    gameLayer_->addChild(sharkLayer_, 11);
-    sharkBox_ = engine::Sprite::createWithSpriteFrameName("box-shark.png");
-    sharkBox_->setPosition({420, 240});
-    swallowTouches(sharkBox_);
-    sharkLayer_->addChild(sharkBox_);
-    const int marked = random_.nextInt(0, 3);
-    for (int i = 0; i < 4; ++i) {
-        VornSprite* chest =
-            VornSprite::createWithSpriteFrameName(play::numberedName("treasure%d.png", {i == marked ? 2 : 1}));
-        chest->setPosition(chestPlace(i + 1));
-        chest->setScale(0.6f);
-        chest->setTag(i + 1);
-        chest->setUserData(i == marked);
-        chest->setOnTouch([this, chest] { chooseTreasure(chest); });
-        sharkBox_->addChild(chest, 1);
-        chests_.push_back(chest);
-    }
+    const auto sound = [this](const std::string& name) { playSound(name); };
+    const auto pay = [this](std::int64_t prize) {
+        addOwnMoney(prize);
+        refresh();
+    };
+    // The maiden's box first: the shark's draws its marked chest as it is built.
+    maidenBox_ = MaidenWheelBox::create(random_, {pay, sound, [this](bool wasShowing) {
+                                                      if (wasShowing) resumeAllGame();
+                                                      if (sharkPending_) {
+                                                          sharkPending_ = false;
+                                                          showBoxShark();
+                                                      }
+                                                  }});
+    gameLayer_->addChild(maidenBox_, 11);
+    sharkChests_ = SharkChestBox::create(random_, {pay, sound, [this] {
+                                                       resumeAllGame();
+                                                       if (maidenPending_) {
+                                                           maidenPending_ = false;
+                                                           showBoxMaiDen();
+                                                       }
+                                                   }});
+    gameLayer_->addChild(sharkChests_, 11);
 }
 
+// One event box at a time: the second waits for the first to close.
 void GameScene::showBoxShark() {
-    if (maidenLayer_->isVisible()) {
+    if (maidenBox_->isVisible()) {
         sharkPending_ = true;
         return;
     }
-    if (sharkLayer_->isVisible()) return;
-    playSound("sound-treasure.mp3");
-    sharkLayer_->setVisible(true);
-    sharkBox_->setVisible(true);
+    if (sharkChests_->isVisible()) return;
+    sharkChests_->show();
     pauseAllGame();
-    sharkLayer_->runAction(
-        engine::Sequence::create({engine::Delay::create(2.f), engine::Call::create([this] { startEventShark(); })}));
-}
-
-void GameScene::startEventShark() {
-    for (VornSprite* chest : chests_) {
-        chest->setSpriteFrameByName(play::numberedName("treasure%d.png", {0}));
-        chest->setScale(1.f);
-    }
-    std::vector<engine::TimedAction*> steps{engine::Delay::create(1.f)};
-    for (int i = 0; i < kMixes; ++i) {
-        steps.push_back(engine::Call::create([this] { mixTreasure(); }));
-        steps.push_back(engine::Delay::create(0.2f));
-    }
-    steps.push_back(engine::Call::create([this] { startChooseTreasure(); }));
-    sharkLayer_->runAction(engine::Sequence::create(steps));
-}
-
-void GameScene::mixTreasure() {
-    for (int i = 0; i < 4; ++i) {
-        for (int times = 3 - i; times > 0; --times) {
-            // "With probability one half": the draw's low bit is 0.
-            if ((random_.nextInt31() & 1) != 0) continue;
-            VornSprite* a = nullptr;
-            VornSprite* b = nullptr;
-            for (VornSprite* chest : chests_) {
-                if (chest->getTag() == i + 1) a = chest;
-                if (chest->getTag() == i + 2) b = chest;
-            }
-            if (a && b) {
-                a->setTag(i + 2);
-                b->setTag(i + 1);
-            }
-        }
-    }
-    placeChests(0.2f);
-}
-
-void GameScene::placeChests(float seconds) {
-    for (VornSprite* chest : chests_) {
-        chest->stopAllActions();
-        chest->runAction(engine::MoveTo::create(seconds, chestPlace(chest->getTag())));
-    }
-}
-
-void GameScene::startChooseTreasure() {
-    chestsOpen_ = true;
-    for (VornSprite* chest : chests_) chest->registerTouch(true);
-}
-
-void GameScene::chooseTreasure(VornSprite* chest) {
-    // The first touch closes the choice for all four: a second queued touch
-    // pays nothing.
-    if (!chestsOpen_) return;
-    chestsOpen_ = false;
-    for (VornSprite* c : chests_) c->unregisterTouch();
-    const bool big = isMarked(chest);
-    addOwnMoney(big ? kSharkBigPrize : kSharkSmallPrize);
-    engine::Sprite* prize =
-        engine::Sprite::createWithSpriteFrameName(play::numberedName("gift-shark%d.png", {big ? 2 : 1}));
-    prize->setPosition(chest->getPosition());
-    prize->setOpacity(155);
-    sharkBox_->addChild(prize, 5);
-    prize->runAction(engine::Sequence::create({engine::FadeIn::create(0.5f), engine::MoveBy::create(2.f, {0, 40}),
-                                               engine::RemoveNode::create()}));
-    for (VornSprite* c : chests_) {
-        c->setSpriteFrameByName(play::numberedName("treasure%d.png", {isMarked(c) ? 2 : 1}));
-        c->setScale(0.7f);
-    }
-    sharkLayer_->runAction(
-        engine::Sequence::create({engine::Delay::create(3.f), engine::Call::create([this] { closeBoxShark(); })}));
-    refresh();
-}
-
-void GameScene::closeBoxShark() {
-    sharkLayer_->setVisible(false);
-    resumeAllGame();
-    if (maidenPending_) {
-        maidenPending_ = false;
-        showBoxMaiDen();
-    }
 }
 
 void GameScene::showBoxMaiDen() {
-    if (sharkLayer_->isVisible()) {
+    if (sharkChests_->isVisible()) {
         maidenPending_ = true;
         return;
     }
-    if (maidenLayer_->isVisible()) return;
-    playSound("sound-catch-seamaiden.mp3");
-    maidenLayer_->setVisible(true);
-    maidenBox_->setVisible(true);
-    maidenSpin_->setVisible(true);
+    if (maidenBox_->isVisible()) return;
+    maidenBox_->show();
     pauseAllGame();
 }
 
-void GameScene::startEventMaiden() {
-    if (wheelTurning_ || !maidenLayer_->isVisible()) return;
-    wheelTurning_ = true;
-    maidenSpin_->setVisible(false);
-    const int r = random_.nextInt(0, 359);
-    maidenWheel_->setRotation(0.f);
-    maidenWheel_->runAction(engine::Sequence::create(
-        {engine::Eased::create(engine::RotateBy::create(8.f, static_cast<float>(r + 4320)), engine::EaseCurve::Out, 1.f),
-         engine::Call::create([this, r] { checkResult(r); })}));
-}
-
-void GameScene::checkResult(int r) {
-    const int sector = wheelSector(r);
-    showResultMaiden(sector);
-    addOwnMoney(kWheelSectors[static_cast<std::size_t>(sector)].prize);
-    refresh();
-}
-
-void GameScene::showResultMaiden(int sector) {
-    engine::Sprite* prize =
-        engine::Sprite::createWithSpriteFrameName(play::numberedName("gift-maiden%d.png", {sector + 1}));
-    prize->setPosition({maidenBox_->getContentSize().width / 2, maidenBox_->getContentSize().height / 2});
-    maidenBox_->addChild(prize, 5);
-    prize->runAction(engine::Sequence::create({engine::MoveBy::create(3.f, {0, 40}),
-                                               engine::Call::create([this] { closeBoxMaiDen(); }),
-                                               engine::RemoveNode::create()}));
-}
-
-void GameScene::closeBoxMaiDen() {
-    const bool wasShowing = maidenLayer_->isVisible();
-    maidenLayer_->setVisible(false);
-    wheelTurning_ = false;
-    if (wasShowing) resumeAllGame();
-    if (sharkPending_) {
-        sharkPending_ = false;
-        showBoxShark();
-    }
-}
+void GameScene::closeBoxMaiDen() { maidenBox_->close(); }
 
 void GameScene::pauseAllGame() {
     pause();

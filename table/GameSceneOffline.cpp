@@ -45,6 +45,31 @@ engine::Sprite* figureIcon(const std::string& name, const engine::Size& box, flo
     return icon;
 }
 
+// Where the offline screen's parts stand on the screen (or, for a part
+// inside another, in that part's space).
+struct OfflineLayout {
+    engine::Point infoBarAt, backAt, statusAt;
+    float bubblesMiddle, bubbleGap, bubblesY;
+    float shopX, questX;
+    engine::Point moneyBoxAt, shellBoxAt, powerAt;
+    float moneyX, freeMoneyX, shellX, figureDrop;  // the figures in their boxes
+    float stageX, stageRise;                        // in the status box
+    float levelSpacing;
+    engine::Point electricAt;
+    // A bubble's count, at its bottom right.
+    engine::Point bubbleCountAt(float bubbleWidth) const { return {bubbleWidth - 5, 5}; }
+};
+constexpr OfflineLayout kOff = {
+    {0, 0}, {0, 480}, {800, 480},
+    400.f, 10.f, 440.f,
+    240.f, 560.f,
+    {5, 5}, {797, 5}, {560, 1},
+    35.f, 180.f, 50.f, 2.f,
+    84.f, 3.f,
+    -10.f,
+    {400, 60},
+};
+
 engine::Sprite* picture(const std::string& name, const engine::Point& anchor, const engine::Point& at) {
     engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(name);
     sprite->setAnchorPoint(anchor);
@@ -54,7 +79,39 @@ engine::Sprite* picture(const std::string& name, const engine::Point& anchor, co
 }  // namespace
 
 void GameScene::buildOfflineScreen() {
-    // Progress from the store.
+    loadOfflineProgress();
+    // The info bar along the bottom, the back button and the status box of
+    // the top corners.
+    engine::Sprite* infoBar = picture("bar-info-game.png", {0, 0}, kOff.infoBarAt);
+    gameLayer_->addChild(infoBar, 7);
+    backButtonOnline_->setVisible(false);
+    offBackButton_ = VornButtonSprite::createWithSpriteFrameName("bt-back-game-off.png", DARKEN);
+    offBackButton_->setAnchorPoint({0, 1});
+    offBackButton_->setPosition(kOff.backAt);
+    offBackButton_->setOnTouch([this] { askToLeave("content_quitgame_off"); });
+    gameLayer_->addChild(offBackButton_, 7);
+    engine::Sprite* status = picture("box-status-game.png", {1, 1}, kOff.statusAt);
+    gameLayer_->addChild(status, 7);
+    buildItemBubbles();
+    shopButton_ = topButton("button-show-shop.png", kOff.shopX, [this] { showBoxShop(); });
+    questButton_ = topButton("button-show-quest.png", kOff.questX, [this] { showBoxQuest(); });
+    buildPurses(infoBar);
+    buildStage(status);
+    buildOfflineBoxes();
+    // Today's free money, the bars, the one-time reminder.
+    dailyFreeMoney();
+    growMoney(0);
+    closeBoxMaiDen();
+    if (!engine::Settings::shared().getBool(keys::kGuide, false)) {
+        guideBox_ = buildGuide();
+        guideBox_->setOnTouch([this] { closeGuide(); });
+        guideBox_->registerTouch(true);
+        gameLayer_->addChild(guideBox_, 9);
+        engine::Settings::shared().setBool(keys::kGuide, true);
+    }
+}
+
+void GameScene::loadOfflineProgress() {
     if (tableInfo_.players.empty()) tableInfo_.players.push_back(offlinePlayer());
     ClientPlayerInfoEX_s& me = tableInfo_.players.front();
     me.position = 0;
@@ -70,104 +127,87 @@ void GameScene::buildOfflineScreen() {
     experience_ = 0;
     levelThreshold_ = table::levelThreshold(level_);
     currentTask_ = TaskGame::getTask(currentTaskIndex_);
+}
 
-    // Bars and buttons.
-    engine::Sprite* infoBar = picture("bar-info-game.png", {0, 0}, {0, 0});
-    gameLayer_->addChild(infoBar, 7);
-    backButtonOnline_->setVisible(false);
-    offBackButton_ = VornButtonSprite::createWithSpriteFrameName("bt-back-game-off.png", DARKEN);
-    offBackButton_->setAnchorPoint({0, 1});
-    offBackButton_->setPosition({0, 480});
-    offBackButton_->setOnTouch([this] { askToLeave("content_quitgame_off"); });
-    gameLayer_->addChild(offBackButton_, 7);
-    engine::Sprite* status = picture("box-status-game.png", {1, 1}, {800, 480});
-    gameLayer_->addChild(status, 7);
-
-    // Item bubbles.
+// A row of bubbles at the top middle, one per item, with its count.
+void GameScene::buildItemBubbles() {
     for (int i = 0; i < kOfflineItemCount; ++i) {
         VornSprite* bubble = VornSprite::createWithSpriteFrameName("bubble.png");
         const float w = bubble->getContentSize().width;
-        bubble->setPosition({400 - w - 10 + static_cast<float>(i) * (w + 10), 440});
+        bubble->setPosition({kOff.bubblesMiddle - w - kOff.bubbleGap + static_cast<float>(i) * (w + kOff.bubbleGap),
+                             kOff.bubblesY});
         bubble->setOnTouch([this, i] { chooseItem(i); });
         bubble->registerTouch(true);
         engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(play::numberedName("icon-sp%d.png", {i + 1}));
         icon->setPosition({w / 2, bubble->getContentSize().height / 2});
         bubble->addChild(icon);
         engine::Label* count = engine::Label::createWithBitmapFont("font-item-off-scene.fnt", "0");
-        count->setPosition({w - 5, 5});
+        count->setPosition(kOff.bubbleCountAt(w));
         bubble->addChild(count, 1, 1);
         gameLayer_->addChild(bubble, 7, kItemBubbleTag + i);
         itemBubbles_.push_back(bubble);
     }
+}
 
-    // The shop and the quests.
-    shopButton_ = VornButtonSprite::createWithSpriteFrameName("button-show-shop.png", DARKEN);
-    shopButton_->setPosition({240, 480 - shopButton_->getContentSize().height / 2});
-    shopButton_->setOnTouch([this] { showBoxShop(); });
-    gameLayer_->addChild(shopButton_, 7);
-    questButton_ = VornButtonSprite::createWithSpriteFrameName("button-show-quest.png", DARKEN);
-    questButton_->setPosition({560, 480 - questButton_->getContentSize().height / 2});
-    questButton_->setOnTouch([this] { showBoxQuest(); });
-    gameLayer_->addChild(questButton_, 7);
+// A button hanging from the screen's top edge.
+VornButtonSprite* GameScene::topButton(const std::string& picture, float x, std::function<void()> touch) {
+    VornButtonSprite* button = VornButtonSprite::createWithSpriteFrameName(picture, DARKEN);
+    button->setPosition({x, 480 - button->getContentSize().height / 2});
+    button->setOnTouch(std::move(touch));
+    gameLayer_->addChild(button, 7);
+    return button;
+}
 
-    // Money, shells, power.
-    engine::Sprite* moneyBox = picture("box-money-off.png", {0, 0}, {5, 5});
+// Money, shells and the power bar on the info bar.
+void GameScene::buildPurses(engine::Sprite* infoBar) {
+    engine::Sprite* moneyBox = picture("box-money-off.png", {0, 0}, kOff.moneyBoxAt);
     infoBar->addChild(moneyBox);
     const float mh = moneyBox->getContentSize().height;
     moneyLabel_ = engine::Label::createWithBitmapFont("font-money-game.fnt", "0");
     moneyLabel_->setAnchorPoint({0, 0.5f});
-    moneyLabel_->setPosition({35, mh / 2 - 2});
+    moneyLabel_->setPosition({kOff.moneyX, mh / 2 - kOff.figureDrop});
     moneyBox->addChild(moneyLabel_);
     freeMoneyLabel_ = engine::Label::createWithBitmapFont("font-money-game.fnt", "10", engine::TextAlign::Center);
-    freeMoneyLabel_->setPosition({180, mh / 2 - 2});
+    freeMoneyLabel_->setPosition({kOff.freeMoneyX, mh / 2 - kOff.figureDrop});
     moneyBox->addChild(freeMoneyLabel_);
-    engine::Sprite* shellBox = picture("box-so-off.png", {1, 0}, {797, 5});
+    engine::Sprite* shellBox = picture("box-so-off.png", {1, 0}, kOff.shellBoxAt);
     // Above the power bar's frame, whose right end reaches under it.
     infoBar->addChild(shellBox, 1);
     shellLabel_ = engine::Label::createWithBitmapFont("font-money-game.fnt", "0");
-    shellLabel_->setPosition({50, shellBox->getContentSize().height / 2 - 2});
+    shellLabel_->setPosition({kOff.shellX, shellBox->getContentSize().height / 2 - kOff.figureDrop});
     shellBox->addChild(shellLabel_);
     // Each figure's icon, in the room left of it, says which money it counts.
     moneyBox->addChild(figureIcon("icon-coin.png", moneyBox->getContentSize(), moneyLabel_->getPositionX()));
     shellBox->addChild(figureIcon("icon-so.png", shellBox->getContentSize(), kShellIconRight));
-    engine::Sprite* stroke = picture("stroke-power.png", {0, 0}, {560, 1});
+    engine::Sprite* stroke = picture("stroke-power.png", {0, 0}, kOff.powerAt);
     infoBar->addChild(stroke);
     powerBar_ = progressOf(engine::Sprite::createWithSpriteFrameName("bar-power.png"), {0, 0}, {1, 0}, 0.f);
     powerBar_->setPosition({stroke->getContentSize().width / 2, stroke->getContentSize().height / 2});
     stroke->addChild(powerBar_);
+}
 
-    // Stage and level.
-    const float sh = status->getContentSize().height;
+// The stage bar and the level's number in the status box.
+void GameScene::buildStage(engine::Sprite* status) {
     engine::Sprite* stage = engine::Sprite::createWithSpriteFrameName("stroke-stage.png");
-    stage->setPosition({84, sh / 2 + 3});
+    stage->setPosition({kOff.stageX, status->getContentSize().height / 2 + kOff.stageRise});
     status->addChild(stage);
     stageBar_ = progressOf(engine::Sprite::createWithSpriteFrameName("bar-stage.png"), {0, 0}, {0, 1}, 50.f);
     stageBar_->setPosition({stage->getContentSize().width / 2, stage->getContentSize().height / 2});
     stage->addChild(stageBar_);
     levelNumber_ = VornNumberSprite::createWithSpriteFrameName("num-tab-title");
-    levelNumber_->setSpacing(-10);
+    levelNumber_->setSpacing(kOff.levelSpacing);
     stage->addChild(levelNumber_, 1);
+}
 
-    // Overlays, the electric sprite.
+// The boxes over the field, and the laser's charge under the gun.
+void GameScene::buildOfflineBoxes() {
     buildShopBox();
     buildQuestBox();
     buildEventBoxes();
     electricSprite_ = animatedSprite("electric (%d).png", 1, 17, 0.2f);
-    electricSprite_->setPosition({400, 60});
+    electricSprite_->setPosition(kOff.electricAt);
     electricSprite_->setVisible(false);
     gameLayer_->addChild(electricSprite_, 4);
-
-    // Today's free money, the bars, the one-time reminder.
-    dailyFreeMoney();
-    growMoney(0);
-    closeBoxMaiDen();
-    if (!engine::Settings::shared().getBool(keys::kGuide, false)) {
-        guideBox_ = buildGuide();
-        guideBox_->setOnTouch([this] { closeGuide(); });
-        guideBox_->registerTouch(true);
-        gameLayer_->addChild(guideBox_, 9);
-        engine::Settings::shared().setBool(keys::kGuide, true);
-    }
 }
 
 VornSprite* GameScene::buildGuide() {

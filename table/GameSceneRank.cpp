@@ -26,73 +26,14 @@ namespace table {
 namespace {
 constexpr float kBoxedToastWidth = 600.f;
 const engine::Point kBoxedToastAt{400, 160};
-constexpr int kBetButtons = 3;
-constexpr int kSoloTag = 4;
-constexpr std::uint8_t kDimmed = 155;
-constexpr std::uint8_t kInactive = 177;
 constexpr float kTeamSlideSeconds = 0.25f;
-
-std::string withoutDots(const std::string& text) {
-    return VornSupport::replaceString(text, ".", "");
-}
-
-// Where a choice's mark stands by its button: inside the button's left end
-// (the bet buttons, whose amount is centred and whose neighbours stand
-// close), or just left of it (the type buttons, whose picture carries its
-// word across). Either way it covers no text and no other button.
-enum class MarkAt { InsideLeft, OutsideLeft };
-constexpr float kMarkHeightShare = 0.55f;  // of the button's height
-constexpr float kMarkGap = 4.f;
-
-// None when no button is chosen.
-void placeMark(engine::Sprite* mark, const engine::Node* on, MarkAt at) {
-    mark->setVisible(on != nullptr);
-    if (!on) return;
-    const engine::Size size = on->getContentSize();
-    const float own = mark->getContentSize().height;
-    mark->setScale(own > 0.f ? std::min(1.f, size.height * kMarkHeightShare / own) : 1.f);
-    const float half = mark->getContentSize().width * mark->getScale() / 2;
-    const float left = on->getPositionX() - size.width / 2;
-    mark->setPosition({at == MarkAt::InsideLeft ? left + kMarkGap + half : left - kMarkGap - half, on->getPositionY()});
-}
-
-const char* typePattern(int type) {
-    return type == 0 ? "button-choose-solo%d.png" : "button-choose-team%d.png";
-}
 
 // A seat timer that is off is no ring at all, not a ring at 0 %.
 void hideSeatTimer(GunPlayer* gun) {
     if (engine::Sprite* ring = gun->getReadyRing()) ring->setVisible(false);
 }
 
-// Only the host's box takes changes; the others show the set-up dimmed.
-void enableButton(VornButtonSprite* button, bool on, std::uint8_t offOpacity) {
-    button->setOpacity(on ? 255 : offOpacity);
-    if (on) button->registerTouch(true);
-    else button->unregisterTouch();
-}
 }  // namespace
-
-BetText parseBet(const std::string& text) {
-    BetText bet;
-    std::uint64_t value = 0;
-    bool digits = false;
-    for (char c : text) {
-        if (c == '.') continue;
-        if (!std::isdigit(static_cast<unsigned char>(c))) return {};
-        digits = true;
-        // Twelve typed digits pass 32 bits: stop before the value wraps.
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        if (value > std::numeric_limits<std::uint32_t>::max()) {
-            bet.tooLarge = true;
-            return bet;
-        }
-    }
-    if (!digits) return {};
-    bet.valid = true;
-    bet.value = static_cast<std::uint32_t>(value);
-    return bet;
-}
 
 void GameScene::updateReadyTimers(float dt) {
     const int n = static_cast<int>(tableInfo_.players.size());
@@ -157,7 +98,7 @@ void GameScene::onSetUp(const MsgHeader& msg) {
     fireMoney_ = setup.getFireMoney();
     tableInfo_.betMoney = setup.getBetMoney();
     tableInfo_.gameType = setup.getGameType() == 1 ? 1 : 0;
-    chosenGameType_ = tableInfo_.gameType;
+    if (createRoomBox_) createRoomBox_->takeGameType(tableInfo_.gameType);
     const int remaining = setup.getRemainingTime();
     clockSeconds_ = static_cast<float>(remaining);
     const bool running = remaining < tableInfo_.gameTime;
@@ -195,7 +136,7 @@ void GameScene::readyStartGame() {
                   kBoxedToastWidth, kBoxedToastAt);
         return;
     }
-    if (connection_) connection_->ready();
+    if (TableConnection* c = connection()) c->ready();
     else onConnectionLost();
     startButton_->setVisible(false);
 }
@@ -214,7 +155,7 @@ void GameScene::requestSetUp(const std::string& betText, int gameType) {
     if (bet.tooLarge || (bet.valid && bet.value > GameInfo::mUserInfo.balance())) {
         showToast(kit::tr("not_enough_money_to_create"), kBoxedToastWidth, kBoxedToastAt);
     } else if (bet.valid && bet.value >= tableInfo_.minBetMoney) {
-        if (connection_) connection_->setUpGame(bet.value, gameType);
+        if (TableConnection* c = connection()) c->setUpGame(bet.value, gameType);
         else onConnectionLost();
     } else {
         showToast(formatText(kit::tr("betmoney_too_low"), {VornSupport::addDotMoney(tableInfo_.minBetMoney)}),
@@ -235,165 +176,27 @@ void GameScene::buildRankControls() {
 }
 
 void GameScene::createBoxCreate() {
-    createRoomBox_ = engine::Sprite::createWithSpriteFrameName("box-create-room.png");
-    createRoomBox_->setPosition({400, 240});
-    createRoomBox_->setVisible(false);
-    swallowTouches(createRoomBox_);
-    getLayer()->addChild(createRoomBox_, 10);
-    const engine::Size box = createRoomBox_->getContentSize();
-    const auto button = [this](const std::string& picture, const engine::Point& at, int tag, VornSprite::Callback touch) {
-        VornButtonSprite* b = VornButtonSprite::createWithSpriteFrameName(picture, DARKEN);
-        b->setPosition(at);
-        b->setOnTouch(std::move(touch));
-        createRoomBox_->addChild(b, 1, tag);
-        return b;
+    RankSetUpBox::Hooks hooks;
+    hooks.isHost = [this] {
+        const ClientPlayerInfoEX_s* me = getInfoMyselft();
+        return me && me->isHost;
     };
-
-    const int levels = std::min(kBetButtons, static_cast<int>(tableInfo_.betLevels.size()));
-    for (int i = 0; i < levels; ++i) {
-        VornButtonSprite* b = button("button-bet-room.png", {box.width * (i + 1) / 4.f, box.height * 0.74f}, i + 1,
-                                     [this, i] { chooseBetMoney(i); });
-        const engine::Size size = b->getContentSize();
-        auto* amount = engine::Label::createWithBitmapFont("font-option-game.fnt",
-                                                           std::to_string(tableInfo_.betLevels[static_cast<std::size_t>(i)]));
-        amount->setPosition({size.width / 2, size.height / 2});
-        b->addChild(amount);
-    }
-    betMark_ = engine::Sprite::createWithSpriteFrameName("check-box-bet.png");
-    betMark_->setVisible(false);
-    createRoomBox_->addChild(betMark_, 2);
-
-    auto* frame = engine::NineSliceSprite::createWithSpriteFrameName("editbox-bet.png");
-    betField_ = engine::EditBox::create(frame->getPictureSize(), frame);
-    betField_->setFont("fonts/arial.ttf", 20.f);
-    betField_->setFontColor(engine::colors::kWhite);
-    betField_->setPlaceholder(kit::tr("label-bet-money"));
-    betField_->setPlaceholderFontColor({128, 128, 128});
-    betField_->setInputMode(engine::InputMode::Numeric);
-    betField_->setMaxLength(kBetDigits);
-    betField_->setReturnType(engine::ReturnKey::Done);
-    betField_->setDelegate(this);
-    betField_->setPosition({box.width / 2, box.height * 0.53f});
-    createRoomBox_->addChild(betField_, 1, kBetFieldTag);
-
-    for (int type = 0; type < 2; ++type) {
-        button(play::numberedName(typePattern(type), {1}), {box.width * (1 + 2 * type) / 4.f, box.height * 0.32f}, kSoloTag + type,
-               [this, type] { chooseTypeRoom(type); });
-    }
-    typeMark_ = engine::Sprite::createWithSpriteFrameName("check-choose-game.png");
-    typeMark_->setVisible(false);
-    createRoomBox_->addChild(typeMark_, 2);
-
-    button("button-accept.png", {box.width / 2, box.height * 0.12f}, kAcceptTag, [this] { setUpGame(); });
-    VornButtonSprite* close = button("button-close-box-cr.png", {}, kCloseTag, [this] { closeBoxCreateRoom(); });
-    const engine::Size closeSize = close->getContentSize();
-    close->setPosition({box.width - closeSize.width / 2, box.height - closeSize.height / 2});
+    hooks.accept = [this](const std::string& betText, int gameType) { requestSetUp(betText, gameType); };
+    createRoomBox_ = RankSetUpBox::create(tableInfo_.betLevels, std::move(hooks));
+    if (createRoomBox_) getLayer()->addChild(createRoomBox_, 10);
 }
 
 void GameScene::showBoxCreateRoom() {
     if (!createRoomBox_) return;
-    chosenBetIndex_ = -1;
-    createRoomBox_->setVisible(true);
-    const ClientPlayerInfoEX_s* me = getInfoMyselft();
-    const bool host = me && me->isHost;
-    for (int tag = 1; tag <= kSoloTag + 1; ++tag)
-        if (auto* b = dynamic_cast<VornButtonSprite*>(createRoomBox_->getChildByTag(tag))) enableButton(b, host, kDimmed);
-    checkReadyCreateRoom();
+    createRoomBox_->open();
     updateSetUp();
-}
-
-void GameScene::closeBoxCreateRoom() {
-    if (!createRoomBox_) return;
-    betField_->endEditing();
-    createRoomBox_->setVisible(false);
-}
-
-void GameScene::markBet(int index) {
-    placeMark(betMark_, index >= 0 ? createRoomBox_->getChildByTag(index + 1) : nullptr, MarkAt::InsideLeft);
-}
-
-void GameScene::showBetText(const std::string& digits) {
-    // While the player types, the field holds digits only.
-    if (betField_->isEditing()) {
-        betField_->setText(digits);
-        return;
-    }
-    // The digit limit is for typing: the amount with its dots is longer and
-    // must not be cut (a cut "1.000.000.000" would read as a tenth of it).
-    betField_->setMaxLength(0);
-    betField_->setText(VornSupport::addDotMoney(digits));
-}
-
-void GameScene::chooseBetMoney(int index) {
-    if (!createRoomBox_ || index < 0 || index >= static_cast<int>(tableInfo_.betLevels.size())) return;
-    if (index != chosenBetIndex_) setupChanged_ = true;
-    chosenBetIndex_ = index;
-    showBetText(std::to_string(tableInfo_.betLevels[static_cast<std::size_t>(index)]));
-    markBet(index);
-    checkReadyCreateRoom();
-}
-
-void GameScene::chooseTypeRoom(int type) {
-    if (!createRoomBox_ || type < 0 || type > 1) return;
-    if (type != chosenGameType_) setupChanged_ = true;
-    chosenGameType_ = type;
-    showTypeChosen(type);
-    checkReadyCreateRoom();
-}
-
-void GameScene::showTypeChosen(int type) {
-    for (int t = 0; t < 2; ++t) {
-        auto* b = static_cast<engine::Sprite*>(createRoomBox_->getChildByTag(kSoloTag + t));
-        b->setSpriteFrameByName(play::numberedName(typePattern(t), {t == type ? 2 : 1}));
-        if (t == type) placeMark(typeMark_, b, MarkAt::OutsideLeft);
-    }
-}
-
-void GameScene::editBoxEditingDidBegin(engine::TextField& field) {
-    field.setText(withoutDots(field.getText()));
-    field.setMaxLength(kBetDigits);
-}
-
-void GameScene::editBoxReturn(engine::TextField& field) {
-    const std::string digits = withoutDots(field.getText());
-    // The return ends the typing: the amount shows with its dots.
-    field.endEditing();
-    showBetText(digits);
-    setupChanged_ = true;
-    const BetText bet = parseBet(digits);
-    chosenBetIndex_ = -1;
-    for (std::size_t i = 0; bet.valid && i < tableInfo_.betLevels.size() && i < kBetButtons; ++i)
-        if (tableInfo_.betLevels[i] == bet.value) chosenBetIndex_ = static_cast<int>(i);
-    markBet(chosenBetIndex_);
-    checkReadyCreateRoom();
-}
-
-void GameScene::checkReadyCreateRoom() {
-    if (!createRoomBox_) return;
-    const ClientPlayerInfoEX_s* me = getInfoMyselft();
-    const bool ready = setupChanged_ && me && me->isHost && chosenGameType_ >= 0;
-    enableButton(static_cast<VornButtonSprite*>(createRoomBox_->getChildByTag(kAcceptTag)), ready, kInactive);
-}
-
-void GameScene::setUpGame() {
-    if (!createRoomBox_) return;
-    setupChanged_ = false;
-    requestSetUp(betField_->getText(), chosenGameType_);
-    closeBoxCreateRoom();
 }
 
 // --- the set-up on the seats and the team boxes --------------------------
 
 void GameScene::updateSetUp() {
     for (ClientPlayerInfoEX_s& p : tableInfo_.players) p.startMoney = fireMoney_;
-    if (createRoomBox_) {
-        showBetText(std::to_string(tableInfo_.betMoney));
-        int matching = -1;
-        for (std::size_t i = 0; i < tableInfo_.betLevels.size() && i < kBetButtons; ++i)
-            if (tableInfo_.betLevels[i] == tableInfo_.betMoney) matching = static_cast<int>(i);
-        markBet(matching);
-        showTypeChosen(tableInfo_.gameType);
-    }
+    if (createRoomBox_) createRoomBox_->showSetUp(tableInfo_.betMoney, tableInfo_.gameType);
     changeTypeRoom(tableInfo_.gameType, tableInfo_.betMoney);
 }
 

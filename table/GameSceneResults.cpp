@@ -55,37 +55,51 @@ void GameScene::createBoxResult(const std::vector<GamePlayerResult_s>& results) 
     addChild(upper, 12);
     addChild(lower, 12);
     resultLayer_ = upper;
-    float slide = 200.f;
-    if (tableInfo_.gameType == 0) {
-        for (std::size_t i = 0; i < results.size(); ++i) {
-            const ClientPlayerInfoEX_s* p = getPlayerByName(results[i].name);
-            // Only a seated player has a place on a panel.
-            if (!p || !isSeated(*p)) continue;
-            const int seat = p->position;
-            const int picture = results[i].money != 0 ? static_cast<int>(i) + 1 : 0;
-            auto* mark = engine::Sprite::createWithSpriteFrameName(play::numberedName("result_achieve (%d).png", {picture}));
-            mark->setPosition({seatX(seat), static_cast<float>((seat / 2 + 1) * 80)});
-            mark->runAction(engine::Sequence::create(
-                {engine::Delay::create(kPanelSeconds),
-                 engine::MoveBy::create(0.2f, {0, static_cast<float>((seat / 2) * 100 - 50)})}));
-            (seat < 2 ? lower : upper)->addChild(mark);
-        }
-    } else {
-        slide = 150.f;
-        int outcome[2] = {0, 0};
-        for (const GamePlayerResult_s& r : results) {
-            const ClientPlayerInfoEX_s* p = getPlayerByName(r.name);
-            if (!p || !isSeated(*p)) continue;
-            outcome[sideOf(*p)] = r.money > 0 ? 1 : r.money == 0 ? 0 : 2;
-        }
-        if (outcome[0] == 1 && outcome[1] == 1) outcome[0] = outcome[1] = 3;
-        for (int side = 0; side < 2; ++side) {
-            auto* mark =
-                engine::Sprite::createWithSpriteFrameName(play::numberedName("result_achieve_team (%d).png", {outcome[side]}));
-            mark->setPosition({400, 120});
-            (side == 0 ? lower : upper)->addChild(mark);
-        }
+    if (tableInfo_.gameType == 0)
+        addSoloMarks(results, upper, lower);
+    else
+        addTeamMarks(results, upper, lower);
+    slideResultPanels(results, upper, lower, tableInfo_.gameType == 0 ? 200.f : 150.f);
+}
+
+// Each seated player's place, on the panel of its side.
+void GameScene::addSoloMarks(const std::vector<GamePlayerResult_s>& results, engine::Node* upper, engine::Node* lower) {
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const ClientPlayerInfoEX_s* p = getPlayerByName(results[i].name);
+        // Only a seated player has a place on a panel.
+        if (!p || !isSeated(*p)) continue;
+        const int seat = p->position;
+        const int picture = results[i].money != 0 ? static_cast<int>(i) + 1 : 0;
+        auto* mark = engine::Sprite::createWithSpriteFrameName(play::numberedName("result_achieve (%d).png", {picture}));
+        mark->setPosition({seatX(seat), static_cast<float>((seat / 2 + 1) * 80)});
+        mark->runAction(engine::Sequence::create(
+            {engine::Delay::create(kPanelSeconds),
+             engine::MoveBy::create(0.2f, {0, static_cast<float>((seat / 2) * 100 - 50)})}));
+        (seat < 2 ? lower : upper)->addChild(mark);
     }
+}
+
+// Each side's outcome (won, drawn, lost; both won counts as a draw of winners).
+void GameScene::addTeamMarks(const std::vector<GamePlayerResult_s>& results, engine::Node* upper, engine::Node* lower) {
+    int outcome[2] = {0, 0};
+    for (const GamePlayerResult_s& r : results) {
+        const ClientPlayerInfoEX_s* p = getPlayerByName(r.name);
+        if (!p || !isSeated(*p)) continue;
+        outcome[sideOf(*p)] = r.money > 0 ? 1 : r.money == 0 ? 0 : 2;
+    }
+    if (outcome[0] == 1 && outcome[1] == 1) outcome[0] = outcome[1] = 3;
+    for (int side = 0; side < 2; ++side) {
+        auto* mark =
+            engine::Sprite::createWithSpriteFrameName(play::numberedName("result_achieve_team (%d).png", {outcome[side]}));
+        mark->setPosition({400, 120});
+        (side == 0 ? lower : upper)->addChild(mark);
+    }
+}
+
+// The panels slide in from the top and the bottom edges, show their marks
+// for a while, then the table waits again and the money labels rise.
+void GameScene::slideResultPanels(const std::vector<GamePlayerResult_s>& results, engine::Node* upper,
+                                  engine::Node* lower, float slide) {
     upper->runAction(engine::Sequence::create(
         {engine::FadeTo::create(0.2f, kPanelOpacity), engine::Delay::create(kPanelSeconds), engine::Call::create([this] {
              reStart();

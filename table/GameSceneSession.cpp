@@ -1,8 +1,8 @@
-// The online table's session: the connection poll and its dispatch, the
-// player list and seats, swaps, kicks, chat, server notices, the balance
-// refresh and leaving. The shot, catch, item and gift reactions are in
-// GameSceneOnlineFire.cpp, the rank room's in GameSceneRank.cpp and
-// GameSceneResults.cpp.
+// The online table's session as the table sees it: starting the session,
+// the handler table its poll dispatches to, the player list and seats,
+// swaps, kicks, chat, server notices and leaving. The shot, catch, item and
+// gift reactions are in GameSceneOnlineFire.cpp, the rank room's in
+// GameSceneRank.cpp and GameSceneResults.cpp.
 #include <algorithm>
 #include <cctype>
 
@@ -25,6 +25,7 @@
 #include "kit/Loading.h"
 #include "table/GameScene.h"
 #include "table/TableConnection.h"
+#include "table/TableSession.h"
 #include "table/TableText.h"
 
 namespace table {
@@ -41,7 +42,7 @@ std::string shown(const std::string& text) {
 }  // namespace
 
 TableConnection* GameScene::connection() const {
-    return connection_;
+    return session_ ? session_->connection() : nullptr;
 }
 
 void GameScene::startSession() {
@@ -51,7 +52,11 @@ void GameScene::startSession() {
     auto link = std::make_unique<TableConnection>(tableInfo_.client, tableInfo_,
                                                   session.fullname.empty() ? session.username : session.fullname,
                                                   [this] { onConnectionLost(); });
-    connection_ = link.get();
+    TableSession::Hooks hooks;
+    hooks.dispatch = [this](const MsgHeader& msg) { return handleTableMessage(msg); };
+    hooks.heard = [this] { relayWatch_.heard(); };
+    hooks.lost = [this] { onConnectionLost(); };
+    session_ = std::make_unique<TableSession>(link.get(), std::move(hooks));
     link_ = std::move(link);
     // The link holds the connection from now on; the record keeps no second owner.
     tableInfo_.client.reset();
@@ -91,26 +96,10 @@ void GameScene::onConnectionLost() {
 }
 
 void GameScene::pollConnection() {
-    TableConnection* link = connection();
-    if (!link) return;
-    TcpClient* client = link->client();
-    if (!client) return;
-    // Only what was queued when the frame began, and never past an empty take.
-    for (std::size_t budget = client->getMsgSize(); budget > 0; --budget) {
-        MsgHeader* raw = nullptr;
-        if (!client->getMsgAutoResponse(raw) || !raw) break;
-        const net::MsgPtr msg(raw);
-        relayWatch_.heard();
-        if (msg->msgType == -1) continue;
-        bool stopFrame = false;
-        handleTableMessage(*msg, stopFrame);
-        // A handler may have left the table.
-        if (stopFrame || connection() != link) return;
-    }
-    if (!client->connected && client->getMsgSize() == 0) onConnectionLost();
+    if (session_) session_->poll();
 }
 
-void GameScene::handleTableMessage(const MsgHeader& msg, bool& stopFrame) {
+bool GameScene::handleTableMessage(const MsgHeader& msg) {
     using Handler = void (GameScene::*)(const MsgHeader&);
     static const struct {
         long type;
@@ -124,37 +113,30 @@ void GameScene::handleTableMessage(const MsgHeader& msg, bool& stopFrame) {
         {241, &GameScene::onSetUp},       {237, &GameScene::onEndGame},     {11, &GameScene::onPurchaseInfo},
         {160, &GameScene::onCardAnswer},
     };
-    if (msg.msgType == MpDeadFishMessageNotify::kMsgType) {
-        stopFrame = !onDeadFish(msg);
-        return;
-    }
+    if (msg.msgType == MpDeadFishMessageNotify::kMsgType) return onDeadFish(msg);
     for (const auto& row : kHandlers)
         if (row.type == msg.msgType) {
             (this->*row.handler)(msg);
-            return;
+            break;
         }
+    return true;
 }
 
 void GameScene::updateSessionTimers(float dt) {
     if (mode() == kOffline) return;
     updatePlayerBox();
-    balanceTimer_ += dt;
-    if (balanceTimer_ > kBalanceSeconds) {
-        balanceTimer_ = 0.f;
-        if (connection_) connection_->requestBalance();
-    }
-    if (tableInfo_.gameType != 0) return;
+    if (session_) session_->stepBalance(dt, tableInfo_.gameType == 0 && shortOfMoney());
+}
+
+// In a normal room a player whose money cannot pay the next shot has the
+// balance asked more often, so that a top-up shows soon.
+bool GameScene::shortOfMoney() {
     const ClientPlayerInfoEX_s* me = getInfoMyselft();
-    if (!me) return;
+    if (!me) return false;
     const GunPlayer* gun = gunOf(*me);
     const std::uint64_t cost = static_cast<std::uint64_t>(std::max(tableInfo_.ratioLevel, 0)) *
                                static_cast<std::uint64_t>(std::max(gun ? gun->getLevel() : 0, 0));
-    if (gun && me->money >= cost) return;
-    lowMoneyTimer_ += dt;
-    if (lowMoneyTimer_ >= kLowMoneySeconds) {
-        lowMoneyTimer_ = 0.f;
-        if (connection_) connection_->requestBalance();
-    }
+    return !gun || me->money < cost;
 }
 
 // --- players and seats ---------------------------------------------------
@@ -276,13 +258,13 @@ void GameScene::choosePosition(int seat) {
     std::string occupant;
     for (const ClientPlayerInfoEX_s& p : tableInfo_.players)
         if (p.position == seat) occupant = p.name;
-    if (connection_) connection_->swapTo(lowerCase(occupant), seat);
+    if (TableConnection* c = connection()) c->swapTo(lowerCase(occupant), seat);
     else onConnectionLost();
     playerInfoBox_->closeBox();
 }
 
 void GameScene::kickPlayer(const std::string& name) {
-    if (connection_) connection_->kick(name);
+    if (TableConnection* c = connection()) c->kick(name);
     else onConnectionLost();
     playerInfoBox_->closeBox();
 }
@@ -338,11 +320,11 @@ void GameScene::onSwapAsk(const MsgHeader& msg) {
     BoxNoticeManager::getBoxConfirm(
         noticeBox_, kit::tr("notice"), formatText(kit::tr("ask_swap_position"), {shown(list[0].name)}),
         [this, list] {
-            if (connection_) connection_->answerSwap(&list);
+            if (TableConnection* c = connection()) c->answerSwap(&list);
             noticeBox_->setVisible(false);
         },
         [this] {
-            if (connection_) connection_->answerSwap(nullptr);
+            if (TableConnection* c = connection()) c->answerSwap(nullptr);
             noticeBox_->setVisible(false);
         },
         ConfirmWords{"swap", "decline"});
@@ -439,6 +421,12 @@ void GameScene::onLeft(const MsgHeader& msg) {
 
 // --- leaving -------------------------------------------------------------
 
+void GameScene::leaveSession(bool sayGoodbye) {
+    if (TableConnection* c = connection()) c->leave(sayGoodbye);
+    if (session_) session_->forget();
+    link_.reset();
+}
+
 void GameScene::updateOutGame(float dt) {
     if (outGameCountdown_ > 0.f && outGameCountdown_ < 11.f) outGameCountdown_ = std::max(0.f, outGameCountdown_ - dt);
 }
@@ -447,9 +435,7 @@ void GameScene::leaveOnline() {
     if (mode() == kNormalRoom) GameInfo::mUserInfo.setBalance(money());
     stopAllActions();
     forgetRequests();
-    if (connection_) connection_->leave(true);
-    link_.reset();
-    connection_ = nullptr;
+    leaveSession(true);
     kit::SceneRegistry::replaceScene(kit::scenes::kChooseRoom, 0.5f, mode());
 }
 
@@ -461,9 +447,7 @@ void GameScene::outGame() {
     touchListener_ = 0;
     if (mode() == kNormalRoom) GameInfo::mUserInfo.setBalance(money());
     forgetRequests();
-    if (connection_) connection_->leave(false);
-    link_.reset();
-    connection_ = nullptr;
+    leaveSession(false);
     kit::SceneRegistry::replaceScene(kit::scenes::kLogin, 0.5f);
 }
 

@@ -59,6 +59,20 @@ void swallowTouches(engine::Node* node) {
     engine::EventDispatcher::instance().addTouchListener(std::move(listener), node);
 }
 
+bool initBoxLayer(engine::ColorLayer& layer, std::uint8_t opacity) {
+    if (!layer.initWithColor({0, 0, 0, opacity}, 800, 480)) return false;
+    layer.setVisible(false);
+    swallowTouches(&layer);
+    return true;
+}
+
+engine::Label* boxText(const std::string& value, const engine::Point& at, engine::TextAlign align) {
+    engine::Label* label = engine::Label::createWithBitmapFont("font-arial-shop.fnt", value, align);
+    label->setAnchorPoint({align == engine::TextAlign::Left ? 0.f : 0.5f, 0.5f});
+    label->setPosition(at);
+    return label;
+}
+
 namespace {
 // The prizes stand on the ring between the hub and the rim.
 constexpr float kPrizeRadiusShare = 0.3f;  // of the wheel's width

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Action.h"
+#include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
@@ -25,6 +26,15 @@ engine::ColorLayer* dimLayer(std::uint8_t opacity);
 
 // Swallows every touch on the node while it is visible (a box's back).
 void swallowTouches(engine::Node* node);
+
+// Makes the layer the hidden dimmed screen of a box: one box at a time, it
+// takes every touch around the box while it shows, so that no control under
+// it opens another box, and the pictures on it need take none.
+[[nodiscard]] bool initBoxLayer(engine::ColorLayer& layer, std::uint8_t opacity);
+
+// A line of the offline boxes' font, its left end (or its middle) at the point.
+engine::Label* boxText(const std::string& value, const engine::Point& at,
+                       engine::TextAlign align = engine::TextAlign::Left);
 
 // Writes each sector's prize on the wheel, at the middle of the sector,
 // running along its radius, so that it turns with the wheel and the prize

@@ -9,6 +9,8 @@
 #include "engine/EventDispatcher.h"
 #include "kit/BoxNoticeManager.h"
 #include "table/OfflineProgress.h"
+#include "table/OfflineShopBox.h"
+#include "table/QuestBox.h"
 #include "tests/table/TableFixture.h"
 
 namespace tabletest {
@@ -30,9 +32,9 @@ TEST_F(BackKeyAndBoxes, TheBackKeyClosesTheFrontBoxFirstThenAsksToLeave) {
         std::function<void(GameScene*)> open;
         std::function<bool(GameScene*)> isOpen;
     } cases[] = {
-        {"the shop", [](GameScene* s) { s->showBoxShop(); }, [](GameScene* s) { return s->shopLayer()->isVisible(); }},
+        {"the shop", [](GameScene* s) { s->showBoxShop(); }, [](GameScene* s) { return s->shopBox()->isVisible(); }},
         {"the quest box", [](GameScene* s) { s->showBoxQuest(); },
-         [](GameScene* s) { return s->questLayer()->isVisible(); }},
+         [](GameScene* s) { return s->questBox()->isVisible(); }},
         {"the leave question", [](GameScene* s) { s->onBackPressed(); },
          [](GameScene* s) { return s->noticeBox()->isVisible(); }},
     };
@@ -67,10 +69,10 @@ TEST_F(BackKeyAndBoxes, TheBackKeyClosesTheFirstRunGuide) {
 TEST_F(BackKeyAndBoxes, OnAFirstRunThroughTheShopTheShopClosesBeforeTheGuideUnderIt) {
     store().setBool(table::keys::kGuide, false);
     GameScene* scene = openTable(2);
-    ASSERT_TRUE(scene->shopLayer()->isVisible());
+    ASSERT_TRUE(scene->shopBox()->isVisible());
     ASSERT_NE(scene->guideBox(), nullptr);
     back();
-    EXPECT_FALSE(scene->shopLayer()->isVisible());
+    EXPECT_FALSE(scene->shopBox()->isVisible());
     EXPECT_NE(scene->guideBox(), nullptr);
     back();
     EXPECT_EQ(scene->guideBox(), nullptr);
@@ -79,28 +81,28 @@ TEST_F(BackKeyAndBoxes, OnAFirstRunThroughTheShopTheShopClosesBeforeTheGuideUnde
 
 TEST_F(BackKeyAndBoxes, ANoticeOverTheShopClosesBeforeTheShop) {
     GameScene* scene = openTable(2);
-    ASSERT_TRUE(scene->shopLayer()->isVisible());
+    ASSERT_TRUE(scene->shopBox()->isVisible());
     BoxNoticeManager::getBoxNotice(scene->noticeBox(), "notice", "timeout_table");
     scene->noticeBox()->setVisible(true);
     back();
     EXPECT_FALSE(scene->noticeBox()->isVisible());
-    EXPECT_TRUE(scene->shopLayer()->isVisible());
+    EXPECT_TRUE(scene->shopBox()->isVisible());
     back();
-    EXPECT_FALSE(scene->shopLayer()->isVisible());
+    EXPECT_FALSE(scene->shopBox()->isVisible());
 }
 
 TEST_F(BackKeyAndBoxes, WithTheShopOpenTheQuestButtonOpensNoSecondBox) {
     GameScene* scene = openTable(2);
-    ASSERT_TRUE(scene->shopLayer()->isVisible());
+    ASSERT_TRUE(scene->shopBox()->isVisible());
     tapNode(scene->questButton());
-    EXPECT_FALSE(scene->questLayer()->isVisible());
-    EXPECT_TRUE(scene->shopLayer()->isVisible());
-    scene->closeBoxShop();
+    EXPECT_FALSE(scene->questBox()->isVisible());
+    EXPECT_TRUE(scene->shopBox()->isVisible());
+    scene->shopBox()->close();
     step();
     tapNode(scene->questButton());
-    ASSERT_TRUE(scene->questLayer()->isVisible());
+    ASSERT_TRUE(scene->questBox()->isVisible());
     tapNode(scene->shopButton());
-    EXPECT_FALSE(scene->shopLayer()->isVisible());
+    EXPECT_FALSE(scene->shopBox()->isVisible());
 }
 
 }  // namespace

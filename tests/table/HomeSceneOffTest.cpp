@@ -10,6 +10,7 @@
 #include "kit/Texts.h"
 #include "table/GameScene.h"
 #include "table/HomeSceneOff.h"
+#include "table/OfflineShopBox.h"
 #include "tests/table/TableFixture.h"
 
 namespace tabletest {
@@ -120,9 +121,9 @@ TEST_F(OfflineMenu, PlayShopAndDiaryOpenTheOfflineTable) {
         EXPECT_EQ(table->money(), 777u);
         EXPECT_GE(table->tableInfo().backgroundId, 1);
         EXPECT_LE(table->tableInfo().backgroundId, 14);
-        EXPECT_EQ(table->shopLayer()->isVisible(), c.shopShown) << c.button;
+        EXPECT_EQ(table->shopBox()->isVisible(), c.shopShown) << c.button;
         if (c.shopShown) {
-            EXPECT_EQ(table->shopTabChosen(), c.tab);
+            EXPECT_EQ(table->shopBox()->tabChosen(), c.tab);
         }
         TearDown();
     }

@@ -10,7 +10,9 @@
 #include "engine/Random.h"
 #include "engine/Settings.h"
 #include "play/FishData.h"
+#include "table/MaidenWheelBox.h"
 #include "table/OfflineProgress.h"
+#include "table/SharkChestBox.h"
 #include "table/TableRules.h"
 #include "tests/table/TableFixture.h"
 
@@ -171,14 +173,14 @@ TEST_F(Items, SharkAndSeaMaidenEventsQueueAndEachPaysOnce) {
     stillFish(scene, 19, {310, 250}, 41);
     useItem(scene, 0, {305, 250});
     // One event shows, the other waits.
-    ASSERT_TRUE(scene->sharkLayer()->isVisible() != scene->maidenLayer()->isVisible());
-    const bool sharkFirst = scene->sharkLayer()->isVisible();
+    ASSERT_TRUE(scene->sharkChests()->isVisible() != scene->maidenBox()->isVisible());
+    const bool sharkFirst = scene->sharkChests()->isVisible();
     stepSeconds(3);  // the coins of both catches arrive
     const auto playShark = [&] {
-        ASSERT_TRUE(scene->sharkLayer()->isVisible());
+        ASSERT_TRUE(scene->sharkChests()->isVisible());
         stepSeconds(2 + 1 + 25 * 0.2 + 0.1);
         const std::uint32_t before = scene->money();
-        const Point chest = scene->sharkBox()->convertToWorldSpace(scene->sharkBox()->getChildByTag(1)->getPosition());
+        const Point chest = scene->sharkChests()->box()->convertToWorldSpace(scene->sharkChests()->box()->getChildByTag(1)->getPosition());
         down(chest);
         up(chest);
         down(chest);
@@ -187,19 +189,19 @@ TEST_F(Items, SharkAndSeaMaidenEventsQueueAndEachPaysOnce) {
         const std::uint32_t won = scene->money() - before;
         EXPECT_TRUE(won == table::kSharkBigPrize || won == table::kSharkSmallPrize) << won;
         stepSeconds(3.1);
-        EXPECT_FALSE(scene->sharkLayer()->isVisible());
+        EXPECT_FALSE(scene->sharkChests()->isVisible());
         EXPECT_EQ(scene->money() - before, won);
     };
     const auto playMaiden = [&] {
-        ASSERT_TRUE(scene->maidenLayer()->isVisible());
+        ASSERT_TRUE(scene->maidenBox()->isVisible());
         const std::uint32_t before = scene->money();
         engine::Random::shared().feed({300});
-        tapNode(scene->maidenSpinButton());
-        tapNode(scene->maidenSpinButton());  // hidden now: no second spin
+        tapNode(scene->maidenBox()->spinButton());
+        tapNode(scene->maidenBox()->spinButton());  // hidden now: no second spin
         stepSeconds(8.1);
         EXPECT_EQ(scene->money() - before, 100u);
         stepSeconds(3.1);
-        EXPECT_FALSE(scene->maidenLayer()->isVisible());
+        EXPECT_FALSE(scene->maidenBox()->isVisible());
         EXPECT_EQ(scene->money() - before, 100u);
     };
     if (sharkFirst) {
@@ -209,8 +211,8 @@ TEST_F(Items, SharkAndSeaMaidenEventsQueueAndEachPaysOnce) {
         playMaiden();
         playShark();
     }
-    EXPECT_FALSE(scene->sharkLayer()->isVisible());
-    EXPECT_FALSE(scene->maidenLayer()->isVisible());
+    EXPECT_FALSE(scene->sharkChests()->isVisible());
+    EXPECT_FALSE(scene->maidenBox()->isVisible());
     EXPECT_FALSE(scene->isPaused());
 }
 
@@ -222,13 +224,13 @@ TEST_F(Items, TheWheelPaysTheSectorOfItsTurn) {
         scene->showBoxMaiDen();
         const std::uint32_t before = scene->money();
         engine::Random::shared().feed({static_cast<double>(r)});
-        tapNode(scene->maidenSpinButton());
+        tapNode(scene->maidenBox()->spinButton());
         stepSeconds(8.1);
         EXPECT_EQ(scene->money() - before, static_cast<std::uint32_t>(prize)) << r;
-        EXPECT_NEAR(scene->maidenWheel()->getRotation(), static_cast<float>(r + 4320), 0.01f) << r;
+        EXPECT_NEAR(scene->maidenBox()->wheel()->getRotation(), static_cast<float>(r + 4320), 0.01f) << r;
         // The prize written on the wheel stands under the pointer at the top:
         // within half its sector of the top, seen from the wheel's centre.
-        const engine::Sprite* wheel = scene->maidenWheel();
+        const engine::Sprite* wheel = scene->maidenBox()->wheel();
         const engine::Point centre =
             wheel->convertToWorldSpace({wheel->getContentSize().width / 2, wheel->getContentSize().height / 2});
         int written = 0;

@@ -8,6 +8,8 @@
 #include "engine/Settings.h"
 #include "shell/HostBridge.h"
 #include "table/OfflineProgress.h"
+#include "table/OfflineShopBox.h"
+#include "table/QuestBox.h"
 #include "table/TableRules.h"
 #include "tests/table/TableFixture.h"
 
@@ -55,13 +57,13 @@ TEST_F(QuestsAndShop, ShotsAndUpgradesCountTogetherForASpendingQuest) {
     GameScene* scene = openTable(2);
     scene->pauseGameOff();
     // Gun 1 damage from 1 to 2 costs 300.
-    tapNode(scene->shopBuyButton(0));
+    tapNode(scene->shopBox()->buyButton(0));
     EXPECT_EQ(scene->money(), 200u);
     EXPECT_EQ(store().getInt("key-dame-gun1", 0), 2);
     EXPECT_EQ(store().getString(keys::kMoney, ""), "200");
     EXPECT_EQ(scene->currentTask().targets[1].progress, 300);
     EXPECT_EQ(scene->gunStats()[0].damage, 2);
-    scene->closeBoxShop();
+    scene->shopBox()->close();
     step();
     tap({400, 300});
     EXPECT_EQ(scene->currentTask().targets[1].progress, 300 + scene->guns()[0]->getLevel());
@@ -86,10 +88,10 @@ TEST_F(QuestsAndShop, ACompletedQuestPaysAndTheNextOneIsStored) {
 TEST_F(QuestsAndShop, TheQuestBoxShowsTheQuestAndPausesTheTable) {
     GameScene* scene = openTable();
     tapNode(scene->questButton());
-    EXPECT_TRUE(scene->questLayer()->isVisible());
+    EXPECT_TRUE(scene->questBox()->isVisible());
     EXPECT_TRUE(scene->isPaused());
-    scene->closeBoxQuest();
-    EXPECT_FALSE(scene->questLayer()->isVisible());
+    scene->questBox()->close();
+    EXPECT_FALSE(scene->questBox()->isVisible());
     EXPECT_FALSE(scene->isPaused());
 }
 
@@ -112,9 +114,9 @@ TEST_F(QuestsAndShop, UpgradePricesAndTheTopLevel) {
         store().setInt("key-speed-gun" + std::to_string(c.gun), c.stored);
         GameScene* scene = openTable(2);
         scene->pauseGameOff();
-        tapNode(scene->shopGunButton(c.gun - 1));
-        ASSERT_EQ(scene->shopEntryChosen(), c.gun - 1);
-        tapNode(scene->shopBuyButton(c.which));
+        tapNode(scene->shopBox()->gunButton(c.gun - 1));
+        ASSERT_EQ(scene->shopBox()->entryChosen(), c.gun - 1);
+        tapNode(scene->shopBox()->buyButton(c.which));
         const char* kind = c.which == 0 ? "key-dame-gun" : "key-speed-gun";
         EXPECT_EQ(store().getInt(kind + std::to_string(c.gun), 0), c.levelAfter) << c.gun << " " << c.stored;
         EXPECT_EQ(scene->money(), c.moneyAfter) << c.gun << " " << c.stored;
@@ -129,8 +131,8 @@ TEST_F(QuestsAndShop, TheNinthGunTakesTouchesOnlyWhenTheEighthIsOwned) {
         SetUp();
         store().setInt("key-dame-gun8", owned);
         GameScene* scene = openTable(2);
-        EXPECT_EQ(scene->shopGunButton(8)->isRegisteredTouch(), owned == 1);
-        EXPECT_EQ(scene->shopGunButton(8)->getOpacity(), owned == 1 ? 255 : 155);
+        EXPECT_EQ(scene->shopBox()->gunButton(8)->isRegisteredTouch(), owned == 1);
+        EXPECT_EQ(scene->shopBox()->gunButton(8)->getOpacity(), owned == 1 ? 255 : 155);
         TearDown();
     }
 }
@@ -138,22 +140,22 @@ TEST_F(QuestsAndShop, TheNinthGunTakesTouchesOnlyWhenTheEighthIsOwned) {
 TEST_F(QuestsAndShop, ItemsAreBoughtWithShellsOrOpenTheShellTopUp) {
     store().setInt(keys::kShells, 25);
     GameScene* scene = openTable(2);
-    tapNode(scene->shopTab(1));
-    ASSERT_TRUE(scene->shopPage(1)->isVisible());
-    tapNode(scene->shopBuyButton(2));  // item 1 for 20 shells
+    tapNode(scene->shopBox()->tab(1));
+    ASSERT_TRUE(scene->shopBox()->page(1)->isVisible());
+    tapNode(scene->shopBox()->buyButton(2));  // item 1 for 20 shells
     EXPECT_EQ(scene->shells(), 5);
     EXPECT_EQ(store().getInt("key-item-sp1", 0), 4);
     EXPECT_EQ(scene->tableInfo().items[0].count, 4u);
-    tapNode(scene->shopBuyButton(2));
+    tapNode(scene->shopBox()->buyButton(2));
     EXPECT_EQ(scene->shells(), 5);
     EXPECT_EQ(store().getInt("key-item-sp1", 0), 4);
     EXPECT_EQ(host->topUps[1], 1);
-    tapNode(scene->shopItemButton(3));  // the coin charm for 10 shells: still too few
-    tapNode(scene->shopBuyButton(2));
+    tapNode(scene->shopBox()->itemButton(3));  // the coin charm for 10 shells: still too few
+    tapNode(scene->shopBox()->buyButton(2));
     EXPECT_EQ(host->topUps[1], 2);
     scene->onSMSResultCallback(1, 10);
     EXPECT_EQ(store().getInt(keys::kShells, 0), 15);
-    tapNode(scene->shopBuyButton(2));
+    tapNode(scene->shopBox()->buyButton(2));
     EXPECT_EQ(store().getInt("key-item-sp4", 0), 1);
     scene->onSMSResultCallback(0, 250);
     EXPECT_EQ(store().getString(keys::kMoney, ""), "750");
@@ -162,11 +164,11 @@ TEST_F(QuestsAndShop, ItemsAreBoughtWithShellsOrOpenTheShellTopUp) {
 TEST_F(QuestsAndShop, TheDiaryShowsStoredAndNewCatches) {
     store().setInt("key-diary_fish3", 12);
     GameScene* scene = openTable(1);
-    EXPECT_TRUE(scene->shopLayer()->isVisible());
-    EXPECT_EQ(scene->shopTabChosen(), 2);
-    EXPECT_EQ(scene->diaryLabel(3)->getString(), "12");
-    EXPECT_EQ(scene->diaryLabel(4)->getString(), "0");
-    scene->closeBoxShop();
+    EXPECT_TRUE(scene->shopBox()->isVisible());
+    EXPECT_EQ(scene->shopBox()->tabChosen(), 2);
+    EXPECT_EQ(scene->shopBox()->diaryLabel(3)->getString(), "12");
+    EXPECT_EQ(scene->shopBox()->diaryLabel(4)->getString(), "0");
+    scene->shopBox()->close();
     step();
     stillFish(scene, 3, {300, 250}, 60);
     tapNode(scene->itemBubble(0));
@@ -174,8 +176,8 @@ TEST_F(QuestsAndShop, TheDiaryShowsStoredAndNewCatches) {
     up({300, 250});
     step();
     tapNode(scene->shopButton());
-    tapNode(scene->shopTab(2));
-    EXPECT_EQ(scene->diaryLabel(3)->getString(), "13");
+    tapNode(scene->shopBox()->tab(2));
+    EXPECT_EQ(scene->shopBox()->diaryLabel(3)->getString(), "13");
     EXPECT_EQ(store().getInt("key-diary_fish3", 0), 13);
 }
 

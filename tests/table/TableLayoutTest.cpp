@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
 #include "engine/Label.h"
 #include "engine/SpriteFrameCache.h"
 #include "kit/Texts.h"
 #include "play/NumberedName.h"
 #include "table/OfflineProgress.h"
+#include "table/OfflineShopBox.h"
 #include "table/TableRules.h"
 #include "tests/table/TableFixture.h"
 
@@ -85,21 +87,21 @@ protected:
 TEST_F(TableLayout, TheWeaponsPagesBuyButtonsAndTheirTextsKeepApart) {
     useLongTexts();
     GameScene* scene = openTable(2);
-    ASSERT_TRUE(scene->shopLayer()->isVisible());
-    VornButtonSprite* damage = scene->shopBuyButton(0);
-    VornButtonSprite* speed = scene->shopBuyButton(1);
+    ASSERT_TRUE(scene->shopBox()->isVisible());
+    VornButtonSprite* damage = scene->shopBox()->buyButton(0);
+    VornButtonSprite* speed = scene->shopBox()->buyButton(1);
     ASSERT_GT(damage->getContentSize().width, 0.f);
     EXPECT_TRUE(apart(damage, speed, "the two buy buttons"));
     for (int gun = 0; gun < table::kShopGunCount; ++gun) {
         SCOPED_TRACE(gun + 1);
-        tapNode(scene->shopGunButton(gun));
+        tapNode(scene->shopBox()->gunButton(gun));
         for (VornButtonSprite* buy : {damage, speed}) {
             ASSERT_NE(buyText(buy), nullptr);
             EXPECT_FALSE(buyText(buy)->getString().empty());
             EXPECT_TRUE(within(buyText(buy), buy, "a price"));
         }
     }
-    const engine::Node* page = scene->shopPage(0);
+    const engine::Node* page = scene->shopBox()->page(0);
     std::vector<const engine::Label*> levels;
     for (const engine::Node* child : page->getChildren())
         if (const auto* label = dynamic_cast<const engine::Label*>(child)) levels.push_back(label);
@@ -120,14 +122,33 @@ TEST_F(TableLayout, TheShopTabsStandOnTheScreenAboveThePages) {
     const engine::Rect screen{{0, 0}, {800, 480}};
     for (int tab = 0; tab < 3; ++tab) {
         SCOPED_TRACE(tab);
-        const VornButtonSprite* button = scene->shopTab(tab);
+        const VornButtonSprite* button = scene->shopBox()->tab(tab);
         ASSERT_GT(button->getContentSize().height, 0.f);
         EXPECT_TRUE(inside(worldRect(button), screen));
         for (int gun = 0; gun < table::kShopGunCount; ++gun)
-            EXPECT_TRUE(apart(button, scene->shopGunButton(gun), "a tab and a gun tile"));
+            EXPECT_TRUE(apart(button, scene->shopBox()->gunButton(gun), "a tab and a gun tile"));
         if (tab > 0) {
-            EXPECT_TRUE(apart(button, scene->shopTab(tab - 1), "two tabs"));
+            EXPECT_TRUE(apart(button, scene->shopBox()->tab(tab - 1), "two tabs"));
         }
+    }
+}
+
+TEST_F(TableLayout, TheShopTabsAndTextsStandInsideTheBoxWhosePictureTakesNoTouch) {
+    useLongTexts();
+    GameScene* scene = openTable(2);
+    table::OfflineShopBox* shop = scene->shopBox();
+    const engine::Node* box = shop->page(0)->getParent();
+    // The dimmed screen takes the touches around the box; no picture on it does.
+    for (const engine::Node* child : shop->getChildren())
+        EXPECT_FALSE(engine::EventDispatcher::instance().hasTouchListenersForNode(child));
+    for (int tab = 0; tab < 3; ++tab) {
+        SCOPED_TRACE(tab);
+        EXPECT_TRUE(within(shop->tab(tab), box, "a tab"));
+        tapNode(shop->tab(tab));
+        for (const engine::Node* child : shop->page(tab)->getChildren())
+            if (dynamic_cast<const engine::Label*>(child)) {
+                EXPECT_TRUE(within(child, box, "a text"));
+            }
     }
 }
 
@@ -135,7 +156,7 @@ TEST_F(TableLayout, EachGunTileShowsItsOwnCannon) {
     GameScene* scene = openTable(2);
     for (int gun = 0; gun < table::kShopGunCount; ++gun) {
         SCOPED_TRACE(gun + 1);
-        const VornButtonSprite* tile = scene->shopGunButton(gun);
+        const VornButtonSprite* tile = scene->shopBox()->gunButton(gun);
         const engine::Sprite* cannon = nullptr;
         for (const engine::Node* child : tile->getChildren())
             if (const auto* sprite = dynamic_cast<const engine::Sprite*>(child)) cannon = sprite;
@@ -148,13 +169,13 @@ TEST_F(TableLayout, EachGunTileShowsItsOwnCannon) {
 
 TEST_F(TableLayout, EachDiaryCountStandsBesideItsFishInsideTheBox) {
     GameScene* scene = openTable(1);
-    ASSERT_EQ(scene->shopTabChosen(), 2);
-    const engine::Node* page = scene->shopPage(2);
+    ASSERT_EQ(scene->shopBox()->tabChosen(), 2);
+    const engine::Node* page = scene->shopBox()->page(2);
     const engine::Node* box = page->getParent();
     std::vector<const engine::Node*> cells;
     for (int type = 1; type <= 20; ++type) {
         SCOPED_TRACE(type);
-        const engine::Label* count = scene->diaryLabel(type);
+        const engine::Label* count = scene->shopBox()->diaryLabel(type);
         ASSERT_NE(count, nullptr);
         const engine::Sprite* fish = nullptr;
         for (const engine::Node* child : page->getChildren()) {

@@ -199,9 +199,9 @@ Peer OnlineTable::peer(const std::string& name, int gameId, int tableId) {
 }
 
 void OnlineTable::typeBet(table::GameScene* table, const std::string& bet) {
-    tapNode(table->betField());
+    tapNode(table->createRoomBox()->betField());
     // What the field showed goes first, as a player would delete it.
-    for (std::size_t i = table->betField()->getText().size(); i > 0; --i)
+    for (std::size_t i = table->createRoomBox()->betField()->getText().size(); i > 0; --i)
         engine::EventDispatcher::instance().keyPressed(engine::KeyCode::Backspace);
     engine::EventDispatcher::instance().textInput(bet);
     engine::EventDispatcher::instance().keyPressed(engine::KeyCode::Enter);
@@ -213,7 +213,7 @@ void OnlineTable::setUpByBox(table::GameScene* table, int type, int betButton, c
     if (typed.empty()) tapNode(table->createRoomBox()->getChildByTag(betButton));
     else typeBet(table, typed);
     tapNode(table->createRoomBox()->getChildByTag(4 + type));
-    tapNode(table->createRoomBox()->getChildByTag(table::GameScene::kAcceptTag));
+    tapNode(table->createRoomBox()->getChildByTag(table::RankSetUpBox::kAcceptTag));
 }
 
 bool OnlineTable::pumpUntil(const std::function<bool()>& condition, double seconds) {

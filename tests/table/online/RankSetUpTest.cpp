@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/TextEntry.h"
 #include "kit/Texts.h"
 #include "net/messages/MpMessages.h"
 #include "shell/GameInfo.h"
@@ -18,6 +19,7 @@ namespace tabletest {
 namespace {
 
 using table::GameScene;
+using table::RankSetUpBox;
 
 constexpr int kSoloButton = 4;
 
@@ -60,30 +62,30 @@ TEST_F(OnlineTable, TheHostsBetAndTypeComeBackToEverySeatAsTheSetUp) {
         } else {
             tapNode(boxChild(table, c.betButton));
         }
-        EXPECT_EQ(table->betField()->getText(), c.shown);
-        ASSERT_EQ(table->betMark()->isVisible(), c.markedButton != 0);
+        EXPECT_EQ(table->createRoomBox()->betField()->getText(), c.shown);
+        ASSERT_EQ(table->createRoomBox()->betMark()->isVisible(), c.markedButton != 0);
         if (c.markedButton != 0) {
             // On the chosen button's left end, clear of its centred amount.
-            const engine::Rect mark = table->betMark()->getBoundingBox();
+            const engine::Rect mark = table->createRoomBox()->betMark()->getBoundingBox();
             const engine::Rect button = boxChild(table, c.markedButton)->getBoundingBox();
             EXPECT_GE(mark.minX(), button.minX());
             EXPECT_LT(mark.maxX(), button.midX());
         }
         if (c.bet > static_cast<std::uint32_t>(servertest::kStartBalance)) {
             // More than the server knows the host to have: only the box is looked at.
-            tapNode(boxChild(table, GameScene::kCloseTag));
+            tapNode(boxChild(table, RankSetUpBox::kCloseTag));
             EXPECT_FALSE(table->createRoomBox()->isVisible());
             continue;
         }
         tapNode(boxChild(table, kSoloButton + c.type));
         {
             // The type's mark stands just left of its button, on neither button.
-            const engine::Rect mark = table->typeMark()->getBoundingBox();
-            ASSERT_TRUE(table->typeMark()->isVisible());
+            const engine::Rect mark = table->createRoomBox()->typeMark()->getBoundingBox();
+            ASSERT_TRUE(table->createRoomBox()->typeMark()->isVisible());
             EXPECT_LE(mark.maxX(), boxChild(table, kSoloButton + c.type)->getBoundingBox().minX());
             EXPECT_FALSE(mark.intersects(boxChild(table, kSoloButton + 1 - c.type)->getBoundingBox()));
         }
-        tapNode(boxChild(table, GameScene::kAcceptTag));
+        tapNode(boxChild(table, RankSetUpBox::kAcceptTag));
         EXPECT_FALSE(table->createRoomBox()->isVisible());
 
         const net::MsgPtr told = guest.receiveType(241);
@@ -155,8 +157,13 @@ TEST_F(OnlineTable, APlayerWhoIsNotTheHostSeesTheSetUpButCannotChangeOrAcceptIt)
 
     tapNode(table->setupButton());
     ASSERT_TRUE(table->createRoomBox()->isVisible());
-    const std::string shownBet = table->betField()->getText();
+    const std::string shownBet = table->createRoomBox()->betField()->getText();
     EXPECT_EQ(shownBet, "1.000");
+    // The amount reads as every typed text does: the kit's dark text on the light field.
+    const engine::Color3 ink = table->createRoomBox()->betField()->getFontColor();
+    EXPECT_EQ(ink.r, kit::kFieldTextColor.r);
+    EXPECT_EQ(ink.g, kit::kFieldTextColor.g);
+    EXPECT_EQ(ink.b, kit::kFieldTextColor.b);
     for (int tag = 1; tag <= 5; ++tag) {
         const auto* button = static_cast<VornButtonSprite*>(boxChild(table, tag));
         EXPECT_EQ(button->getOpacity(), 155) << tag;
@@ -164,15 +171,15 @@ TEST_F(OnlineTable, APlayerWhoIsNotTheHostSeesTheSetUpButCannotChangeOrAcceptIt)
     }
     tapNode(boxChild(table, 3));
     tapNode(boxChild(table, kSoloButton + 1));
-    EXPECT_EQ(table->betField()->getText(), shownBet);
-    EXPECT_EQ(table->chosenBetIndex(), -1);
-    EXPECT_EQ(table->chosenGameType(), 0);
+    EXPECT_EQ(table->createRoomBox()->betField()->getText(), shownBet);
+    EXPECT_EQ(table->createRoomBox()->chosenBetIndex(), -1);
+    EXPECT_EQ(table->createRoomBox()->chosenGameType(), 0);
     // Typing is open to all, on the amount without its dots; accepting only to the host.
-    tapNode(table->betField());
-    EXPECT_EQ(table->betField()->getText(), "1000");
+    tapNode(table->createRoomBox()->betField());
+    EXPECT_EQ(table->createRoomBox()->betField()->getText(), "1000");
     typeBet(table, "5000");
-    EXPECT_EQ(table->betField()->getText(), "5.000");
-    const auto* accept = static_cast<VornButtonSprite*>(boxChild(table, GameScene::kAcceptTag));
+    EXPECT_EQ(table->createRoomBox()->betField()->getText(), "5.000");
+    const auto* accept = static_cast<VornButtonSprite*>(boxChild(table, RankSetUpBox::kAcceptTag));
     EXPECT_EQ(accept->getOpacity(), 177);
     EXPECT_FALSE(accept->isRegisteredTouch());
     tapNode(accept);

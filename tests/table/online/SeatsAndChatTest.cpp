@@ -14,6 +14,7 @@
 #include "net/TcpClient.h"
 #include "shell/RuntimeHooks.h"
 #include "net/messages/MpMessages.h"
+#include "table/TableSession.h"
 #include "tests/table/online/OnlineFixture.h"
 
 namespace tabletest {
@@ -152,7 +153,7 @@ TEST_F(SocialTable, TheOnlineGiftCountsDownAndItsMoneyIsTheServers) {
     ASSERT_TRUE(pumpUntil([&] { return table->giftLabel()->isVisible(); }));
     EXPECT_FALSE(table->giftButton()->isRegisteredTouch());
     // The next balance refresh brings the server's books.
-    stepSeconds(GameScene::kBalanceSeconds + 0.1);
+    stepSeconds(table::TableSession::kBalanceSeconds + 0.1);
     ASSERT_TRUE(pumpUntil([&] { return static_cast<std::int64_t>(table->money()) == server.balanceOf("Annie61"); }));
 }
 

@@ -13,6 +13,7 @@
 #include "kit/VornSupport.h"
 #include "net/messages/MpMessages.h"
 #include "overlays/BoxChat.h"
+#include "table/TableSession.h"
 #include "table/TableText.h"
 #include "tests/table/online/OnlineFixture.h"
 #include "tests/table/online/ScriptedTable.h"
@@ -65,7 +66,7 @@ TEST_F(ScriptedTable, AForcedLeaveStopsTheTableBehindItsNoticeWhileItsCountdownR
     const engine::Point fishAt = fish->getPosition();
     const std::string giftShown = table->giftLabel()->getString();
     const std::size_t balanceAsks = countSent(*server, MpGetBalanceMessageRequest::kMsgType);
-    stepSeconds(GameScene::kBalanceSeconds + 2.0);
+    stepSeconds(table::TableSession::kBalanceSeconds + 2.0);
     // Nothing moves, counts or asks behind the notice...
     EXPECT_EQ(fish->getPosition(), fishAt);
     EXPECT_EQ(table->giftLabel()->getString(), giftShown);
