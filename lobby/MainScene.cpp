@@ -38,6 +38,15 @@ constexpr float kGap = 10.f;
 constexpr int kAccountBoxTag = 1;
 constexpr float kGiftFrameSeconds = 0.5f;
 constexpr float kProfileTextGap = 5.f;
+constexpr int kSmallButtonFontSize = 13;
+
+// A caption for a button too narrow for it on one line: its words one below
+// the other.
+std::string twoLines(std::string text) {
+    const std::size_t space = text.find(' ');
+    if (space != std::string::npos) text[space] = '\n';
+    return text;
+}
 
 void enableTouch(VornButtonSprite* button, bool on) {
     if (on) {
@@ -115,6 +124,8 @@ void MainScene::buildMenu() {
     engine::Animation* blink =
         engine::Animation::createWithFrameNames({"giftcode1.png", "giftcode2.png"}, kGiftFrameSeconds);
     giftButton->runAction(engine::RepeatForever::create(engine::PlayFrames::create(blink)));
+    // Too small a button for its words on one line.
+    giftButton->setText(twoLines(kit::tr("giftcode_title")), BoxNoticeManager::kButtonFont, kSmallButtonFontSize);
 }
 
 void MainScene::buildBottomRow() {
@@ -130,6 +141,7 @@ void MainScene::buildBottomRow() {
         return b;
     };
     topUpButton = nextInRow("btn_recharge.png", [this] { showTopUp(); });
+    topUpButton->setText(kit::tr("top_up"), BoxNoticeManager::kButtonFont, BoxNoticeManager::kButtonFontSize);
     topButton = nextInRow("btn_top.png", [this] { gotoTopScene(); });
     bonusButton = nextInRow("btn_bonus.png", [this] { showBonus(); });
     shopButton = nextInRow("btn_shop.png", [this] { gotoShopScene(); });
@@ -158,6 +170,7 @@ void MainScene::buildBottomRow() {
 
     accountButton = VornButtonSprite::createWithFile("bt-show-update-acount.png", DARKEN);
     accountButton->setOnTouch([this] { showAccountBox(); });
+    accountButton->setText(twoLines(kit::tr("sign_up")), BoxNoticeManager::kButtonFont, kSmallButtonFontSize);
     accountButton->setPosition(
         {profileButton->getContentSize().width - lobby::halfWidth(accountButton), profileHeight / 2.f});
     accountButton->setVisible(session.password.empty());
@@ -201,6 +214,7 @@ void MainScene::buildAccountBox() {
     engine::Sprite* title = engine::Sprite::create("title-box-update-account.png");
     title->setPosition({lobby::halfWidth(box), box->getContentSize().height});
     box->addChild(title);
+    lobby::writeTitle(title, "title_account");
 
     const char* placeholders[3] = {"insert_username", "insert_passwords", "insert_passwords"};
     for (int i = 0; i < 3; ++i) {

@@ -304,13 +304,38 @@ void paintArrow(Raster& r, const Entry& e) {
     const float w = W(r), h = H(r);
     const float cx = w / 2, cy = h / 2, s = std::min(w, h) * 0.42f;
     r.fillEllipse(cx, cy, w * 0.48f, h * 0.48f, withAlpha(shade(e.colour, 0.5f), 200));
-    std::vector<Vec> tri;
     const char dir = e.label.empty() ? '>' : e.label[0];
+    if (dir == 'x') {
+        // A close button: a cross reads in any language and at any size.
+        const float d = s * 0.62f, t = std::max(2.f, s * 0.3f);
+        r.line({cx - d, cy - d}, {cx + d, cy + d}, t, kWhite);
+        r.line({cx - d, cy + d}, {cx + d, cy - d}, t, kWhite);
+        return;
+    }
+    if (dir == 'o') {
+        // A search button: a magnifying glass.
+        const float g = s * 0.45f, t = std::max(2.f, s * 0.2f);
+        r.strokeEllipse(cx - s * 0.15f, cy - s * 0.15f, g, g, t, kWhite);
+        r.line({cx + s * 0.17f, cy + s * 0.17f}, {cx + s * 0.7f, cy + s * 0.7f}, t * 1.3f, kWhite);
+        return;
+    }
+    std::vector<Vec> tri;
     if (dir == '<') tri = {{cx - s, cy}, {cx + s * 0.6f, cy - s}, {cx + s * 0.6f, cy + s}};
     else if (dir == '^') tri = {{cx, cy - s}, {cx - s, cy + s * 0.6f}, {cx + s, cy + s * 0.6f}};
     else if (dir == 'v') tri = {{cx, cy + s}, {cx - s, cy - s * 0.6f}, {cx + s, cy - s * 0.6f}};
     else tri = {{cx + s, cy}, {cx - s * 0.6f, cy - s}, {cx - s * 0.6f, cy + s}};
     r.fillPolygon(tri, e.colour);
+}
+
+// A band across the top-right corner, its middle the label's number of
+// pixels in from the corner along the top edge: the game writes a bonus on it.
+void paintRibbon(Raster& r, const Entry& e) {
+    const float w = W(r), h = H(r);
+    const float inFromCorner = e.label.empty() ? w * 0.25f : std::strtof(e.label.c_str(), nullptr);
+    const float half = std::min(h, w) * 0.09f + 8.f;
+    const float near = std::max(0.f, w - inFromCorner - half), far = std::min(w, w - inFromCorner + half);
+    const std::vector<Vec> band = {{near, 0}, {far, 0}, {w, std::min(h, w - far)}, {w, std::min(h, w - near)}};
+    r.fillPolygon(band, e.colour);
 }
 
 void paintBadge(Raster& r, const Entry& e) {
@@ -598,13 +623,12 @@ void paintMusicNote(Raster& r, const Entry& e) {
 // "size:prize" in degrees ("105:100 35:300 ..."), and each sector is drawn
 // with its prize. The game turns the wheel and pays the sector that stops
 // under the pointer at the top, so the sizes are the game's own table.
-void paintPrizeWheel(Raster& r, const Entry& e) {
-    const float w = W(r), h = H(r);
-    const float cx = w / 2, cy = h / 2, R = std::min(w, h) * 0.48f;
-    struct Sector {
-        float degrees;
-        std::string prize;
-    };
+struct Sector {
+    float degrees;
+    std::string prize;
+};
+
+std::vector<Sector> sectorsOf(const Entry& e) {
     std::vector<Sector> sectors;
     std::istringstream words(e.label);
     for (std::string word; words >> word;) {
@@ -612,6 +636,13 @@ void paintPrizeWheel(Raster& r, const Entry& e) {
         if (colon == std::string::npos) continue;
         sectors.push_back({std::strtof(word.substr(0, colon).c_str(), nullptr), word.substr(colon + 1)});
     }
+    return sectors;
+}
+
+void paintPrizeWheel(Raster& r, const Entry& e) {
+    const float w = W(r), h = H(r);
+    const float cx = w / 2, cy = h / 2, R = std::min(w, h) * 0.48f;
+    const std::vector<Sector> sectors = sectorsOf(e);
     float from = 0.f;
     for (std::size_t i = 0; i < sectors.size(); ++i) {
         const float a0 = from * kPi / 180, a1 = (from + sectors[i].degrees) * kPi / 180;
@@ -673,7 +704,7 @@ const std::map<std::string, Painter>& painters() {
         {"wheel", paintWheel},     {"sand", paintSand},     {"slot", paintSlot},     {"check", paintCheck},
         {"avatar", paintAvatar},   {"emotion", paintEmotion}, {"clock", paintClock},
         {"guntile", paintGunTile}, {"music", paintMusicNote},
-        {"prizewheel", paintPrizeWheel}, {"pointerring", paintPointerRing}, {"diary", paintDiary},
+        {"prizewheel", paintPrizeWheel}, {"ribbon", paintRibbon}, {"pointerring", paintPointerRing}, {"diary", paintDiary},
     };
     return table;
 }
@@ -701,7 +732,17 @@ bool carriesWord(const Entry& entry) {
     static const std::set<std::string> writeTheirLabel = {"avatar", "badge", "button", "cannon", "digit",
                                                           "icon",  "item",   "logo",   "prizewheel",
                                                           "panel",  "tab",   "water"};
-    return !entry.label.empty() && writeTheirLabel.count(entry.kind) != 0;
+    return !drawnWord(entry).empty() && writeTheirLabel.count(entry.kind) != 0;
+}
+
+std::string drawnWord(const Entry& entry) {
+    if (entry.kind != "prizewheel") return entry.label;
+    std::string prizes;
+    for (const Sector& sector : sectorsOf(entry)) {
+        if (sector.prize.empty()) continue;
+        prizes += (prizes.empty() ? "" : " ") + sector.prize;
+    }
+    return prizes;
 }
 
 Raster paint(const Entry& entry) {

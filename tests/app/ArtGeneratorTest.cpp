@@ -244,10 +244,13 @@ artgen::Rgba wheelColour(const artgen::Raster& r, float degrees) {
     return colourAt(r, r.width() / 2 + R * std::sin(a), r.height() / 2 - R * std::cos(a));
 }
 
-TEST_F(ArtGeneratorTest, TheLuckyWheelShowsUnderItsPointerThePrizeTheDrawPays) {
+TEST_F(ArtGeneratorTest, TheLuckyWheelsSectorsLieWhereTheDrawPaysTheirPrizes) {
     const artgen::Entry* wheel = entryNamed(*table, "luckybar.png");
     ASSERT_NE(wheel, nullptr);
-    EXPECT_TRUE(artgen::carriesWord(*wheel));
+    // The game writes each sector's prize on the wheel: the picture has the
+    // sectors alone, and no word under the game's.
+    EXPECT_FALSE(artgen::carriesWord(*wheel));
+    EXPECT_EQ(artgen::drawnWord(*wheel), "");
     const artgen::Raster r = artgen::paint(*wheel);
     // Turned back by the draw value, the wheel brings the point that lay that
     // many degrees clockwise of its top under the pointer.
@@ -263,7 +266,6 @@ TEST_F(ArtGeneratorTest, TheLuckyWheelShowsUnderItsPointerThePrizeTheDrawPays) {
         EXPECT_TRUE(sameColour(sectorColour(bands[i].from), sectorColour(bands[i].to)));
         const Band& next = bands[(i + 1) % std::size(bands)];
         EXPECT_FALSE(sameColour(sectorColour(bands[i].to), sectorColour(next.from)));
-        EXPECT_NE(wheel->label.find(bands[i].prize), std::string::npos);
     }
     // The frame above it points at the top with a red tip.
     const artgen::Entry* frame = entryNamed(*table, "luckybarborder.png");
