@@ -210,6 +210,17 @@ TEST_F(ArtGeneratorTest, PicturesTheGameWritesOnCarryNoWordOfTheirOwn) {
         {"room-sprite.png", "room-sprite.png"},                // the table's number and bet
         {"btninfo.png", "btninfo.png"},                        // the player's avatar, name and balance
         {"tab-choose-room1.png", "tab-choose-room1.png"},      // the level plaque and the room's number
+        {"bt-box-update-account1.png", "bt-box-update-account1.png"},  // Save
+        {"bt-box-update-account2.png", "bt-box-update-account2.png"},  // Cancel
+        {"title-box-update-account.png", "title-box-update-account.png"},  // the box's title
+        {"title_cartshop.png", "title_cartshop.png"},          // the details box's title
+        {"giftcode1.png", "giftcode1.png"},                    // its words on two lines
+        {"btn_recharge.png", "btn_recharge.png"},              // Top up
+        {"bt-show-update-acount.png", "bt-show-update-acount.png"},  // Sign up
+        {"avatar (1).png", "avatar (%d).png"},                 // nothing: its number means nothing to a player
+        {"image_x.png", "image_x.png"},                        // a cross
+        {"button-close-box-cr.png", "button-close-box-cr.png"},  // a cross
+        {"image_find.png", "image_find.png"},                  // a glass
         {"box-choose-position1.png", "box-choose-position1.png"},  // the "choose a seat" plaque
         {"item-sp1.png", "item-sp%d.png"},                     // the item's count
         {"icon-sp1.png", "icon-sp%d.png"},                     // the item's count beside it
