@@ -39,6 +39,7 @@ constexpr int kAccountBoxTag = 1;
 constexpr float kGiftFrameSeconds = 0.5f;
 constexpr float kProfileTextGap = 5.f;
 constexpr int kSmallButtonFontSize = 13;
+constexpr float kProfileAvatarScale = 0.75f;
 
 // A caption for a button too narrow for it on one line: its words one below
 // the other.
@@ -124,8 +125,6 @@ void MainScene::buildMenu() {
     engine::Animation* blink =
         engine::Animation::createWithFrameNames({"giftcode1.png", "giftcode2.png"}, kGiftFrameSeconds);
     giftButton->runAction(engine::RepeatForever::create(engine::PlayFrames::create(blink)));
-    // Too small a button for its words on one line.
-    giftButton->setText(twoLines(kit::tr("giftcode_title")), BoxNoticeManager::kButtonFont, kSmallButtonFontSize);
 }
 
 void MainScene::buildBottomRow() {
@@ -161,7 +160,9 @@ void MainScene::buildBottomRow() {
 
     const float profileHeight = profileButton->getContentSize().height;
     avatar_ = engine::Sprite::createWithSpriteFrameName("avatar (" + std::to_string(session.avatarId) + ").png");
-    avatar_->setPosition({lobby::halfWidth(avatar_) + 5.f, profileHeight / 2.f});
+    // The face gives up a quarter of its size so that the name beside it reads.
+    avatar_->setScale(kProfileAvatarScale);
+    avatar_->setPosition({lobby::halfWidth(avatar_) * kProfileAvatarScale + 5.f, profileHeight / 2.f});
     profileButton->addChild(avatar_);
     nameLabel = engine::Label::createWithBitmapFont("font_name.fnt", session.fullname);
     profileButton->addChild(nameLabel);
@@ -179,9 +180,9 @@ void MainScene::buildBottomRow() {
 }
 
 void MainScene::placeBalance() {
-    const float right = avatar_->getPositionX() + lobby::halfWidth(avatar_) + 5.f;
-    const float top = avatar_->getPositionY() + lobby::halfHeight(avatar_);
-    const float bottom = avatar_->getPositionY() - lobby::halfHeight(avatar_);
+    const float right = avatar_->getPositionX() + lobby::halfWidth(avatar_) * kProfileAvatarScale + 5.f;
+    const float top = avatar_->getPositionY() + lobby::halfHeight(avatar_) * kProfileAvatarScale;
+    const float bottom = avatar_->getPositionY() - lobby::halfHeight(avatar_) * kProfileAvatarScale;
     // The name and the balance end short of the account button (a guest's)
     // or of the profile button's edge: a long text shrinks to fit there.
     const float end = accountButton->isVisible() ? accountButton->getPositionX() - lobby::halfWidth(accountButton)

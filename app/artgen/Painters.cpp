@@ -327,14 +327,30 @@ void paintArrow(Raster& r, const Entry& e) {
     r.fillPolygon(tri, e.colour);
 }
 
-// A band across the top-right corner, its middle the label's number of
-// pixels in from the corner along the top edge: the game writes a bonus on it.
+// A wrapped present: the gift-code button, too small for its words.
+void paintGift(Raster& r, const Entry& e) {
+    const float w = W(r), h = H(r);
+    const Rgba paper = e.colour, ribbon{255, 225, 90, 255};
+    r.fillRoundRect(w * 0.14f, h * 0.42f, w * 0.72f, h * 0.5f, 3, shade(paper, 0.8f));
+    r.fillRoundRect(w * 0.08f, h * 0.28f, w * 0.84f, h * 0.17f, 3, paper);
+    r.fillRect(w * 0.44f, h * 0.28f, w * 0.12f, h * 0.64f, ribbon);
+    r.strokeEllipse(w * 0.37f, h * 0.2f, w * 0.12f, h * 0.08f, std::max(2.f, w * 0.05f), ribbon);
+    r.strokeEllipse(w * 0.63f, h * 0.2f, w * 0.12f, h * 0.08f, std::max(2.f, w * 0.05f), ribbon);
+}
+
+// A band across the top-right corner of the offer it lies on: the label
+// gives how far in from the picture's right edge the offer ends and how far
+// in from there, along the top, the band's middle runs ("30 32"). The game
+// writes a bonus on it.
 void paintRibbon(Raster& r, const Entry& e) {
     const float w = W(r), h = H(r);
-    const float inFromCorner = e.label.empty() ? w * 0.25f : std::strtof(e.label.c_str(), nullptr);
+    float edgeInset = 0.f, inFromCorner = w * 0.25f;
+    std::istringstream(e.label) >> edgeInset >> inFromCorner;
+    const float right = std::clamp(w - edgeInset, 0.f, w);
     const float half = std::min(h, w) * 0.09f + 8.f;
-    const float near = std::max(0.f, w - inFromCorner - half), far = std::min(w, w - inFromCorner + half);
-    const std::vector<Vec> band = {{near, 0}, {far, 0}, {w, std::min(h, w - far)}, {w, std::min(h, w - near)}};
+    const float near = std::max(0.f, right - inFromCorner - half), far = std::min(right, right - inFromCorner + half);
+    const std::vector<Vec> band = {
+        {near, 0}, {far, 0}, {right, std::min(h, right - far)}, {right, std::min(h, right - near)}};
     r.fillPolygon(band, e.colour);
 }
 
@@ -602,13 +618,25 @@ void paintGunTile(Raster& r, const Entry& e) {
     inset(r, e.colour, "cannon", static_cast<int>(w * 0.45f), static_cast<int>(h * 0.86f), w / 2, h / 2, e.numbers);
 }
 
-// The music switch: a note, struck through on the "off" picture (number 2).
-void paintMusicNote(Raster& r, const Entry& e) {
+// A switch's disc, grey on its "off" picture (number 2); whether it is off.
+bool paintSwitchDisc(Raster& r, const Entry& e) {
     const float w = W(r), h = H(r);
     const bool off = !e.numbers.empty() && e.numbers[0] == 2;
     const Rgba c = off ? Rgba{120, 120, 130, 255} : e.colour;
     r.fillEllipse(w / 2, h / 2, w * 0.47f, h * 0.47f, shade(c, 0.6f));
     r.strokeEllipse(w / 2, h / 2, w * 0.45f, h * 0.45f, 2.5f, shade(c, 1.4f));
+    return off;
+}
+
+void strikeThrough(Raster& r) {
+    const float w = W(r), h = H(r);
+    r.line({w * 0.2f, h * 0.8f}, {w * 0.8f, h * 0.2f}, std::min(w, h) * 0.08f, Rgba{220, 50, 50, 255});
+}
+
+// The music switch: a note, struck through on the "off" picture.
+void paintMusicNote(Raster& r, const Entry& e) {
+    const bool off = paintSwitchDisc(r, e);
+    const float w = W(r), h = H(r);
     const float s = std::min(w, h);
     const Vec head1{w * 0.38f, h * 0.66f}, head2{w * 0.64f, h * 0.6f};
     r.fillEllipse(head1.x, head1.y, s * 0.1f, s * 0.075f, kWhite);
@@ -616,7 +644,22 @@ void paintMusicNote(Raster& r, const Entry& e) {
     r.line({head1.x + s * 0.08f, head1.y}, {head1.x + s * 0.08f, h * 0.26f}, s * 0.05f, kWhite);
     r.line({head2.x + s * 0.08f, head2.y}, {head2.x + s * 0.08f, h * 0.2f}, s * 0.05f, kWhite);
     r.line({head1.x + s * 0.08f, h * 0.26f}, {head2.x + s * 0.08f, h * 0.2f}, s * 0.08f, kWhite);
-    if (off) r.line({w * 0.2f, h * 0.8f}, {w * 0.8f, h * 0.2f}, s * 0.08f, Rgba{220, 50, 50, 255});
+    if (off) strikeThrough(r);
+}
+
+// The sound button: a speaker sending out waves; the second frame (off) grey and struck through.
+void paintSpeaker(Raster& r, const Entry& e) {
+    const bool off = paintSwitchDisc(r, e);
+    const float w = W(r), h = H(r);
+    const float s = std::min(w, h);
+    r.fillRect(w * 0.24f, h * 0.4f, s * 0.12f, h * 0.2f, kWhite);
+    r.fillPolygon({{w * 0.34f, h * 0.4f}, {w * 0.52f, h * 0.24f}, {w * 0.52f, h * 0.76f}, {w * 0.34f, h * 0.6f}}, kWhite);
+    for (const float reach : {0.62f, 0.74f}) {
+        const float rise = (reach - 0.5f) * 1.4f;
+        r.line({w * reach, h * (0.5f - rise)}, {w * (reach + 0.06f), h * 0.5f}, s * 0.05f, kWhite);
+        r.line({w * (reach + 0.06f), h * 0.5f}, {w * reach, h * (0.5f + rise)}, s * 0.05f, kWhite);
+    }
+    if (off) strikeThrough(r);
 }
 
 // A prize wheel: the label lists its sectors clockwise from the top as
@@ -703,8 +746,8 @@ const std::map<std::string, Painter>& painters() {
         {"icon", paintIcon},       {"item", paintItem},     {"bubble", paintBubble}, {"chest", paintChest},
         {"wheel", paintWheel},     {"sand", paintSand},     {"slot", paintSlot},     {"check", paintCheck},
         {"avatar", paintAvatar},   {"emotion", paintEmotion}, {"clock", paintClock},
-        {"guntile", paintGunTile}, {"music", paintMusicNote},
-        {"prizewheel", paintPrizeWheel}, {"ribbon", paintRibbon}, {"pointerring", paintPointerRing}, {"diary", paintDiary},
+        {"guntile", paintGunTile}, {"music", paintMusicNote}, {"speaker", paintSpeaker},
+        {"prizewheel", paintPrizeWheel}, {"ribbon", paintRibbon}, {"gift", paintGift}, {"pointerring", paintPointerRing}, {"diary", paintDiary},
     };
     return table;
 }

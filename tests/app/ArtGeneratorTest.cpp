@@ -214,7 +214,7 @@ TEST_F(ArtGeneratorTest, PicturesTheGameWritesOnCarryNoWordOfTheirOwn) {
         {"bt-box-update-account2.png", "bt-box-update-account2.png"},  // Cancel
         {"title-box-update-account.png", "title-box-update-account.png"},  // the box's title
         {"title_cartshop.png", "title_cartshop.png"},          // the details box's title
-        {"giftcode1.png", "giftcode1.png"},                    // its words on two lines
+        {"giftcode1.png", "giftcode1.png"},                    // a present: too small for its words
         {"btn_recharge.png", "btn_recharge.png"},              // Top up
         {"bt-show-update-acount.png", "bt-show-update-acount.png"},  // Sign up
         {"avatar (1).png", "avatar (%d).png"},                 // nothing: its number means nothing to a player

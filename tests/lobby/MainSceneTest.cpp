@@ -309,7 +309,7 @@ const engine::Label* wordOf(const engine::Node* node) {
     return nullptr;
 }
 
-TEST_F(MainSceneTest, SmallButtonsAndTheAccountTitleCarryTheGamesWordsWithinThem) {
+TEST_F(MainSceneTest, TheSignUpAndTopUpButtonsAndTheAccountTitleCarryTheGamesWordsWithinThem) {
     GameInfo::mUserInfo.setPassword("");
     MainScene* menu = openSettled();
     struct Case {
@@ -320,7 +320,6 @@ TEST_F(MainSceneTest, SmallButtonsAndTheAccountTitleCarryTheGamesWordsWithinThem
     ASSERT_NE(box, nullptr);
     ASSERT_FALSE(box->getChildren().empty());
     const Case cases[] = {
-        {menu->giftButton, "<giftcode_title>"},
         {menu->accountButton, "<sign_up>"},
         {menu->topUpButton, "<top_up>"},
         {box->getChildren().front(), "<title_account>"},  // the plaque on the box's edge
