@@ -7,6 +7,7 @@
 #include "engine/AssetCatalogue.h"
 
 #ifdef FISHTABLE_HAVE_ART_RECIPES
+#include "app/artgen/Painters.h"
 #include "app/artgen/Raster.h"
 #include "app/artgen/Recipes.h"
 #endif
@@ -86,15 +87,16 @@ PictureWords PictureWords::fromTables(const std::string& recipes, const std::str
 #ifdef FISHTABLE_HAVE_ART_RECIPES
     // These painters use the label column for something other than a word:
     // a fish's or a face's number picks its pattern, an arrow's character its
-    // direction. Nothing readable is drawn.
-    static const std::set<std::string> kNoWordDrawn = {"fish", "fishicon", "emotion", "arrow"};
+    // direction, a ribbon's number its place. Nothing readable is drawn.
+    static const std::set<std::string> kNoWordDrawn = {"fish", "fishicon", "emotion", "arrow", "ribbon"};
     const artgen::Table table = artgen::parseRecipes(recipes, artgen::parseFishTypes(fishTypes));
     for (const artgen::Entry& entry : table.entries) {
         if (entry.sound) continue;
         PictureArt art;
         art.kind = entry.kind;
-        if (!blank(entry.label) && kNoWordDrawn.count(entry.kind) == 0) {
-            art.word = entry.label;
+        const std::string word = artgen::drawnWord(entry);
+        if (!blank(word) && kNoWordDrawn.count(entry.kind) == 0) {
+            art.word = word;
             const std::optional<engine::Size> drawn = sizeOf ? sizeOf(entry.name) : std::nullopt;
             art.wordBox = wordBoxOf(entry, drawn ? *drawn : engine::Size(static_cast<float>(entry.width),
                                                                         static_cast<float>(entry.height)));

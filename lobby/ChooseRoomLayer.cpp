@@ -4,19 +4,30 @@
 
 #include "engine/Label.h"
 #include "kit/Design.h"
+#include "kit/TextEntry.h"
+#include "kit/TextFit.h"
+#include "kit/Texts.h"
 #include "kit/VornButtonSprite.h"
 #include "kit/VornNumberSprite.h"
 #include "kit/VornSupport.h"
+#include "lobby/ScreenParts.h"
 
 namespace {
 
 constexpr int kLabelTag = 1;
 constexpr int kBetTag = 2;
 constexpr int kFirstSeatTag = 3;
+constexpr int kBetBoxTag = 10;
+constexpr int kCaptionTag = 1;
+// Less room than this between the coin and the figure: the caption would not read.
+constexpr float kLeastCaptionWidth = 14.f;
 constexpr float kSlotWidth = 175.f;
 constexpr float kFirstSlotX = 95.f;
 constexpr float kSlotY = 110.f;
 constexpr float kTitleBarHeight = 62.f;
+constexpr float kBetX = 50.f;
+constexpr float kCaptionGap = 3.f;
+constexpr int kCaptionFontSize = 14;
 
 std::string seatPicture(int state) {
     return "status-slot" + std::to_string(state) + ".png";
@@ -33,7 +44,12 @@ VornButtonSprite* makeSlot(int i) {
     engine::Sprite* coin = engine::Sprite::createWithSpriteFrameName("icon-betmoney.png");
     coin->setPosition({0, betBox->getContentSize().height / 2});
     betBox->addChild(coin);
-    slot->addChild(betBox);
+    // The figure beside the coin is the table's bet: the caption says so.
+    engine::Label* caption = engine::Label::createWithTrueType(kit::tr("label-bet-money"), kit::kFieldFont, kCaptionFontSize);
+    caption->setAnchorPoint({0.f, 0.5f});
+    caption->setPosition({lobby::halfWidth(coin) + kCaptionGap, betBox->getContentSize().height / 2});
+    betBox->addChild(caption, 0, kCaptionTag);
+    slot->addChild(betBox, 0, kBetBoxTag);
     engine::Sprite* title = engine::Sprite::createWithSpriteFrameName("label-room.png");
     title->setPosition({s.width / 2, s.height / 2 + 5});
     slot->addChild(title);
@@ -41,9 +57,21 @@ VornButtonSprite* makeSlot(int i) {
     number->setPosition({s.width / 2, s.height / 2 - 18});
     slot->addChild(number, 0, kLabelTag);
     VornNumberSprite* bet = VornNumberSprite::createWithSpriteFrameName("num-betmoney");
-    bet->setPosition({50, -25});
+    bet->setPosition({kBetX, -25});
     slot->addChild(bet, 0, kBetTag);
     return slot;
+}
+
+// The caption fills the room between the coin and the bet's figure, which
+// stays centred where it is; a figure too wide leaves none.
+void captionBet(engine::Node* slot, const VornNumberSprite* bet) {
+    engine::Node* box = slot->getChildByTag(kBetBoxTag);
+    auto* caption = static_cast<engine::Label*>(box->getChildByTag(kCaptionTag));
+    const float boxLeft = box->getPositionX() - lobby::halfWidth(box);
+    const float figureLeft = bet->getPositionX() - boxLeft;
+    const float room = figureLeft - kCaptionGap - caption->getPositionX();
+    caption->setVisible(room >= kLeastCaptionWidth);
+    if (caption->isVisible()) kit::fitLabel(caption, {room, box->getContentSize().height});
 }
 
 }  // namespace
@@ -126,7 +154,8 @@ void ChooseRoomLayer::reloadInfoRoom(engine::TableViewCell* cell, std::size_t ro
         static_cast<engine::Label*>(slot->getChildByTag(kLabelTag))->setString(std::to_string(i + 1));
         auto* bet = static_cast<VornNumberSprite*>(slot->getChildByTag(kBetTag));
         bet->setNumber(t.betMoney);
-        bet->setPosition({50, -25});
+        bet->setPosition({kBetX, -25});
+        captionBet(slot, bet);
         const engine::Size s = slot->getContentSize();
         const float radius = s.width / 2 + 15;
         for (int k = 0; k < 4; ++k) {

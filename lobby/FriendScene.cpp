@@ -5,6 +5,7 @@
 #include "kit/BoxNoticeManager.h"
 #include "kit/Loading.h"
 #include "kit/SceneRegistry.h"
+#include "kit/TextFit.h"
 #include "kit/Texts.h"
 #include "lobby/FriendList.h"
 #include "lobby/TextFill.h"
@@ -22,6 +23,9 @@ namespace {
 constexpr float kSearchWidth = 491.f;
 constexpr float kSearchHeight = 60.f;
 constexpr int kPageFontSize = 15;
+constexpr int kEmptyNoteFontSize = 20;
+constexpr float kEmptyNoteY = 280.f;
+constexpr float kEmptyNoteWidth = 680.f;
 constexpr std::uint32_t kAccept = 297;
 constexpr std::uint32_t kReject = 298;
 
@@ -115,6 +119,11 @@ void FriendScene::buildLayout() {
     profileBox_->setType(2);
     profileBox_->closeBox();
     addChild(profileBox_, 25);
+
+    emptyNote_ = engine::Label::createWithTrueType("", kit::kFieldFont, kEmptyNoteFontSize);
+    emptyNote_->setPosition({background_->getContentSize().width / 2, kEmptyNoteY});
+    emptyNote_->setVisible(false);
+    background_->addChild(emptyNote_);
 }
 
 void FriendScene::loadFromServer() {
@@ -138,8 +147,12 @@ void FriendScene::drawPage() {
     const int pages = lobby::pageCount(mCacheFriend.size());
     // An empty list (a search that found nobody) shows no rows rather than
     // the rows of the list before.
+    emptyNote_->setVisible(pages == 0);
     if (pages == 0) {
         clearPage();
+        // A search that found nobody, or nobody on the list at all.
+        emptyNote_->setString(kit::tr(searchBox_->getText().empty() ? "friends_none" : "friends_none_found"));
+        kit::fitLabelWidth(emptyNote_, kEmptyNoteWidth);
         return;
     }
     if (currentPage_ > pages || currentPage_ < 1) return;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/EditBox.h"
+#include "engine/Label.h"
 #include "engine/Ref.h"
 #include "kit/VornButtonSprite.h"
 #include "kit/VornScene.h"
@@ -51,6 +52,8 @@ public:
     BoxNotice* getNoticeBox() const { return notice_; }
     Loading* getLoading() const { return loading_; }
     BoxInfoGame* getProfileBox() const { return profileBox_; }
+    // Says why the list is empty, while it is.
+    engine::Label* getEmptyNote() const { return emptyNote_; }
 
 private:
     void buildLayout();
@@ -73,4 +76,5 @@ private:
     BoxNotice* notice_ = nullptr;
     Loading* loading_ = nullptr;
     BoxInfoGame* profileBox_ = nullptr;
+    engine::Label* emptyNote_ = nullptr;
 };

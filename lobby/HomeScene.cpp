@@ -123,9 +123,11 @@ void HomeScene::buildLayout() {
     checkMark->setPosition({lobby::halfWidth(rememberBox), lobby::halfHeight(rememberBox)});
     checkMark->setVisible(remembered.remember);
     rememberBox->addChild(checkMark);
-    engine::Sprite* rememberText = engine::Sprite::createWithSpriteFrameName("rememberpasswords.png");
-    rememberText->setPosition({rememberBox->getPositionX2() + kGap + lobby::halfWidth(rememberText), rememberBox->getPositionY()});
-    bg->addChild(rememberText);
+    // The box and the words beside it are one control: the words are the
+    // box's child and a tap on either turns the mark.
+    VornButtonSprite* rememberText = lobby::frameButton("rememberpasswords.png", rememberBox, [this] { checkBox(); });
+    rememberText->setPosition({rememberBox->getContentSize().width + kGap + lobby::halfWidth(rememberText),
+                               lobby::halfHeight(rememberBox)});
     rememberText_ = rememberText;
 
     forgotButton = lobby::frameButton("forgetpasswords.png", bg, [this] { forgetPasswords(); });
@@ -168,9 +170,10 @@ void HomeScene::buildLayout() {
 void HomeScene::labelRememberBox(engine::Sprite* rememberText) {
     rememberLabel = engine::Label::createWithTrueType(kit::tr("remember_password"), kit::kFieldFont, kit::kFieldFontSize);
     rememberLabel->setAnchorPoint({0.f, 0.5f});
-    rememberLabel->setPosition({0.f, lobby::halfHeight(rememberText)});
-    const float left = rememberText->getPositionX() - lobby::halfWidth(rememberText);
-    const float room = std::min(rememberText->getContentSize().width, forgotButton->getPositionX1() - kGap - left);
+    rememberLabel->setPosition({VornButtonSprite::kTextMargin, lobby::halfHeight(rememberText)});
+    const float left = rememberBox->getPositionX2() + kGap + VornButtonSprite::kTextMargin;
+    const float room = std::min(rememberText->getContentSize().width - 2.f * VornButtonSprite::kTextMargin,
+                                forgotButton->getPositionX1() - kGap - left);
     kit::fitLabel(rememberLabel, {room, rememberText->getContentSize().height});
     rememberText->addChild(rememberLabel);
 }

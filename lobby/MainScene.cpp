@@ -38,6 +38,16 @@ constexpr float kGap = 10.f;
 constexpr int kAccountBoxTag = 1;
 constexpr float kGiftFrameSeconds = 0.5f;
 constexpr float kProfileTextGap = 5.f;
+constexpr int kSmallButtonFontSize = 13;
+constexpr float kProfileAvatarScale = 0.75f;
+
+// A caption for a button too narrow for it on one line: its words one below
+// the other.
+std::string twoLines(std::string text) {
+    const std::size_t space = text.find(' ');
+    if (space != std::string::npos) text[space] = '\n';
+    return text;
+}
 
 void enableTouch(VornButtonSprite* button, bool on) {
     if (on) {
@@ -129,6 +139,7 @@ void MainScene::buildBottomRow() {
         return b;
     };
     topUpButton = nextInRow("btn_recharge.png", [this] { showTopUp(); });
+    topUpButton->setText(kit::tr("top_up"), BoxNoticeManager::kButtonFont, BoxNoticeManager::kButtonFontSize);
     topButton = nextInRow("btn_top.png", [this] { gotoTopScene(); });
     bonusButton = nextInRow("btn_bonus.png", [this] { showBonus(); });
     shopButton = nextInRow("btn_shop.png", [this] { gotoShopScene(); });
@@ -148,7 +159,9 @@ void MainScene::buildBottomRow() {
 
     const float profileHeight = profileButton->getContentSize().height;
     avatar_ = engine::Sprite::createWithSpriteFrameName("avatar (" + std::to_string(session.avatarId) + ").png");
-    avatar_->setPosition({lobby::halfWidth(avatar_) + 5.f, profileHeight / 2.f});
+    // The face gives up a quarter of its size so that the name beside it reads.
+    avatar_->setScale(kProfileAvatarScale);
+    avatar_->setPosition({lobby::halfWidth(avatar_) * kProfileAvatarScale + 5.f, profileHeight / 2.f});
     profileButton->addChild(avatar_);
     nameLabel = engine::Label::createWithBitmapFont("font_name.fnt", session.fullname);
     profileButton->addChild(nameLabel);
@@ -157,6 +170,7 @@ void MainScene::buildBottomRow() {
 
     accountButton = VornButtonSprite::createWithFile("bt-show-update-acount.png", DARKEN);
     accountButton->setOnTouch([this] { showAccountBox(); });
+    accountButton->setText(twoLines(kit::tr("sign_up")), BoxNoticeManager::kButtonFont, kSmallButtonFontSize);
     accountButton->setPosition(
         {profileButton->getContentSize().width - lobby::halfWidth(accountButton), profileHeight / 2.f});
     accountButton->setVisible(session.password.empty());
@@ -165,9 +179,9 @@ void MainScene::buildBottomRow() {
 }
 
 void MainScene::placeBalance() {
-    const float right = avatar_->getPositionX() + lobby::halfWidth(avatar_) + 5.f;
-    const float top = avatar_->getPositionY() + lobby::halfHeight(avatar_);
-    const float bottom = avatar_->getPositionY() - lobby::halfHeight(avatar_);
+    const float right = avatar_->getPositionX() + lobby::halfWidth(avatar_) * kProfileAvatarScale + 5.f;
+    const float top = avatar_->getPositionY() + lobby::halfHeight(avatar_) * kProfileAvatarScale;
+    const float bottom = avatar_->getPositionY() - lobby::halfHeight(avatar_) * kProfileAvatarScale;
     // The name and the balance end short of the account button (a guest's)
     // or of the profile button's edge: a long text shrinks to fit there.
     const float end = accountButton->isVisible() ? accountButton->getPositionX() - lobby::halfWidth(accountButton)
@@ -200,6 +214,7 @@ void MainScene::buildAccountBox() {
     engine::Sprite* title = engine::Sprite::create("title-box-update-account.png");
     title->setPosition({lobby::halfWidth(box), box->getContentSize().height});
     box->addChild(title);
+    lobby::writeTitle(title, "title_account");
 
     const char* placeholders[3] = {"insert_username", "insert_passwords", "insert_passwords"};
     for (int i = 0; i < 3; ++i) {

@@ -13,6 +13,7 @@
 #include "lobby/GoodsCatalogue.h"
 #include "lobby/ObjItem.h"
 #include "lobby/OutcomeTap.h"
+#include "lobby/ScreenParts.h"
 #include "shell/GameInfo.h"
 #include "shell/RequestWorkers.h"
 #include "shell/WorkerCaches.h"
@@ -83,6 +84,7 @@ void ObjItemDetails::show(int id, int option, int type, ObjItem* tile, int count
     engine::Sprite* title = engine::Sprite::createWithSpriteFrameName("title_cartshop.png");
     title->setPosition({box.width / 2, box.height});
     addChild(title);
+    lobby::writeTitle(title, "title_shop");
 
     addPicture();
     const std::string price = VornSupport::addDotMoney(static_cast<std::int64_t>(unitPrice_));

@@ -7,6 +7,7 @@
 #include "kit/Loading.h"
 #include "kit/SceneRegistry.h"
 #include "kit/Texts.h"
+#include "kit/TextFit.h"
 #include "kit/VornButtonSprite.h"
 #include "kit/VornSupport.h"
 #include "overlays/BoxInfoGame.h"
@@ -22,6 +23,9 @@ constexpr std::size_t kNameMax = 12;
 constexpr std::size_t kPasswordMin = 6;
 constexpr std::size_t kPasswordMax = 18;
 constexpr float kCornerMargin = 10.f;
+constexpr const char* kTitleFont = "font_white_stroke_black.fnt";
+// A plaque's title keeps clear of its rim.
+constexpr float kTitleRoom = 0.8f;
 
 bool isAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -80,6 +84,15 @@ engine::EditBox* accountField(const std::string& placeholderKey, int maxChars, b
     field->setPasswordInput(password);
     field->setDelegate(delegate);
     return field;
+}
+
+engine::Label* writeTitle(engine::Node* plaque, const std::string& key) {
+    engine::Label* title = engine::Label::createWithBitmapFont(kTitleFont, kit::tr(key));
+    const engine::Size size = plaque->getContentSize();
+    title->setPosition({size.width / 2.f, size.height / 2.f});
+    kit::fitLabel(title, {size.width * kTitleRoom, size.height * kTitleRoom});
+    plaque->addChild(title);
+    return title;
 }
 
 void fetchPlayerCard(BoxInfoGame* card, std::unique_ptr<ClientPlayerInfoEX_s>& record, shell::WorkerId kind,

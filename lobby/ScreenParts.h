@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/EditBox.h"
+#include "engine/Label.h"
 #include "engine/Node.h"
 #include "net/messages/PlayerInfo.h"
 #include "shell/RequestWorkers.h"
@@ -35,6 +36,9 @@ VornButtonSprite* addBackButton(engine::Node* parent, std::function<void()> onBa
 
 // A DARKEN button of a sprite frame on `parent`, running `onClick`.
 VornButtonSprite* frameButton(const std::string& frame, engine::Node* parent, std::function<void()> onClick);
+// The title a box's plaque carries: the text of `key` in the title font,
+// centred on `plaque` and fitted inside it (the plaque's picture has no word).
+engine::Label* writeTitle(engine::Node* plaque, const std::string& key);
 float halfWidth(const engine::Node* node);
 float halfHeight(const engine::Node* node);
 

@@ -38,6 +38,12 @@ engine::Size insetOf(const engine::Node* node) {
     return {std::max(0.f, s.width - 2 * kLabelInset), std::max(0.f, s.height - 2 * kLabelInset)};
 }
 
+// A bonus turned along its ribbon keeps within the ribbon's band: its
+// unturned size at most this.
+void fitOnRibbon(engine::Label* bonus) {
+    kit::fitLabel(bonus, {30.f, 14.f});
+}
+
 }  // namespace
 
 BoxTopUp* BoxTopUp::create(std::function<void()> onCard, std::function<void(int)> onSmsSent) {
@@ -170,7 +176,10 @@ void BoxTopUp::fillSmsRow(std::size_t i, const RechargeInfo_s& offer, const std:
     const bool bonus = offer.value2 != 0;
     bonusBadges_[i]->setVisible(bonus);
     bonusLabels_[i]->setVisible(bonus);
-    if (bonus) bonusLabels_[i]->setString(std::to_string(offer.value2) + "%");
+    if (bonus) {
+        bonusLabels_[i]->setString(std::to_string(offer.value2) + "%");
+        fitOnRibbon(bonusLabels_[i]);
+    }
     if (!enabled) return;
     const std::string text = offer.name + " ruko " + username;
     const std::string to = offer.serviceNumber;
@@ -292,6 +301,7 @@ engine::TableViewCell* BoxTopUp::tableCellAtIndex(engine::TableView& table, std:
         bonus->setColor(kYellow);
         bonus->setRotation(45);
         bonus->setPosition({168, 230});
+        fitOnRibbon(bonus);
         badge->addChild(bonus);
         cell->addChild(badge, 1);
     }

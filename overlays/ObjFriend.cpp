@@ -8,6 +8,7 @@
 namespace {
 
 constexpr float kGap = 10.f;
+constexpr float kAvatarInset = 4.f;
 constexpr int kFontSize = 20;
 
 }  // namespace
@@ -17,11 +18,15 @@ bool ObjFriend::initRow(int avatarId, const std::string& name) {
     name_ = name;
     const float mid = getContentSize().height / 2;
     engine::Sprite* avatar = engine::Sprite::createWithSpriteFrameName("avatar (" + std::to_string(avatarId) + ").png");
+    // The face keeps within its row's plate, where a tall picture would reach the next row.
+    const float avatarHeight = avatar->getContentSize().height;
+    const float room = getContentSize().height - 2.f * kAvatarInset;
+    if (avatarHeight > room && room > 0.f) avatar->setScale(room / avatarHeight);
+    const float avatarHalfWidth = avatar->getContentSize().width * avatar->getScale() / 2;
     avatar->setPosition({avatar->getContentSize().width / 2 + 20, mid});
     addChild(avatar);
     // Names come from the server: only valid text reaches the label.
-    nameLabel_ = addLabel(shell::toValidUtf8(name), avatar->getPositionX() + avatar->getContentSize().width / 2 + kGap,
-                          {0.f, 0.5f});
+    nameLabel_ = addLabel(shell::toValidUtf8(name), avatar->getPositionX() + avatarHalfWidth + kGap, {0.f, 0.5f});
     return true;
 }
 

@@ -304,13 +304,54 @@ void paintArrow(Raster& r, const Entry& e) {
     const float w = W(r), h = H(r);
     const float cx = w / 2, cy = h / 2, s = std::min(w, h) * 0.42f;
     r.fillEllipse(cx, cy, w * 0.48f, h * 0.48f, withAlpha(shade(e.colour, 0.5f), 200));
-    std::vector<Vec> tri;
     const char dir = e.label.empty() ? '>' : e.label[0];
+    if (dir == 'x') {
+        // A close button: a cross reads in any language and at any size.
+        const float d = s * 0.62f, t = std::max(2.f, s * 0.3f);
+        r.line({cx - d, cy - d}, {cx + d, cy + d}, t, kWhite);
+        r.line({cx - d, cy + d}, {cx + d, cy - d}, t, kWhite);
+        return;
+    }
+    if (dir == 'o') {
+        // A search button: a magnifying glass.
+        const float g = s * 0.45f, t = std::max(2.f, s * 0.2f);
+        r.strokeEllipse(cx - s * 0.15f, cy - s * 0.15f, g, g, t, kWhite);
+        r.line({cx + s * 0.17f, cy + s * 0.17f}, {cx + s * 0.7f, cy + s * 0.7f}, t * 1.3f, kWhite);
+        return;
+    }
+    std::vector<Vec> tri;
     if (dir == '<') tri = {{cx - s, cy}, {cx + s * 0.6f, cy - s}, {cx + s * 0.6f, cy + s}};
     else if (dir == '^') tri = {{cx, cy - s}, {cx - s, cy + s * 0.6f}, {cx + s, cy + s * 0.6f}};
     else if (dir == 'v') tri = {{cx, cy + s}, {cx - s, cy - s * 0.6f}, {cx + s, cy - s * 0.6f}};
     else tri = {{cx + s, cy}, {cx - s * 0.6f, cy - s}, {cx - s * 0.6f, cy + s}};
     r.fillPolygon(tri, e.colour);
+}
+
+// A wrapped present: the gift-code button, too small for its words.
+void paintGift(Raster& r, const Entry& e) {
+    const float w = W(r), h = H(r);
+    const Rgba paper = e.colour, ribbon{255, 225, 90, 255};
+    r.fillRoundRect(w * 0.14f, h * 0.42f, w * 0.72f, h * 0.5f, 3, shade(paper, 0.8f));
+    r.fillRoundRect(w * 0.08f, h * 0.28f, w * 0.84f, h * 0.17f, 3, paper);
+    r.fillRect(w * 0.44f, h * 0.28f, w * 0.12f, h * 0.64f, ribbon);
+    r.strokeEllipse(w * 0.37f, h * 0.2f, w * 0.12f, h * 0.08f, std::max(2.f, w * 0.05f), ribbon);
+    r.strokeEllipse(w * 0.63f, h * 0.2f, w * 0.12f, h * 0.08f, std::max(2.f, w * 0.05f), ribbon);
+}
+
+// A band across the top-right corner of the offer it lies on: the label
+// gives how far in from the picture's right edge the offer ends and how far
+// in from there, along the top, the band's middle runs ("30 32"). The game
+// writes a bonus on it.
+void paintRibbon(Raster& r, const Entry& e) {
+    const float w = W(r), h = H(r);
+    float edgeInset = 0.f, inFromCorner = w * 0.25f;
+    std::istringstream(e.label) >> edgeInset >> inFromCorner;
+    const float right = std::clamp(w - edgeInset, 0.f, w);
+    const float half = std::min(h, w) * 0.09f + 8.f;
+    const float near = std::max(0.f, right - inFromCorner - half), far = std::min(right, right - inFromCorner + half);
+    const std::vector<Vec> band = {
+        {near, 0}, {far, 0}, {right, std::min(h, right - far)}, {right, std::min(h, right - near)}};
+    r.fillPolygon(band, e.colour);
 }
 
 void paintBadge(Raster& r, const Entry& e) {
@@ -577,13 +618,25 @@ void paintGunTile(Raster& r, const Entry& e) {
     inset(r, e.colour, "cannon", static_cast<int>(w * 0.45f), static_cast<int>(h * 0.86f), w / 2, h / 2, e.numbers);
 }
 
-// The music switch: a note, struck through on the "off" picture (number 2).
-void paintMusicNote(Raster& r, const Entry& e) {
+// A switch's disc, grey on its "off" picture (number 2); whether it is off.
+bool paintSwitchDisc(Raster& r, const Entry& e) {
     const float w = W(r), h = H(r);
     const bool off = !e.numbers.empty() && e.numbers[0] == 2;
     const Rgba c = off ? Rgba{120, 120, 130, 255} : e.colour;
     r.fillEllipse(w / 2, h / 2, w * 0.47f, h * 0.47f, shade(c, 0.6f));
     r.strokeEllipse(w / 2, h / 2, w * 0.45f, h * 0.45f, 2.5f, shade(c, 1.4f));
+    return off;
+}
+
+void strikeThrough(Raster& r) {
+    const float w = W(r), h = H(r);
+    r.line({w * 0.2f, h * 0.8f}, {w * 0.8f, h * 0.2f}, std::min(w, h) * 0.08f, Rgba{220, 50, 50, 255});
+}
+
+// The music switch: a note, struck through on the "off" picture.
+void paintMusicNote(Raster& r, const Entry& e) {
+    const bool off = paintSwitchDisc(r, e);
+    const float w = W(r), h = H(r);
     const float s = std::min(w, h);
     const Vec head1{w * 0.38f, h * 0.66f}, head2{w * 0.64f, h * 0.6f};
     r.fillEllipse(head1.x, head1.y, s * 0.1f, s * 0.075f, kWhite);
@@ -591,20 +644,34 @@ void paintMusicNote(Raster& r, const Entry& e) {
     r.line({head1.x + s * 0.08f, head1.y}, {head1.x + s * 0.08f, h * 0.26f}, s * 0.05f, kWhite);
     r.line({head2.x + s * 0.08f, head2.y}, {head2.x + s * 0.08f, h * 0.2f}, s * 0.05f, kWhite);
     r.line({head1.x + s * 0.08f, h * 0.26f}, {head2.x + s * 0.08f, h * 0.2f}, s * 0.08f, kWhite);
-    if (off) r.line({w * 0.2f, h * 0.8f}, {w * 0.8f, h * 0.2f}, s * 0.08f, Rgba{220, 50, 50, 255});
+    if (off) strikeThrough(r);
+}
+
+// The sound button: a speaker sending out waves; the second frame (off) grey and struck through.
+void paintSpeaker(Raster& r, const Entry& e) {
+    const bool off = paintSwitchDisc(r, e);
+    const float w = W(r), h = H(r);
+    const float s = std::min(w, h);
+    r.fillRect(w * 0.24f, h * 0.4f, s * 0.12f, h * 0.2f, kWhite);
+    r.fillPolygon({{w * 0.34f, h * 0.4f}, {w * 0.52f, h * 0.24f}, {w * 0.52f, h * 0.76f}, {w * 0.34f, h * 0.6f}}, kWhite);
+    for (const float reach : {0.62f, 0.74f}) {
+        const float rise = (reach - 0.5f) * 1.4f;
+        r.line({w * reach, h * (0.5f - rise)}, {w * (reach + 0.06f), h * 0.5f}, s * 0.05f, kWhite);
+        r.line({w * (reach + 0.06f), h * 0.5f}, {w * reach, h * (0.5f + rise)}, s * 0.05f, kWhite);
+    }
+    if (off) strikeThrough(r);
 }
 
 // A prize wheel: the label lists its sectors clockwise from the top as
 // "size:prize" in degrees ("105:100 35:300 ..."), and each sector is drawn
 // with its prize. The game turns the wheel and pays the sector that stops
 // under the pointer at the top, so the sizes are the game's own table.
-void paintPrizeWheel(Raster& r, const Entry& e) {
-    const float w = W(r), h = H(r);
-    const float cx = w / 2, cy = h / 2, R = std::min(w, h) * 0.48f;
-    struct Sector {
-        float degrees;
-        std::string prize;
-    };
+struct Sector {
+    float degrees;
+    std::string prize;
+};
+
+std::vector<Sector> sectorsOf(const Entry& e) {
     std::vector<Sector> sectors;
     std::istringstream words(e.label);
     for (std::string word; words >> word;) {
@@ -612,6 +679,13 @@ void paintPrizeWheel(Raster& r, const Entry& e) {
         if (colon == std::string::npos) continue;
         sectors.push_back({std::strtof(word.substr(0, colon).c_str(), nullptr), word.substr(colon + 1)});
     }
+    return sectors;
+}
+
+void paintPrizeWheel(Raster& r, const Entry& e) {
+    const float w = W(r), h = H(r);
+    const float cx = w / 2, cy = h / 2, R = std::min(w, h) * 0.48f;
+    const std::vector<Sector> sectors = sectorsOf(e);
     float from = 0.f;
     for (std::size_t i = 0; i < sectors.size(); ++i) {
         const float a0 = from * kPi / 180, a1 = (from + sectors[i].degrees) * kPi / 180;
@@ -672,8 +746,8 @@ const std::map<std::string, Painter>& painters() {
         {"icon", paintIcon},       {"item", paintItem},     {"bubble", paintBubble}, {"chest", paintChest},
         {"wheel", paintWheel},     {"sand", paintSand},     {"slot", paintSlot},     {"check", paintCheck},
         {"avatar", paintAvatar},   {"emotion", paintEmotion}, {"clock", paintClock},
-        {"guntile", paintGunTile}, {"music", paintMusicNote},
-        {"prizewheel", paintPrizeWheel}, {"pointerring", paintPointerRing}, {"diary", paintDiary},
+        {"guntile", paintGunTile}, {"music", paintMusicNote}, {"speaker", paintSpeaker},
+        {"prizewheel", paintPrizeWheel}, {"ribbon", paintRibbon}, {"gift", paintGift}, {"pointerring", paintPointerRing}, {"diary", paintDiary},
     };
     return table;
 }
@@ -701,7 +775,17 @@ bool carriesWord(const Entry& entry) {
     static const std::set<std::string> writeTheirLabel = {"avatar", "badge", "button", "cannon", "digit",
                                                           "icon",  "item",   "logo",   "prizewheel",
                                                           "panel",  "tab",   "water"};
-    return !entry.label.empty() && writeTheirLabel.count(entry.kind) != 0;
+    return !drawnWord(entry).empty() && writeTheirLabel.count(entry.kind) != 0;
+}
+
+std::string drawnWord(const Entry& entry) {
+    if (entry.kind != "prizewheel") return entry.label;
+    std::string prizes;
+    for (const Sector& sector : sectorsOf(entry)) {
+        if (sector.prize.empty()) continue;
+        prizes += (prizes.empty() ? "" : " ") + sector.prize;
+    }
+    return prizes;
 }
 
 Raster paint(const Entry& entry) {

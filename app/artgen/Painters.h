@@ -16,6 +16,10 @@ bool isPictureKind(const std::string& kind);
 // sees on it. An arrow draws its label as its shape, and fish, fish icons and
 // emotions do not draw theirs.
 bool carriesWord(const Entry& entry);
+// The text the picture's label puts on it: the label itself, but for a prize
+// wheel only its prizes (its degrees are the sectors' shapes), none when the
+// game writes them.
+std::string drawnWord(const Entry& entry);
 // A raster of the entry's size; an unknown kind gives a plain labelled panel.
 Raster paint(const Entry& entry);
 

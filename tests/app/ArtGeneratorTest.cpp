@@ -210,6 +210,17 @@ TEST_F(ArtGeneratorTest, PicturesTheGameWritesOnCarryNoWordOfTheirOwn) {
         {"room-sprite.png", "room-sprite.png"},                // the table's number and bet
         {"btninfo.png", "btninfo.png"},                        // the player's avatar, name and balance
         {"tab-choose-room1.png", "tab-choose-room1.png"},      // the level plaque and the room's number
+        {"bt-box-update-account1.png", "bt-box-update-account1.png"},  // Save
+        {"bt-box-update-account2.png", "bt-box-update-account2.png"},  // Cancel
+        {"title-box-update-account.png", "title-box-update-account.png"},  // the box's title
+        {"title_cartshop.png", "title_cartshop.png"},          // the details box's title
+        {"giftcode1.png", "giftcode1.png"},                    // a present: too small for its words
+        {"btn_recharge.png", "btn_recharge.png"},              // Top up
+        {"bt-show-update-acount.png", "bt-show-update-acount.png"},  // Sign up
+        {"avatar (1).png", "avatar (%d).png"},                 // nothing: its number means nothing to a player
+        {"image_x.png", "image_x.png"},                        // a cross
+        {"button-close-box-cr.png", "button-close-box-cr.png"},  // a cross
+        {"image_find.png", "image_find.png"},                  // a glass
         {"box-choose-position1.png", "box-choose-position1.png"},  // the "choose a seat" plaque
         {"item-sp1.png", "item-sp%d.png"},                     // the item's count
         {"icon-sp1.png", "icon-sp%d.png"},                     // the item's count beside it
@@ -244,10 +255,13 @@ artgen::Rgba wheelColour(const artgen::Raster& r, float degrees) {
     return colourAt(r, r.width() / 2 + R * std::sin(a), r.height() / 2 - R * std::cos(a));
 }
 
-TEST_F(ArtGeneratorTest, TheLuckyWheelShowsUnderItsPointerThePrizeTheDrawPays) {
+TEST_F(ArtGeneratorTest, TheLuckyWheelsSectorsLieWhereTheDrawPaysTheirPrizes) {
     const artgen::Entry* wheel = entryNamed(*table, "luckybar.png");
     ASSERT_NE(wheel, nullptr);
-    EXPECT_TRUE(artgen::carriesWord(*wheel));
+    // The game writes each sector's prize on the wheel: the picture has the
+    // sectors alone, and no word under the game's.
+    EXPECT_FALSE(artgen::carriesWord(*wheel));
+    EXPECT_EQ(artgen::drawnWord(*wheel), "");
     const artgen::Raster r = artgen::paint(*wheel);
     // Turned back by the draw value, the wheel brings the point that lay that
     // many degrees clockwise of its top under the pointer.
@@ -263,7 +277,6 @@ TEST_F(ArtGeneratorTest, TheLuckyWheelShowsUnderItsPointerThePrizeTheDrawPays) {
         EXPECT_TRUE(sameColour(sectorColour(bands[i].from), sectorColour(bands[i].to)));
         const Band& next = bands[(i + 1) % std::size(bands)];
         EXPECT_FALSE(sameColour(sectorColour(bands[i].to), sectorColour(next.from)));
-        EXPECT_NE(wheel->label.find(bands[i].prize), std::string::npos);
     }
     // The frame above it points at the top with a red tip.
     const artgen::Entry* frame = entryNamed(*table, "luckybarborder.png");

@@ -4,6 +4,7 @@
 #include "lobby/BonusScene.h"
 
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "kit/Loading.h"
 #include "kit/SceneRegistry.h"
 #include "kit/VornButtonSprite.h"
@@ -78,6 +79,19 @@ TEST_F(BonusTest, TheGiftCodeRowOpensTheMenusGiftCodeBoxAndSendsTheCode) {
     ASSERT_TRUE(stepUntil([&] { return noticeText(bonus->noticeBox) == "<text_giftcode_success>"; }));
     EXPECT_EQ(requestTypes().back(), 181);
     EXPECT_FALSE(bonus->loading->isVisible());
+}
+
+TEST_F(BonusTest, TheStartButtonLeavesEveryPrizeOnTheWheelInSight) {
+    LuckyBonusScene* wheel = openWheel();
+    ASSERT_NE(wheel, nullptr);
+    int prizes = 0;
+    for (const engine::Node* child : wheel->wheel->getChildren()) {
+        const auto* prize = dynamic_cast<const engine::Label*>(child);
+        if (prize == nullptr) continue;
+        ++prizes;
+        EXPECT_FALSE(overlapOnScreen(prize, wheel->startButton)) << prize->getString();
+    }
+    EXPECT_EQ(prizes, 6);
 }
 
 TEST_F(BonusTest, AWinningDrawSpinsTheWheelAndAddsThePrizeAtOnce) {

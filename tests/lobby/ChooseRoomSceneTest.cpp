@@ -340,6 +340,32 @@ TEST_F(RoomsTest, NoTableTileSeatOrBetReachesIntoTheRowAbove) {
         for (const engine::Node* lower : rows[1]) EXPECT_FALSE(lobbytest::overlapOnScreen(upper, lower));
 }
 
+TEST_F(RoomsTest, TheFirstRowsSeatsLieBelowTheRoomTabsAndTheBetsCaptionBesideItsFigure) {
+    server.on(204, {tableList(8, {}, tables.port())});
+    ChooseRoomScene* scene = openAtLastRoom(0);
+    ASSERT_TRUE(listShown(scene));
+    const engine::Node* firstTab = scene->getTablesLayer()->getChildByTag(50);
+    ASSERT_NE(firstTab, nullptr);
+    const float tabsBottom = lobbytest::worldBoundsOf(firstTab).minY();
+    for (std::size_t slot = 0; slot < 4; ++slot) {
+        SCOPED_TRACE(slot);
+        const engine::Node* tile = tableButton(scene, slot);
+        ASSERT_NE(tile, nullptr);
+        for (const engine::Node* child : tile->getChildren()) {
+            if (!child->isVisible()) continue;
+            EXPECT_LE(lobbytest::worldBoundsOf(child).maxY(), tabsBottom);
+        }
+        const engine::Node* betBox = tile->getChildByTag(10);
+        const engine::Node* figure = tile->getChildByTag(2);
+        ASSERT_TRUE(betBox && figure);
+        const auto* caption = dynamic_cast<const engine::Label*>(betBox->getChildByTag(1));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->getString(), "<label-bet-money>");
+        EXPECT_TRUE(caption->isVisible());
+        EXPECT_FALSE(lobbytest::overlapOnScreen(caption, figure));
+    }
+}
+
 TEST_F(RoomsTest, PlayNowJoinsTheTableTheAnswerNamesAndWithoutOneShowsANotice) {
     struct Case {
         bool withHost;

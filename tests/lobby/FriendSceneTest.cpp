@@ -160,6 +160,23 @@ TEST_F(FriendsTest, SearchKeepsNamesThatBeginWithTheTextAndClearingReloads) {
     EXPECT_EQ(server.receivedTypes(), (std::vector<int>{64, 64}));
 }
 
+TEST_F(FriendsTest, AnEmptyListSaysWhyItIsEmpty) {
+    FriendScene* empty = open({});
+    ASSERT_TRUE(empty->getRows().empty());
+    EXPECT_TRUE(empty->getEmptyNote()->isVisible());
+    EXPECT_EQ(empty->getEmptyNote()->getString(), "<friends_none>");
+}
+
+TEST_F(FriendsTest, ASearchThatFindsNobodySaysSo) {
+    FriendScene* scene = open({friendOf("abc")});
+    EXPECT_FALSE(scene->getEmptyNote()->isVisible());
+    scene->getSearchBox()->setText("zz");
+    tap(scene->getSearchButton());
+    EXPECT_TRUE(scene->getRows().empty());
+    EXPECT_TRUE(scene->getEmptyNote()->isVisible());
+    EXPECT_EQ(scene->getEmptyNote()->getString(), "<friends_none_found>");
+}
+
 TEST_F(FriendsTest, FriendRequestByNameShowsTheServersAnswer) {
     struct Case {
         const char* error;

@@ -97,6 +97,20 @@ TEST_F(HomeSceneTest, TheRememberBoxSaysWhatItKeepsBesideItWithinItsPlace) {
     EXPECT_FALSE(overlapOnScreen(home->rememberLabel, home->loginButton));
 }
 
+TEST_F(HomeSceneTest, TheRememberBoxAndItsWordsAreOneControl) {
+    HomeScene* home = open();
+    ASSERT_NE(home->rememberLabel, nullptr);
+    // The words belong to the box, so that a screen's reader sees them as its word.
+    const engine::Node* words = home->rememberLabel->getParent();
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->getParent(), home->rememberBox);
+    const bool before = home->checkMark->isVisible();
+    tap(home->rememberLabel);
+    EXPECT_NE(home->checkMark->isVisible(), before);
+    tap(home->rememberBox);
+    EXPECT_EQ(home->checkMark->isVisible(), before);
+}
+
 TEST_F(HomeSceneTest, LoginWithoutAServerSaysThereIsNoConnection) {
     pointAt(ScriptedServer::unusedPort());
     HomeScene* home = open();

@@ -296,6 +296,43 @@ TEST_F(MainSceneTest, AGuestsLongNameAndBalanceStayClearOfTheAccountButtonAndThe
     EXPECT_FALSE(overlapOnScreen(menu->giftButton, menu->profileButton));
 }
 
+// Whether `inner`'s screen bounds lie within `outer`'s.
+bool within(const engine::Node* inner, const engine::Node* outer) {
+    const engine::Rect a = worldBoundsOf(inner);
+    const engine::Rect b = worldBoundsOf(outer);
+    return a.minX() >= b.minX() && a.maxX() <= b.maxX() && a.minY() >= b.minY() && a.maxY() <= b.maxY();
+}
+
+const engine::Label* wordOf(const engine::Node* node) {
+    for (const engine::Node* child : node->getChildren())
+        if (const auto* label = dynamic_cast<const engine::Label*>(child)) return label;
+    return nullptr;
+}
+
+TEST_F(MainSceneTest, TheSignUpAndTopUpButtonsAndTheAccountTitleCarryTheGamesWordsWithinThem) {
+    GameInfo::mUserInfo.setPassword("");
+    MainScene* menu = openSettled();
+    struct Case {
+        const engine::Node* holder;
+        const char* text;
+    };
+    const engine::Node* box = menu->accountLayer->getChildByTag(1);
+    ASSERT_NE(box, nullptr);
+    ASSERT_FALSE(box->getChildren().empty());
+    const Case cases[] = {
+        {menu->accountButton, "<sign_up>"},
+        {menu->topUpButton, "<top_up>"},
+        {box->getChildren().front(), "<title_account>"},  // the plaque on the box's edge
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const engine::Label* word = wordOf(c.holder);
+        ASSERT_NE(word, nullptr);
+        EXPECT_EQ(word->getString(), c.text);
+        EXPECT_TRUE(within(word, c.holder));
+    }
+}
+
 TEST_F(MainSceneTest, TheBackKeyAsksAndThenLogsOut) {
     MainScene* menu = openSettled();
     backKey();

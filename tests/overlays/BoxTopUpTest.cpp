@@ -7,6 +7,7 @@
 
 #include "overlays/BoxTopUpCard.h"
 #include "shell/GameInfo.h"
+#include "tests/lobby/ScreenBounds.h"
 #include "tests/overlays/OverlayFixture.h"
 #include "tests/overlays/RecordingHost.h"
 
@@ -97,6 +98,21 @@ TEST_F(BoxTopUpTest, TwoSmsOffersAreShownAndTouchingOneHasTheHostSendIt) {
     EXPECT_TRUE(box->getCardButton()->isVisible());
     tap(centreOf(box->getCardButton()));
     EXPECT_EQ(cards, 1);
+}
+
+TEST_F(BoxTopUpTest, AnOffersBonusLiesOnItsRibbonClearOfTheOffersWords) {
+    showWith({sms("FISH", "8785", 20000, 15000, 0), sms("FISH2", "8795", 50000, 30000, 100)}, true);
+    const engine::Label* bonus = box->getBonusLabel(1);
+    ASSERT_TRUE(bonus->isVisible());
+    const engine::Rect ribbon = lobbytest::worldBoundsOf(box->getBonusBadge(1));
+    const engine::Rect turned = lobbytest::worldBoundsOf(bonus);
+    EXPECT_GE(turned.minX(), ribbon.minX());
+    EXPECT_LE(turned.maxX(), ribbon.maxX());
+    EXPECT_GE(turned.minY(), ribbon.minY());
+    EXPECT_LE(turned.maxY(), ribbon.maxY());
+    for (const engine::Node* button : {static_cast<const engine::Node*>(box->getOptionButton(1)),
+                                       static_cast<const engine::Node*>(box->getSendButton(1))})
+        for (const engine::Node* word : button->getChildren()) EXPECT_FALSE(lobbytest::overlapOnScreen(bonus, word));
 }
 
 TEST_F(BoxTopUpTest, WithPurchasesOffTheSmsRowsDoNothingAndTheCardIsHidden) {
