@@ -319,8 +319,13 @@ GameService::Reply GameService::login(const Request& r) {
     const std::string token = store_.openSession(account->id);
     if (token.empty()) return fail(Code::LoginNoSession, "no session");
     lastSeen_[account->id] = now();
-    // The old token is revoked; a seat that still holds the old login is kicked.
-    if (tables_) tables_->accountTakenOver(account->id);
+    // Read before the takeover: the answer sends the client back to the seat
+    // its earlier login holds, and the takeover ends that login's connection.
+    std::optional<TablePlace> seat;
+    if (tables_) {
+        seat = tables_->seatOf(account->id);
+        tables_->accountTakenOver(account->id);
+    }
 
     LoginMessageResponse out;
     out.setErrorCode(0);
@@ -334,15 +339,13 @@ GameService::Reply GameService::login(const Request& r) {
     out.setAvatarId(account->avatarId);
     if (!config_.smsNumber.empty()) out.setServiceNumber(config_.smsNumber.c_str());
     if (!config_.smsSyntax.empty()) out.setSyntax(config_.smsSyntax.c_str());
-    if (tables_) {
-        if (const auto seat = tables_->seatOf(account->id)) {
-            out.setHost(config_.tableHost.c_str());
-            out.setPort(config_.tablePortOf(seat->gameId, seat->level, seat->roomId));
-            out.setGameId(static_cast<uint16_t>(seat->gameId));
-            out.setGameLevel(static_cast<uint8_t>(seat->level));
-            out.setTableId(static_cast<uint8_t>(seat->tableId));
-            out.setRoomId(static_cast<uint8_t>(seat->roomId));
-        }
+    if (seat) {
+        out.setHost(config_.tableHost.c_str());
+        out.setPort(config_.tablePortOf(seat->gameId, seat->level, seat->roomId));
+        out.setGameId(static_cast<uint16_t>(seat->gameId));
+        out.setGameLevel(static_cast<uint8_t>(seat->level));
+        out.setTableId(static_cast<uint8_t>(seat->tableId));
+        out.setRoomId(static_cast<uint8_t>(seat->roomId));
     }
     // A parameter past the client's copy buffer would be dropped by it (it
     // used to end the client); none may leave this server.

@@ -35,6 +35,8 @@ constexpr std::uint32_t kStunItem = 201;
 constexpr std::uint32_t kBlockKickItem = 203;
 
 constexpr int kSeats = 4;
+// The connection of a seat held for its account's new login: none.
+constexpr ConnId kNoConn = 0;
 constexpr std::uint8_t kMinGunLevel = 1;
 constexpr std::uint8_t kMaxGunLevel = 7;
 constexpr std::uint16_t kScreenWidth = 800;
@@ -119,6 +121,8 @@ struct Player {
     std::int64_t chips = 0;        // rank games: own chips (individual games)
     std::uint32_t score = 0;       // won at this table (normal rooms) or in this game
     std::deque<Shot> shots;        // accepted shots not matched to a catch yet
+    // Set while the seat waits for its account's new login (conn is kNoConn).
+    std::optional<TimePoint> heldUntil;
     RateLimit fireRate;
     RateLimit chatRate;
     RateLimit replyRate;
@@ -154,6 +158,7 @@ struct Table {
     bool fishFlow() const { return !rank() || phase == Phase::Playing; }
 
     Player* byConn(ConnId conn) {
+        if (conn == kNoConn) return nullptr;
         for (Player& p : players) {
             if (p.conn == conn) return &p;
         }
@@ -175,6 +180,12 @@ struct Table {
     Player* host() {
         for (Player& p : players) {
             if (p.host) return &p;
+        }
+        return nullptr;
+    }
+    Player* heldFor(AccountId account) {
+        for (Player& p : players) {
+            if (p.heldUntil && p.account.id == account) return &p;
         }
         return nullptr;
     }
@@ -244,7 +255,7 @@ struct TableService::State {
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 
     void send(ConnId conn, const MpMessage& msg) {
-        if (msg.getMsg()) outbox.send(conn, *msg.getMsg());
+        if (conn != kNoConn && msg.getMsg()) outbox.send(conn, *msg.getMsg());
     }
     void broadcast(Table& t, const MpMessage& msg, std::optional<ConnId> except = std::nullopt) {
         if (!msg.getMsg()) return;
@@ -253,7 +264,7 @@ struct TableService::State {
         std::vector<ConnId> targets;
         targets.reserve(t.players.size());
         for (const Player& p : t.players) {
-            if (p.conn != except) targets.push_back(p.conn);
+            if (p.conn != except && p.conn != kNoConn) targets.push_back(p.conn);
         }
         if (!targets.empty()) outbox.sendToMany(targets.data(), targets.size(), *msg.getMsg());
     }
@@ -370,19 +381,13 @@ struct TableService::State {
         if (!account)
             return refuseJoin(id, number(store.tokenReplaced(request.getTokenId()) ? Code::JoinDoubleLogin
                                                                                    : Code::JoinBadToken));
-        std::optional<ConnId> held;
-        for (const auto& [otherId, other] : conns) {
-            if (other.account.id != account->id) continue;
-            // A connection held open after a forced leave is no seat.
-            if (!other.holding) return refuseJoin(id, number(Code::JoinDoubleLogin));
-            held = otherId;
-        }
-        if (held) closeConn(*held);
+        if (!endEarlierConnections(account->id, request.getTokenId())) return refuseJoin(id, number(Code::JoinDoubleLogin));
         TableKey key;
         if (!request.getGameId(key.room.gameId) || !request.getGameLevel(key.room.level) ||
             !request.getRoomId(key.room.roomId) || !request.getTableId(key.tableId) || key.room.gameId > 1) {
             return refuseJoin(id, number(Code::TableUnavailable));
         }
+        if (retakeHeldSeat(id, *account, request.getTokenId(), key, now)) return;
         const std::optional<RoomConfig> config = store.roomConfig(key.room);
         if (!config || key.tableId >= config->tableCount) return refuseJoin(id, number(Code::TableUnavailable));
         const std::optional<std::uint32_t> balance = store.balance(account->id);
@@ -408,17 +413,66 @@ struct TableService::State {
         Player& joined = t.players.back();
         conns[id] = Conn{*account, joined.token, key, false, {}};
         if (joined.seat >= 0) store.recordSeat(account->id, {key, static_cast<std::uint8_t>(joined.seat)});
+        welcome(id, t, joined, now, joined.seat >= 0);
+    }
 
+    // The account's other table connections before its join: one held open
+    // after a forced leave is ended, and so is one of an earlier login whose
+    // takeover has not reached this loop yet (its seat is held). False when
+    // the same login is already at a table: a second join of it is refused.
+    bool endEarlierConnections(AccountId account, const std::string& token) {
+        std::vector<ConnId> earlier;
+        for (const auto& [otherId, other] : conns) {
+            if (other.account.id != account) continue;
+            if (!other.holding && other.token == token) return false;
+            earlier.push_back(otherId);
+        }
+        for (ConnId other : earlier) {
+            if (conns.at(other).holding) closeConn(other);
+            else takeOver(other);
+        }
+        return true;
+    }
+
+    // A join of an account whose seat is held: at that table it sits down
+    // again in the same seat, with its money, score and place in a running
+    // game; any other table first costs it the held seat. True when the
+    // join was the retake and is answered.
+    bool retakeHeldSeat(ConnId id, const Account& account, const std::string& token, const TableKey& key,
+                        TimePoint now) {
+        for (auto& [heldKey, table] : tables) {
+            Player* held = table->heldFor(account.id);
+            if (!held) continue;
+            if (!(heldKey == key)) {
+                const TableKey elsewhere = heldKey;
+                removePlayer(*tables.at(elsewhere), account.id, now, Departure::Left);
+                return false;
+            }
+            held->conn = id;
+            held->token = token;
+            held->heldUntil.reset();
+            // Claims name fish of the batches the new connection was sent.
+            held->joinSerial = table->fish.lastSerial();
+            conns[id] = Conn{account, token, key, false, {}};
+            // The others never saw the seat go: no 225 for them.
+            welcome(id, *table, *held, now, false);
+            return true;
+        }
+        return false;
+    }
+
+    // The joiner's 195, its rank set-up, the others' 225, and the batch that
+    // ends the joiner's loading animation.
+    void welcome(ConnId id, Table& t, Player& joined, TimePoint now, bool announce) {
         MpJoinTableMessageResponse reply;
         fillJoin(reply, t, joined, true);
         send(id, reply);
         if (t.rank()) send(id, setupNotice(t, now));
-        if (joined.seat >= 0) {
+        if (announce) {
             MpJoinTableMessageNotify notice;
             fillJoin(notice, t, joined, false);
             broadcast(t, notice, id);
         }
-        // The first batch ends the client's loading animation.
         if (t.fishFlow()) {
             if (!spawnBatch(t, now)) send(id, MpListFishesNotify());
         }
@@ -823,7 +877,7 @@ struct TableService::State {
         removal.setErrorCode(number(Code::TableUnavailable));
         send(victimConn, removal);
         holdForLeave(victimConn, c.now);
-        removePlayer(t, victimConn, c.now, Departure::Kicked);
+        removePlayer(t, victim->account.id, c.now, Departure::Kicked);
     }
 
     void holdForLeave(ConnId id, TimePoint now) {
@@ -988,7 +1042,7 @@ struct TableService::State {
 
     void leave(Ctx& c) {
         const ConnId id = c.id;
-        removePlayer(c.table, id, c.now, Departure::Left);
+        removePlayer(c.table, c.player.account.id, c.now, Departure::Left);
         closeConn(id);
     }
 
@@ -999,10 +1053,12 @@ struct TableService::State {
 
     // Takes the player off the table and tells the others. The Table may be
     // gone afterwards.
-    void removePlayer(Table& t, ConnId id, TimePoint now, Departure how) {
-        auto it = std::find_if(t.players.begin(), t.players.end(), [id](const Player& p) { return p.conn == id; });
+    void removePlayer(Table& t, AccountId account, TimePoint now, Departure how) {
+        auto it = std::find_if(t.players.begin(), t.players.end(),
+                               [account](const Player& p) { return p.account.id == account; });
         if (it == t.players.end()) return;
         const Player gone = *it;
+        const ConnId id = gone.conn;
         if (t.rank() && t.phase == Phase::Playing && gone.seat >= 0) {
             const std::int64_t penalty = static_cast<std::int64_t>(t.bet) * (t.team ? kTeamLeavePenaltyBets : 1);
             settle(gone.account.id, -penalty, t.ref() + " left");
@@ -1051,25 +1107,59 @@ struct TableService::State {
         auto c = conns.find(id);
         if (c == conns.end()) return;
         const std::optional<TableKey> key = c->second.table;
+        const AccountId account = c->second.account.id;
         conns.erase(c);
         if (!key) return;
         auto t = tables.find(*key);
-        if (t != tables.end()) removePlayer(*t->second, id, clock(), Departure::Left);
+        if (t != tables.end()) removePlayer(*t->second, account, clock(), Departure::Left);
     }
 
     void kickAccount(AccountId account) {
-        for (auto& [id, conn] : conns) {
-            if (conn.account.id != account) continue;
-            const ConnId victim = id;
-            if (conn.table) {
-                MpLeftTableMessageNotify notice;
-                notice.setUsername(conn.account.name);
-                notice.setErrorCode(0);  // 0: the account logged in elsewhere
-                send(victim, notice);
-            }
-            onClosed(victim);
-            outbox.close(victim);
-            return;
+        const auto c = std::find_if(conns.begin(), conns.end(),
+                                    [account](const auto& entry) { return entry.second.account.id == account; });
+        if (c != conns.end()) takeOver(c->first);
+    }
+
+    // A newer login of the account: its old connection hears so and is
+    // ended, whether its client still listens or died unheard, and its seat
+    // waits for the new login, whose answer names that table.
+    void takeOver(ConnId victim) {
+        const auto c = conns.find(victim);
+        if (c == conns.end()) return;
+        const Conn conn = c->second;
+        conns.erase(c);
+        if (conn.table) {
+            MpLeftTableMessageNotify notice;
+            notice.setUsername(conn.account.name);
+            notice.setErrorCode(0);  // 0: the account logged in elsewhere
+            send(victim, notice);
+            holdSeat(*conn.table, victim);
+        }
+        outbox.close(victim);
+    }
+
+    void holdSeat(const TableKey& key, ConnId victim) {
+        const auto t = tables.find(key);
+        if (t == tables.end()) return;
+        Table& table = *t->second;
+        Player* p = table.byConn(victim);
+        if (!p) return;
+        if (table.swap && (table.swap->requester == victim || table.swap->occupant == victim)) refuseSwap(table);
+        p->conn = kNoConn;
+        p->heldUntil = clock() + seconds(rules.takeoverHoldSeconds);
+        p->shots.clear();
+    }
+
+    // Held seats whose new login never came are left.
+    void expireHeldSeats(const TableKey& key, TimePoint now) {
+        for (;;) {
+            const auto t = tables.find(key);
+            if (t == tables.end()) return;
+            const auto& players = t->second->players;
+            const auto due = std::find_if(players.begin(), players.end(),
+                                          [now](const Player& p) { return p.heldUntil && now >= *p.heldUntil; });
+            if (due == players.end()) return;
+            removePlayer(*t->second, due->account.id, now, Departure::Left);
         }
     }
 
@@ -1097,6 +1187,8 @@ struct TableService::State {
             if (t.phase == Phase::Results && now >= t.resultsEnd) t.phase = Phase::Waiting;
             if (t.swap && now >= t.swap->deadline) refuseSwap(t);
             if (t.fishFlow() && now >= t.nextBatch) spawnBatch(t, now);
+            // Last: it may remove the table.
+            expireHeldSeats(key, now);
         }
         std::vector<ConnId> expired;
         for (const auto& [id, conn] : conns) {

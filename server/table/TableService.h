@@ -51,6 +51,10 @@ struct TableRules {
     double resultSeconds = 10.0;           // rank rooms: the results window after a game
     double swapTimeoutSeconds = 30.0;
     double forcedLeaveHoldSeconds = 15.0;  // the socket stays open this long after a forced leave
+    // A seat whose account logged in again waits this long for that login's
+    // join: the login answer names it, and the client joins about a second
+    // later (its join times out after 30 s).
+    double takeoverHoldSeconds = 30.0;
     double batchSeconds = 8.0;             // a new fish batch this often
     std::size_t maxLivingFish = 40;
     std::size_t maxChatBytes = 200;
@@ -88,8 +92,8 @@ public:
     void onClosed(ConnId conn);
     // Fish batches, rank countdowns, swap time-outs, forced-leave holds.
     void tick(TimePoint now);
-    // A new login of the account elsewhere: its seat is told (226, code 0)
-    // and its connection closed.
+    // A new login of the account elsewhere: its old connection is told (226,
+    // code 0) and closed, and its seat is held for the new login's join.
     void kickAccount(AccountId account);
 
     // For the transport's and the tests' diagnostics.

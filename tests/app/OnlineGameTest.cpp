@@ -307,4 +307,77 @@ TEST_F(WholeGame, AGuestPlaysAtAnOnlineTableLeavesLogsOutAndPlaysOffline) {
     EXPECT_EQ(table->mode(), table::GameScene::kOffline);
 }
 
+// A table connection of the test's own, under the game's device: the
+// same guest account as the game's guest login.
+struct EarlierClient {
+    std::string token;
+    std::unique_ptr<servertest::ProtocolClient> table;
+};
+
+EarlierClient seatEarlierClient(ReferenceServer& server, const std::string& device, uint8_t tableId) {
+    EarlierClient out;
+    servertest::ProtocolClient lobby(server.gamePort());
+    LoginMessageRequest login;
+    login.initLogin("", "", device, "desktop", servertest::kClientKey);
+    net::MsgPtr reply = lobby.exchange(login.getMsg());
+    if (!reply || servertest::legacyError(reply.get()) != 0) return out;
+    out.token = BaseMessage::getStringMsgByTag(reply.get(), net::tag::kTokenId);
+    out.table = std::make_unique<servertest::ProtocolClient>(server.app().tablePort());
+    MpJoinTableMessageRequest join;
+    join.setRoomId(0);
+    join.setGameId(0);
+    join.setTableId(tableId);
+    join.setGameLevel(0);
+    join.setTokenId(out.token);
+    net::MsgPtr answer = out.table->exchange(join.getMsg());
+    if (!answer || answer->msgType != 195 || servertest::binaryError(answer.get()) != 0) out.table.reset();
+    return out;
+}
+
+// The game's process died unheard at a table (its connection open and
+// silent, as when its packets were dropped before it was killed): the next
+// guest login of the same device goes back to that table and seat, with the
+// money the ledger gives, and the dead connection is ended.
+TEST_F(WholeGame, AGuestWhoseEarlierClientDiedUnheardAtATableLogsInBackToItsSeat) {
+    ASSERT_TRUE(reach(kit::scenes::kOfflineHome, 30s));
+    play(3.0);
+    ASSERT_TRUE(tapPicture("bt-game-online.png"));
+    ASSERT_TRUE(reach(kit::scenes::kLogin));
+
+    constexpr uint8_t kTableId = 3;
+    EarlierClient neighbour = seatEarlierClient(server, "another-device", kTableId);
+    ASSERT_TRUE(neighbour.table);
+    EarlierClient dead = seatEarlierClient(server, HostBridge::getDeviceID(), kTableId);
+    ASSERT_TRUE(dead.table);
+    MpFireBulletMessageRequest fire;
+    fire.setBulletPosition({400, 240});
+    fire.setGunLevel(1);
+    fire.addTableDefaults(0, 0, kTableId, 0, dead.token);
+    ASSERT_TRUE(dead.table->send(fire.getMsg()));
+    const std::optional<server::Account> before = server.onLoop([&] {
+        const std::optional<server::AccountId> id = server.store().sessionAccount(dead.token);
+        return id ? server.store().accountById(*id) : std::nullopt;
+    });
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(play([&] { return !ledger(before->id).empty(); }));
+
+    ASSERT_TRUE(tapPicture("bt-login-by-guest.png"));
+    ASSERT_TRUE(reach(kit::scenes::kTable, 15s));
+    auto* table = dynamic_cast<table::GameScene*>(scene());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->mode(), table::GameScene::kNormalRoom);
+    EXPECT_EQ(table->tableInfo().tableId, kTableId);
+    ASSERT_TRUE(play([table] { return table->getInfoMyselft() != nullptr; }));
+    EXPECT_EQ(table->getInfoMyselft()->position, 1);
+    const std::optional<server::Account> after = account();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->id, before->id);
+    std::int64_t sum = after->startBalance;
+    for (const server::LedgerRow& row : ledger(after->id)) sum += row.delta;
+    EXPECT_EQ(sum, after->balance);
+    EXPECT_LT(after->balance, after->startBalance);
+    EXPECT_EQ(static_cast<std::int64_t>(table->money()), after->balance);
+    EXPECT_TRUE(dead.table->closedByServer());
+}
+
 }  // namespace

@@ -124,6 +124,68 @@ TEST_F(TableWiring, ANewLoginKicksTheOldTableConnectionWith226) {
     EXPECT_NE(binaryError(refused.get()), 0u);
 }
 
+// The client of a seat dies unheard: its table connection stays open and
+// silent (it neither reads nor writes, and no FIN comes). A new login of
+// the account is sent back to that seat, takes it on a new connection with
+// its money as the ledger says, and the silent connection is ended.
+TEST_F(TableWiring, ANewLoginAfterASilentDeathIsSentBackToTheHeldSeat) {
+    const std::string first = newPlayer("Revenant");
+    const std::string other = newPlayer("Neighbor");
+    auto neighbour = join(other, 6);
+    auto silent = join(first, 6);
+    ASSERT_TRUE(fire(*silent, first, 6));
+    const server::AccountId id = accountOf("Revenant");
+    ASSERT_TRUE(waitFor([&] { return !onLoop([&] { return store().ledger(id); }).empty(); }));
+
+    net::MsgPtr reply = loginReply("Revenant", "secret-Revenant");
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(legacyError(reply.get()), 0);
+    const auto field = [&](long tag) { return net::paramBytes(getParamByTag(reply.get(), tag)); };
+    std::string host;
+    uint16_t port = 0, gameId = 99;
+    uint8_t level = 99, table = 99, room = 99;
+    ASSERT_TRUE(net::form::Text::decode(field(net::tag::kHost).data, field(net::tag::kHost).size, host));
+    ASSERT_TRUE(net::form::U16::decode(field(net::tag::kPort).data, field(net::tag::kPort).size, port));
+    ASSERT_TRUE(net::form::U16::decode(field(net::tag::kGameId).data, field(net::tag::kGameId).size, gameId));
+    ASSERT_TRUE(net::form::Byte::decode(field(net::tag::kGameLevel).data, field(net::tag::kGameLevel).size, level));
+    ASSERT_TRUE(net::form::Byte::decode(field(net::tag::kTableId).data, field(net::tag::kTableId).size, table));
+    ASSERT_TRUE(net::form::Byte::decode(field(net::tag::kRoomId).data, field(net::tag::kRoomId).size, room));
+    EXPECT_FALSE(host.empty());
+    EXPECT_EQ(port, app().tablePort());
+    EXPECT_EQ(gameId, 0);
+    EXPECT_EQ(level, 0);
+    EXPECT_EQ(table, 6);
+    EXPECT_EQ(room, 0);
+
+    const std::string second = BaseMessage::getStringMsgByTag(reply.get(), net::tag::kTokenId);
+    ProtocolClient back(port);
+    MpJoinTableMessageRequest req = joinRequest(second, table, room);
+    net::MsgPtr answer = back.exchange(req.getMsg());
+    ASSERT_TRUE(answer);
+    ASSERT_EQ(answer->msgType, 195);
+    ASSERT_EQ(binaryError(answer.get()), 0u);
+    const std::vector<ClientPlayerInfo_s> players = MpJoinTableMessageResponse(answer.get()).getPlayerList();
+    ASSERT_EQ(players.size(), 2u);
+    EXPECT_EQ(players[0].name, "Revenant");
+    EXPECT_EQ(players[0].position, 1);
+    const std::vector<server::LedgerRow> rows = onLoop([&] { return store().ledger(id); });
+    int64_t money = kStartBalance;
+    for (const server::LedgerRow& row : rows) money += row.delta;
+    EXPECT_EQ(players[0].money, money);
+    EXPECT_LT(money, kStartBalance);
+    // The neighbour saw nobody leave, and the new connection plays the seat.
+    ASSERT_TRUE(fire(back, second, 6));
+    for (int i = 0; i < 50; ++i) {
+        net::MsgPtr m = neighbour->receive();
+        ASSERT_TRUE(m);
+        ASSERT_NE(m->msgType, 226);
+        if (m->msgType == 228 && MpFireBulletMessageNotify(m.get()).getUsername() == "Revenant" &&
+            MpFireBulletMessageNotify(m.get()).getFireMoney() < money)
+            break;
+    }
+    EXPECT_TRUE(silent->closedByServer());
+}
+
 TEST_F(TableWiring, ShotsStampedForAnotherTableOrFloodedPastTheRateAreNotRelayed) {
     const std::string token = newPlayer("Flooder1");
     auto seat = join(token, 4);

@@ -37,6 +37,38 @@ struct RankTable {
     }
 };
 
+// A player of a running two-seat game logs in again: the game goes on
+// without a leave or its penalty, and the new login plays on with the chips
+// its seat had.
+TEST(Rank, ARunningGameKeepsTheSeatOfAPlayerWhoLogsInAgain) {
+    RankTable t(2);
+    TableWorld& w = t.w;
+    const Seat& host = t.seats[0];
+    const Seat& bert = t.seats[1];
+    t.start(1000, 0);
+    w.fire(bert, 5);
+    w.service->kickAccount(bert.account);
+    w.advance(3);
+    w.clearSent();
+    const Seat again = w.join("bertrand", kRankTable);
+    const std::vector<MpMessageResponse> got = w.take(again.conn);
+    ASSERT_GE(got.size(), 2u);
+    ASSERT_EQ(got[0].getMsgType(), 195);
+    const std::vector<ClientPlayerInfo_s> players = MpJoinTableMessageResponse(got[0].getMsg()).getPlayerList();
+    ASSERT_EQ(players.size(), 2u);
+    EXPECT_EQ(players[0].name, "bertrand");
+    EXPECT_EQ(players[0].position, 1);
+    EXPECT_EQ(players[0].money, kFireMoney - kRatio * 5);
+    EXPECT_LT(MpSetupGameMessageNotify(got[1].getMsg()).getRemainingTime(), kDuration);
+    EXPECT_TRUE(w.takeType(host.conn, 226).empty());
+    EXPECT_TRUE(w.takeType(host.conn, 237).empty());
+    EXPECT_EQ(w.balanceOf(bert.account), 100000);
+    w.fire(again, 1);
+    const std::vector<MpMessageResponse> relay = w.takeType(host.conn, 228);
+    ASSERT_EQ(relay.size(), 1u);
+    EXPECT_EQ(MpFireBulletMessageNotify(relay[0].getMsg()).getFireMoney(), kFireMoney - kRatio * 6);
+}
+
 TEST(Rank, SetUpReadyStartPlayAndResultsEndToEnd) {
     RankTable t(3);
     TableWorld& w = t.w;

@@ -288,7 +288,7 @@ TEST(Leave, ALeaveAndABareCloseBothFreeTheSeatAndTellTheOthers) {
     }
 }
 
-TEST(Leave, ANewLoginElsewhereTellsTheOldSeatWithCodeZeroAndClosesIt) {
+TEST(Leave, ANewLoginElsewhereTellsTheOldConnectionWithCodeZeroAndClosesIt) {
     TableWorld w;
     const Seat anna = w.join("annabel");
     const Seat bert = w.join("bertrand");
@@ -301,10 +301,71 @@ TEST(Leave, ANewLoginElsewhereTellsTheOldSeatWithCodeZeroAndClosesIt) {
     EXPECT_EQ(toAnna[0].getErrorCode(), 0u);
     EXPECT_TRUE(toAnna[0].getMsg() && getParamByTag(toAnna[0].getMsg(), 417));
     EXPECT_TRUE(closed(w, anna.conn));
-    EXPECT_EQ(w.takeType(bert.conn, 226).size(), 1u);
-    // The new session may sit down at once.
+    EXPECT_EQ(w.service->connectionCount(), 1u);
+    // The seat waits for the new login: the others see nobody leave.
+    EXPECT_TRUE(w.takeType(bert.conn, 226).empty());
+    EXPECT_EQ(w.store.seats().count(anna.account), 1u);
+}
+
+// The first entry of a join answer: the joiner's own record.
+ClientPlayerInfo_s joinerOf(TableWorld& w, const Seat& seat) {
+    const std::vector<MpMessageResponse> got = w.take(seat.conn);
+    EXPECT_FALSE(got.empty());
+    if (got.empty()) return {};
+    EXPECT_EQ(got[0].getMsgType(), 195);
+    EXPECT_EQ(got[0].getErrorCode(), 0u);
+    const std::vector<ClientPlayerInfo_s> players = MpJoinTableMessageResponse(got[0].getMsg()).getPlayerList();
+    EXPECT_FALSE(players.empty());
+    return players.empty() ? ClientPlayerInfo_s{} : players[0];
+}
+
+TEST(Leave, TheNewLoginTakesItsHeldSeatBackAtTheSameTable) {
+    TableWorld w;
+    w.join("bertrand");
+    const Seat anna = w.join("annabel");
+    const Seat carol = w.join("carolina");
+    w.clearSent();
+    w.service->kickAccount(anna.account);
+    w.advance(2);
+    w.clearSent();
     const Seat again = w.join("annabel");
-    EXPECT_EQ(w.take(again.conn)[0].getErrorCode(), 0u);
+    const ClientPlayerInfo_s me = joinerOf(w, again);
+    EXPECT_EQ(me.name, "annabel");
+    EXPECT_EQ(me.position, 1);
+    EXPECT_EQ(me.money, w.balanceOf(anna.account));
+    EXPECT_TRUE(w.takeType(carol.conn, 225).empty());
+    EXPECT_TRUE(w.takeType(carol.conn, 226).empty());
+    // The new connection plays the seat; the hold is over.
+    w.fire(again);
+    EXPECT_EQ(w.takeType(carol.conn, 228).size(), 1u);
+    w.advance(60);
+    EXPECT_TRUE(w.takeType(carol.conn, 226).empty());
+    EXPECT_EQ(w.store.seats().count(anna.account), 1u);
+}
+
+TEST(Leave, AHeldSeatIsLeftWhenItsLoginNeverComesOrSitsElsewhere) {
+    for (bool elsewhere : {false, true}) {
+        TableWorld w;
+        const Seat anna = w.join("annabel");
+        const Seat bert = w.join("bertrand");
+        w.service->kickAccount(anna.account);
+        w.clearSent();
+        if (elsewhere) {
+            const Seat other = w.join("annabel", {kNormalRoom, 3});
+            EXPECT_EQ(joinerOf(w, other).position, 0);
+        } else {
+            w.advance(TableWorld::defaultRules().takeoverHoldSeconds - 1);
+            EXPECT_TRUE(w.takeType(bert.conn, 226).empty());
+            w.advance(1.1);
+        }
+        const std::vector<MpMessageResponse> left = w.takeType(bert.conn, 226);
+        ASSERT_EQ(left.size(), 1u) << (elsewhere ? "elsewhere" : "never");
+        EXPECT_EQ(MpLeftTableMessageNotify(left[0].getMsg()).getUsername(), "annabel");
+        EXPECT_EQ(w.store.seats().count(anna.account), elsewhere ? 1u : 0u);
+        // The seat is free again.
+        const Seat carol = w.join("carolina");
+        EXPECT_EQ(joinerOf(w, carol).position, 0);
+    }
 }
 
 }  // namespace
