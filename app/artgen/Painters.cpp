@@ -47,9 +47,13 @@ void label(Raster& r, const std::string& text, float cx, float cy, float maxW, f
 void paintPanel(Raster& r, const Entry& e) {
     const float w = W(r), h = H(r);
     const float radius = std::min(w, h) * 0.18f;
+    const float rim = std::max(2.f, std::min(w, h) * 0.04f);
     r.fillRoundRect(0, 0, w, h, radius, shade(e.colour, 0.7f));
-    r.fillRoundRect(2, 2, w - 4, h * 0.5f, radius, withAlpha(shade(e.colour, 1.25f), 120));
-    r.strokeRoundRect(0, 0, w, h, radius, std::max(2.f, std::min(w, h) * 0.04f), shade(e.colour, 1.6f));
+    // A light inner rim rather than a shine across the middle: the game
+    // writes its lines anywhere on a panel, and no edge may run under them.
+    r.strokeRoundRect(rim + 1, rim + 1, w - 2 * (rim + 1), h - 2 * (rim + 1), radius, 1.5f,
+                      withAlpha(shade(e.colour, 1.25f), 150));
+    r.strokeRoundRect(0, 0, w, h, radius, rim, shade(e.colour, 1.6f));
     if (h > 120) {
         label(r, e.label, w / 2, std::min(30.f, h * 0.12f) + 8, w * 0.8f, 28);
     } else {
@@ -65,7 +69,9 @@ void paintButton(Raster& r, const Entry& e) {
     const float radius = std::min(w, h) * 0.3f;
     r.fillRoundRect(0, 1, w, h - 1, radius, shade(c, 0.55f));
     r.fillRoundRect(0, 0, w, h - 3, radius, c);
-    r.fillRoundRect(3, 2, w - 6, (h - 3) * 0.45f, radius * 0.8f, withAlpha(kWhite, 70));
+    // The shine keeps to the top edge, above where the button's word stands.
+    const float shine = (h - 3) * 0.16f;
+    r.fillRoundRect(3, 2, w - 6, shine, std::min(radius * 0.8f, shine / 2), withAlpha(kWhite, 70));
     r.strokeRoundRect(0, 0, w, h - 1, radius, 2, shade(c, 0.5f));
     label(r, e.label, w / 2, h / 2 - 1, w * 0.82f, h * 0.55f);
 }
@@ -318,7 +324,8 @@ void paintBadge(Raster& r, const Entry& e) {
     const float R = std::min(w, h) * 0.48f;
     r.fillEllipse(w / 2, h / 2, R, R, shade(e.colour, 0.7f));
     r.strokeEllipse(w / 2, h / 2, R * 0.88f, R * 0.88f, std::max(1.5f, R * 0.12f), shade(e.colour, 1.4f));
-    label(r, e.label, w / 2, h / 2, R * 1.3f, R * 1.2f);
+    // The level fills the badge's height: a seat's badge is small on screen.
+    label(r, e.label, w / 2, h / 2, R * 1.3f, R * 1.5f);
 }
 
 void paintRing(Raster& r, const Entry& e) {
