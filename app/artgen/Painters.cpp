@@ -704,7 +704,19 @@ void inset(Raster& r, const Rgba& colour, const std::string& kind, int w, int h,
 
 bool isPictureKind(const std::string& kind) { return painters().count(kind) != 0; }
 
+// A wheel whose sectors name no prize leaves the prizes to the game, which
+// writes one on each sector: its label is only the sectors' sizes.
+bool wheelNamesAPrize(const std::string& label) {
+    std::istringstream words(label);
+    for (std::string word; words >> word;) {
+        const auto colon = word.find(':');
+        if (colon != std::string::npos && colon + 1 < word.size()) return true;
+    }
+    return false;
+}
+
 bool carriesWord(const Entry& entry) {
+    if (entry.kind == "prizewheel") return wheelNamesAPrize(entry.label);
     static const std::set<std::string> writeTheirLabel = {"avatar", "badge", "button", "cannon", "digit",
                                                           "icon",  "item",   "logo",   "prizewheel",
                                                           "panel",  "tab",   "water"};

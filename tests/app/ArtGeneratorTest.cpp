@@ -215,6 +215,8 @@ TEST_F(ArtGeneratorTest, PicturesTheGameWritesOnCarryNoWordOfTheirOwn) {
         {"icon-sp1.png", "icon-sp%d.png"},                     // the item's count beside it
         {"gun-off (1).png", "gun-off (%d).png"},               // the gun's level badge
         {"button-choose-weapon-shop (1).png", "button-choose-weapon-shop (%d).png"},
+        {"circle-maiden.png", "circle-maiden.png"},            // each sector's prize
+        {"menu-maiden.png", "menu-maiden.png"},                // the spin button, which carries the word
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
