@@ -7,6 +7,7 @@
 #include "engine/AssetCatalogue.h"
 
 #ifdef FISHTABLE_HAVE_ART_RECIPES
+#include "app/artgen/Painters.h"
 #include "app/artgen/Raster.h"
 #include "app/artgen/Recipes.h"
 #endif
@@ -93,7 +94,10 @@ PictureWords PictureWords::fromTables(const std::string& recipes, const std::str
         if (entry.sound) continue;
         PictureArt art;
         art.kind = entry.kind;
-        if (!blank(entry.label) && kNoWordDrawn.count(entry.kind) == 0) {
+        // A prize wheel's label is its sectors; it carries a word only where
+        // a sector names its prize.
+        const bool wheelWithoutPrizes = entry.kind == "prizewheel" && !artgen::carriesWord(entry);
+        if (!blank(entry.label) && kNoWordDrawn.count(entry.kind) == 0 && !wheelWithoutPrizes) {
             art.word = entry.label;
             const std::optional<engine::Size> drawn = sizeOf ? sizeOf(entry.name) : std::nullopt;
             art.wordBox = wordBoxOf(entry, drawn ? *drawn : engine::Size(static_cast<float>(entry.width),
