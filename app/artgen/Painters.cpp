@@ -584,6 +584,18 @@ void paintGunTile(Raster& r, const Entry& e) {
     inset(r, e.colour, "cannon", static_cast<int>(w * 0.45f), static_cast<int>(h * 0.86f), w / 2, h / 2, e.numbers);
 }
 
+// A close button: a plate with a cross drawn as a shape, not as a letter,
+// so that a box may hang it over its corner without a word leaving the box.
+void paintCloseCross(Raster& r, const Entry& e) {
+    Entry plate = e;
+    plate.label.clear();
+    paintButton(r, plate);
+    const float w = W(r), h = H(r);
+    const float s = std::min(w, h) * 0.22f, cx = w / 2, cy = h / 2 - 1, t = std::max(2.f, std::min(w, h) * 0.11f);
+    r.line({cx - s, cy - s}, {cx + s, cy + s}, t, kWhite);
+    r.line({cx - s, cy + s}, {cx + s, cy - s}, t, kWhite);
+}
+
 // The music switch: a note, struck through on the "off" picture (number 2).
 void paintMusicNote(Raster& r, const Entry& e) {
     const float w = W(r), h = H(r);
@@ -679,7 +691,7 @@ const std::map<std::string, Painter>& painters() {
         {"icon", paintIcon},       {"item", paintItem},     {"bubble", paintBubble}, {"chest", paintChest},
         {"wheel", paintWheel},     {"sand", paintSand},     {"slot", paintSlot},     {"check", paintCheck},
         {"avatar", paintAvatar},   {"emotion", paintEmotion}, {"clock", paintClock},
-        {"guntile", paintGunTile}, {"music", paintMusicNote},
+        {"guntile", paintGunTile}, {"music", paintMusicNote}, {"closecross", paintCloseCross},
         {"prizewheel", paintPrizeWheel}, {"pointerring", paintPointerRing}, {"diary", paintDiary},
     };
     return table;

@@ -217,6 +217,7 @@ TEST_F(ArtGeneratorTest, PicturesTheGameWritesOnCarryNoWordOfTheirOwn) {
         {"button-choose-weapon-shop (1).png", "button-choose-weapon-shop (%d).png"},
         {"circle-maiden.png", "circle-maiden.png"},            // each sector's prize
         {"menu-maiden.png", "menu-maiden.png"},                // the spin button, which carries the word
+        {"button-close-box-cr.png", "button-close-box-cr.png"},  // a cross as a shape, hung over a box's corner
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
