@@ -93,7 +93,7 @@ PictureWords PictureWords::fromTables(const std::string& recipes, const std::str
     for (const artgen::Entry& entry : table.entries) {
         if (entry.sound) continue;
         PictureArt art;
-        art.kind = entry.kind;
+        art.kind = artgen::layoutKind(entry);
         // A prize wheel's label is its sectors; it carries a word only where
         // a sector names its prize.
         const bool wheelWithoutPrizes = entry.kind == "prizewheel" && !artgen::carriesWord(entry);

@@ -513,6 +513,21 @@ void paintClock(Raster& r, const Entry& e) {
     r.line({cx, cy}, {cx + R * 0.5f, cy}, 2, kInk);
 }
 
+// The offline money bar: a panel with a small clock face left of where the
+// game writes the free money's count-down (centred 180 units into its 220),
+// so that the second number says what it counts, as the coin does the first.
+void paintMoneyBar(Raster& r, const Entry& e) {
+    Entry plate = e;
+    plate.label.clear();
+    paintPanel(r, plate);
+    const float w = W(r), h = H(r);
+    const float R = h * 0.3f, cx = w * 0.66f, cy = h * 0.5f;
+    r.fillEllipse(cx, cy, R, R, kWhite);
+    r.strokeEllipse(cx, cy, R, R, 1.5f, kInk);
+    r.line({cx, cy}, {cx, cy - R * 0.75f}, 1.5f, kInk);
+    r.line({cx, cy}, {cx + R * 0.55f, cy}, 1.5f, kInk);
+}
+
 void paintSlot(Raster& r, const Entry& e) {
     const float w = W(r), h = H(r);
     r.fillEllipse(w / 2, h / 2, w * 0.45f, h * 0.45f, e.colour);
@@ -692,6 +707,7 @@ const std::map<std::string, Painter>& painters() {
         {"wheel", paintWheel},     {"sand", paintSand},     {"slot", paintSlot},     {"check", paintCheck},
         {"avatar", paintAvatar},   {"emotion", paintEmotion}, {"clock", paintClock},
         {"guntile", paintGunTile}, {"music", paintMusicNote}, {"closecross", paintCloseCross},
+        {"moneybar", paintMoneyBar},
         {"prizewheel", paintPrizeWheel}, {"pointerring", paintPointerRing}, {"diary", paintDiary},
     };
     return table;
@@ -733,6 +749,10 @@ bool carriesWord(const Entry& entry) {
                                                           "icon",  "item",   "logo",   "prizewheel",
                                                           "panel",  "tab",   "water"};
     return !entry.label.empty() && writeTheirLabel.count(entry.kind) != 0;
+}
+
+std::string layoutKind(const Entry& entry) {
+    return entry.kind == "moneybar" ? "panel" : entry.kind;
 }
 
 Raster paint(const Entry& entry) {

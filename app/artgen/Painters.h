@@ -16,6 +16,9 @@ bool isPictureKind(const std::string& kind);
 // sees on it. An arrow draws its label as its shape, and fish, fish icons and
 // emotions do not draw theirs.
 bool carriesWord(const Entry& entry);
+// What the picture is to a screen's layout: its kind, except where a kind
+// only adds a mark to another (the money bar is a panel with a clock face).
+std::string layoutKind(const Entry& entry);
 // A raster of the entry's size; an unknown kind gives a plain labelled panel.
 Raster paint(const Entry& entry);
 

@@ -247,6 +247,19 @@ artgen::Rgba wheelColour(const artgen::Raster& r, float degrees) {
     return colourAt(r, r.width() / 2 + R * std::sin(a), r.height() / 2 - R * std::cos(a));
 }
 
+// The offline money bar's second number, the free money's count-down, once
+// stood there with nothing to say what it counts.
+TEST_F(ArtGeneratorTest, TheOfflineMoneyBarShowsAClockWhereItsCountDownStands) {
+    const artgen::Entry* bar = entryNamed(*table, "box-money-off.png");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(artgen::layoutKind(*bar), "panel") << "its figures are held inside it";
+    EXPECT_FALSE(artgen::carriesWord(*bar));
+    const artgen::Raster r = artgen::paint(*bar);
+    const artgen::Rgba white{255, 255, 255, 255};
+    EXPECT_TRUE(sameColour(colourAt(r, r.width() * 0.66f - r.height() * 0.15f, r.height() * 0.6f), white));
+    EXPECT_FALSE(sameColour(colourAt(r, r.width() * 0.3f, r.height() * 0.5f), white));
+}
+
 TEST_F(ArtGeneratorTest, TheLuckyWheelShowsUnderItsPointerThePrizeTheDrawPays) {
     const artgen::Entry* wheel = entryNamed(*table, "luckybar.png");
     ASSERT_NE(wheel, nullptr);
