@@ -93,7 +93,7 @@ PictureWords PictureWords::fromTables(const std::string& recipes, const std::str
     for (const artgen::Entry& entry : table.entries) {
         if (entry.sound) continue;
         PictureArt art;
-        art.kind = entry.kind;
+        art.kind = artgen::layoutKind(entry);
         const std::string word = artgen::drawnWord(entry);
         if (!blank(word) && kNoWordDrawn.count(entry.kind) == 0) {
             art.word = word;

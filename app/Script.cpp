@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "app/CatchEvents.h"
+
 namespace app {
 namespace {
 
@@ -91,6 +93,11 @@ public:
                 step_.value = words_[2];
                 done();
             }
+        } else if (command == "catch-event") {
+            step_.kind = StepKind::CatchEvent;
+            if (!arity(1, 1) || !nameAt(1)) return;
+            if (!isCatchEvent(step_.name)) return fail("no catch opens \"" + step_.name + "\" (shark or maiden)");
+            done();
         } else if (command == "repeat") {
             parseRepeat();
         } else if (command == "end") {

@@ -14,6 +14,8 @@
 //   type TEXT                   text into the focused box
 //   snapshot [FILE]             a PNG of the frame now
 //   expect-setting KEY VALUE    the stored setting must read VALUE
+//   catch-event shark|maiden    opens the box that catching that fish opens
+//                               at the running table (a gallery aid)
 //   repeat N [until-received T] the steps up to the matching `end`, N times;
 //   ...                         with until-received, only until a message of
 //   end                         type T arrived (checked after each round),
@@ -40,6 +42,7 @@ enum class StepKind {
     Type,
     Snapshot,
     ExpectSetting,
+    CatchEvent,
     Repeat,
     End
 };
@@ -50,7 +53,7 @@ struct ScriptStep {
     double seconds = 0.0;  // wait, drag, and wait-scene's limit
     engine::Point from;    // tap, drag
     engine::Point to;      // drag
-    std::string name;      // picture, scene, setting key, text, snapshot file
+    std::string name;      // picture, scene, setting key, text, snapshot file, catch event
     std::string value;     // expect-setting
     int index = 1;         // tap-picture: 1 for the front-most; repeat: the rounds
     long untilType = -1;   // repeat: the message type that ends it early (-1: none)

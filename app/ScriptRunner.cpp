@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "app/CatchEvents.h"
 #include "app/PictureFinder.h"
 #include "app/SessionTrace.h"
 #include "engine/Clock.h"
@@ -33,6 +34,7 @@ bool takesInput(StepKind kind) {
         case StepKind::KeyBack:
         case StepKind::KeyReturn:
         case StepKind::Type:
+        case StepKind::CatchEvent:
             return true;
         default:
             return false;
@@ -107,6 +109,8 @@ ScriptRunner::Progress ScriptRunner::run(const ScriptStep& step) {
             return snapshot(step);
         case StepKind::ExpectSetting:
             return expectSetting(step);
+        case StepKind::CatchEvent:
+            return catchEvent(step);
         case StepKind::Repeat:
             return beginRounds(step);
         case StepKind::End:
@@ -165,6 +169,12 @@ ScriptRunner::Progress ScriptRunner::expectSetting(const ScriptStep& step) {
     const std::string value = settings.getString(step.name, "");
     if (value == step.value) return Progress::Done;
     return fail(step, "setting " + step.name + " is \"" + value + "\", expected \"" + step.value + "\"");
+}
+
+ScriptRunner::Progress ScriptRunner::catchEvent(const ScriptStep& step) {
+    if (!openCatchEvent(step.name)) return fail(step, "no table runs to open the " + step.name + " box");
+    trace("catch-event " + step.name);
+    return Progress::Done;
 }
 
 ScriptRunner::Progress ScriptRunner::typeText(const ScriptStep& step) {

@@ -58,6 +58,7 @@ private:
     Progress tapPicture(const ScriptStep& step);
     Progress waitScene(const ScriptStep& step);
     Progress snapshot(const ScriptStep& step);
+    Progress catchEvent(const ScriptStep& step);
     Progress expectSetting(const ScriptStep& step);
     Progress typeText(const ScriptStep& step);
     Progress beginRounds(const ScriptStep& step);

@@ -1,6 +1,7 @@
 #include "play/GunPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/Animation.h"
@@ -19,6 +20,11 @@ constexpr const char* kSoundKey = "tarv.sfx";
 constexpr float kFrameSeconds = 0.2f;
 // What a seat's money, catch and name keep clear of the next picture.
 constexpr float kFigureMargin = 4.f;
+// What a seat's two figure rows keep between them.
+constexpr float kRowGap = 2.f;
+// The host mark stands above the base, whose end (the gun's arrow) reaches
+// under it: the mark is what the player looks for there.
+constexpr int kHostMarkZ = 2;
 
 GunPlayer::BubbleFactory& bubbleFactory() {
     static GunPlayer::BubbleFactory factory;
@@ -233,7 +239,7 @@ void GunPlayer::setUserInfo(const SeatedPlayer* player) {
     if (seated.isHost) {
         if (!hostIcon_) {
             hostIcon_ = engine::Sprite::createWithSpriteFrameName("icon-host.png");
-            addChild(hostIcon_);
+            addChild(hostIcon_, kHostMarkZ);
         }
         const engine::Size icon = hostIcon_->getContentSize();
         if (infoVisible_) {
@@ -270,14 +276,21 @@ void GunPlayer::setUserInfo(const SeatedPlayer* player) {
     float roomEnd = -base_->getContentSize().width / 2;
     if (hostIcon_ && hostIcon_->isVisible())
         roomEnd = std::min(roomEnd, hostIcon_->getPositionX() - hostIcon_->getContentSize().width / 2);
-    for (auto [icon, label] : {std::pair{moneyIcon_, moneyLabel_}, std::pair{catchIcon_, catchLabel_}}) {
-        const float iconWidth = icon->getContentSize().width;
-        const float room = roomEnd - (icon->getPositionX() + iconWidth / 2) - kFigureMargin;
-        play::fitWidth(label, room);
-        const float w = label->getContentSize().width * label->getScale();
-        label->setPosition({iconWidth + w / 2, icon->getContentSize().height / 2});
+    // The two rows stand closer than a figure's line is high: each figure is
+    // held to its row, and both take the smaller scale so that they read alike.
+    const std::pair<engine::Sprite*, engine::Label*> rows[] = {{moneyIcon_, moneyLabel_}, {catchIcon_, catchLabel_}};
+    const float rowHeight = std::fabs(moneyIcon_->getPositionY() - catchIcon_->getPositionY()) - kRowGap;
+    float scale = 1.f;
+    for (const auto& [icon, label] : rows) {
+        const float room = roomEnd - (icon->getPositionX() + icon->getContentSize().width / 2) - kFigureMargin;
+        scale = std::min(scale, play::fitScale(label, room, rowHeight));
     }
-    play::fitWidth(nameLabel_, nameBox_->getContentSize().width - 2 * kFigureMargin);
+    for (const auto& [icon, label] : rows) {
+        const float iconWidth = icon->getContentSize().width;
+        label->setScale(scale);
+        label->setPosition({iconWidth + label->getContentSize().width * scale / 2, icon->getContentSize().height / 2});
+    }
+    play::fitWithin(nameLabel_, nameBox_->getContentSize().width - 2 * kFigureMargin, nameBox_->getContentSize().height);
     if (mode_ == kRankRoom) catchIcon_->setVisible(infoVisible_);
     if (mode_ == kOffline) {
         gunOverlay_->setVisible(false);

@@ -80,6 +80,7 @@ public:
     engine::Sprite* getBase() const { return base_; }
     engine::Sprite* getCannon() const { return cannon_; }
     engine::Sprite* getGunOverlay() const { return gunOverlay_; }
+    engine::Sprite* getLevelBadge() const { return levelBadge_; }
     VornButtonSprite* getNextButton() const { return next_; }
     VornButtonSprite* getPreviousButton() const { return previous_; }
     VornSprite* getSwapButton() const { return swap_; }

@@ -47,9 +47,13 @@ void label(Raster& r, const std::string& text, float cx, float cy, float maxW, f
 void paintPanel(Raster& r, const Entry& e) {
     const float w = W(r), h = H(r);
     const float radius = std::min(w, h) * 0.18f;
+    const float rim = std::max(2.f, std::min(w, h) * 0.04f);
     r.fillRoundRect(0, 0, w, h, radius, shade(e.colour, 0.7f));
-    r.fillRoundRect(2, 2, w - 4, h * 0.5f, radius, withAlpha(shade(e.colour, 1.25f), 120));
-    r.strokeRoundRect(0, 0, w, h, radius, std::max(2.f, std::min(w, h) * 0.04f), shade(e.colour, 1.6f));
+    // A light inner rim rather than a shine across the middle: the game
+    // writes its lines anywhere on a panel, and no edge may run under them.
+    r.strokeRoundRect(rim + 1, rim + 1, w - 2 * (rim + 1), h - 2 * (rim + 1), radius, 1.5f,
+                      withAlpha(shade(e.colour, 1.25f), 150));
+    r.strokeRoundRect(0, 0, w, h, radius, rim, shade(e.colour, 1.6f));
     if (h > 120) {
         label(r, e.label, w / 2, std::min(30.f, h * 0.12f) + 8, w * 0.8f, 28);
     } else {
@@ -65,7 +69,9 @@ void paintButton(Raster& r, const Entry& e) {
     const float radius = std::min(w, h) * 0.3f;
     r.fillRoundRect(0, 1, w, h - 1, radius, shade(c, 0.55f));
     r.fillRoundRect(0, 0, w, h - 3, radius, c);
-    r.fillRoundRect(3, 2, w - 6, (h - 3) * 0.45f, radius * 0.8f, withAlpha(kWhite, 70));
+    // The shine keeps to the top edge, above where the button's word stands.
+    const float shine = (h - 3) * 0.16f;
+    r.fillRoundRect(3, 2, w - 6, shine, std::min(radius * 0.8f, shine / 2), withAlpha(kWhite, 70));
     r.strokeRoundRect(0, 0, w, h - 1, radius, 2, shade(c, 0.5f));
     label(r, e.label, w / 2, h / 2 - 1, w * 0.82f, h * 0.55f);
 }
@@ -359,7 +365,8 @@ void paintBadge(Raster& r, const Entry& e) {
     const float R = std::min(w, h) * 0.48f;
     r.fillEllipse(w / 2, h / 2, R, R, shade(e.colour, 0.7f));
     r.strokeEllipse(w / 2, h / 2, R * 0.88f, R * 0.88f, std::max(1.5f, R * 0.12f), shade(e.colour, 1.4f));
-    label(r, e.label, w / 2, h / 2, R * 1.3f, R * 1.2f);
+    // The level fills the badge's height: a seat's badge is small on screen.
+    label(r, e.label, w / 2, h / 2, R * 1.3f, R * 1.5f);
 }
 
 void paintRing(Raster& r, const Entry& e) {
@@ -545,6 +552,21 @@ void paintClock(Raster& r, const Entry& e) {
     r.strokeEllipse(cx, cy, R, R, 2, kInk);
     r.line({cx, cy}, {cx, cy - R * 0.75f}, 2, kInk);
     r.line({cx, cy}, {cx + R * 0.5f, cy}, 2, kInk);
+}
+
+// The offline money bar: a panel with a small clock face left of where the
+// game writes the free money's count-down (centred 180 units into its 220),
+// so that the second number says what it counts, as the coin does the first.
+void paintMoneyBar(Raster& r, const Entry& e) {
+    Entry plate = e;
+    plate.label.clear();
+    paintPanel(r, plate);
+    const float w = W(r), h = H(r);
+    const float R = h * 0.3f, cx = w * 0.66f, cy = h * 0.5f;
+    r.fillEllipse(cx, cy, R, R, kWhite);
+    r.strokeEllipse(cx, cy, R, R, 1.5f, kInk);
+    r.line({cx, cy}, {cx, cy - R * 0.75f}, 1.5f, kInk);
+    r.line({cx, cy}, {cx + R * 0.55f, cy}, 1.5f, kInk);
 }
 
 void paintSlot(Raster& r, const Entry& e) {
@@ -746,7 +768,7 @@ const std::map<std::string, Painter>& painters() {
         {"icon", paintIcon},       {"item", paintItem},     {"bubble", paintBubble}, {"chest", paintChest},
         {"wheel", paintWheel},     {"sand", paintSand},     {"slot", paintSlot},     {"check", paintCheck},
         {"avatar", paintAvatar},   {"emotion", paintEmotion}, {"clock", paintClock},
-        {"guntile", paintGunTile}, {"music", paintMusicNote}, {"speaker", paintSpeaker},
+        {"guntile", paintGunTile}, {"music", paintMusicNote}, {"speaker", paintSpeaker}, {"moneybar", paintMoneyBar},
         {"prizewheel", paintPrizeWheel}, {"ribbon", paintRibbon}, {"gift", paintGift}, {"pointerring", paintPointerRing}, {"diary", paintDiary},
     };
     return table;
@@ -771,7 +793,19 @@ void inset(Raster& r, const Rgba& colour, const std::string& kind, int w, int h,
 
 bool isPictureKind(const std::string& kind) { return painters().count(kind) != 0; }
 
+// A wheel whose sectors name no prize leaves the prizes to the game, which
+// writes one on each sector: its label is only the sectors' sizes.
+bool wheelNamesAPrize(const std::string& label) {
+    std::istringstream words(label);
+    for (std::string word; words >> word;) {
+        const auto colon = word.find(':');
+        if (colon != std::string::npos && colon + 1 < word.size()) return true;
+    }
+    return false;
+}
+
 bool carriesWord(const Entry& entry) {
+    if (entry.kind == "prizewheel") return wheelNamesAPrize(entry.label);
     static const std::set<std::string> writeTheirLabel = {"avatar", "badge", "button", "cannon", "digit",
                                                           "icon",  "item",   "logo",   "prizewheel",
                                                           "panel",  "tab",   "water"};
@@ -786,6 +820,10 @@ std::string drawnWord(const Entry& entry) {
         prizes += (prizes.empty() ? "" : " ") + sector.prize;
     }
     return prizes;
+}
+
+std::string layoutKind(const Entry& entry) {
+    return entry.kind == "moneybar" ? "panel" : entry.kind;
 }
 
 Raster paint(const Entry& entry) {

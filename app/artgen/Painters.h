@@ -20,6 +20,9 @@ bool carriesWord(const Entry& entry);
 // wheel only its prizes (its degrees are the sectors' shapes), none when the
 // game writes them.
 std::string drawnWord(const Entry& entry);
+// What the picture is to a screen's layout: its kind, except where a kind
+// only adds a mark to another (the money bar is a panel with a clock face).
+std::string layoutKind(const Entry& entry);
 // A raster of the entry's size; an unknown kind gives a plain labelled panel.
 Raster paint(const Entry& entry);
 

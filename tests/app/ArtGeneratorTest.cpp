@@ -226,6 +226,9 @@ TEST_F(ArtGeneratorTest, PicturesTheGameWritesOnCarryNoWordOfTheirOwn) {
         {"icon-sp1.png", "icon-sp%d.png"},                     // the item's count beside it
         {"gun-off (1).png", "gun-off (%d).png"},               // the gun's level badge
         {"button-choose-weapon-shop (1).png", "button-choose-weapon-shop (%d).png"},
+        {"circle-maiden.png", "circle-maiden.png"},            // each sector's prize
+        {"menu-maiden.png", "menu-maiden.png"},                // the spin button, which carries the word
+        {"button-close-box-cr.png", "button-close-box-cr.png"},  // a cross as a shape, hung over a box's corner
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
@@ -253,6 +256,19 @@ bool sameColour(const artgen::Rgba& a, const artgen::Rgba& b) {
 artgen::Rgba wheelColour(const artgen::Raster& r, float degrees) {
     const float a = degrees * 3.14159265f / 180, R = r.width() * 0.48f * 0.9f;
     return colourAt(r, r.width() / 2 + R * std::sin(a), r.height() / 2 - R * std::cos(a));
+}
+
+// The offline money bar's second number, the free money's count-down, once
+// stood there with nothing to say what it counts.
+TEST_F(ArtGeneratorTest, TheOfflineMoneyBarShowsAClockWhereItsCountDownStands) {
+    const artgen::Entry* bar = entryNamed(*table, "box-money-off.png");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(artgen::layoutKind(*bar), "panel") << "its figures are held inside it";
+    EXPECT_FALSE(artgen::carriesWord(*bar));
+    const artgen::Raster r = artgen::paint(*bar);
+    const artgen::Rgba white{255, 255, 255, 255};
+    EXPECT_TRUE(sameColour(colourAt(r, r.width() * 0.66f - r.height() * 0.15f, r.height() * 0.6f), white));
+    EXPECT_FALSE(sameColour(colourAt(r, r.width() * 0.3f, r.height() * 0.5f), white));
 }
 
 TEST_F(ArtGeneratorTest, TheLuckyWheelsSectorsLieWhereTheDrawPaysTheirPrizes) {

@@ -21,7 +21,9 @@ namespace {
 const char* const kRecipes =
     "go.png    | 100 40  | button | #30a040 | GO   | -\n"
     "box.png   | 400 300 | panel  | #20466e | MENU | -\n"
-    "plate.png | 100 40  | button | #30a040 |      | -\n";
+    "plate.png | 100 40  | button | #30a040 |      | -\n"
+    "wheel.png | 200 200 | prizewheel | #f080c0 | 180: 180:     | -\n"
+    "prize.png | 200 200 | prizewheel | #f080c0 | 180:50 180:10 | -\n";
 
 class LayoutRecordTest : public apptest::RunnerTest {
 protected:
@@ -88,6 +90,19 @@ TEST_F(LayoutRecordTest, RecordsKindsPicturesWordsAndNearestRecordedAncestors) {
     EXPECT_GT(r[0].textRect.minX(), r[0].rect.minX());
     EXPECT_LT(r[0].textRect.maxX(), r[0].rect.maxX());
     EXPECT_NEAR(r[0].textRect.midY(), r[0].rect.midY(), 2.f);
+}
+
+// The sea maiden's wheel once "carried" its sector sizes as a word, under
+// the prizes the game writes on it.
+TEST_F(LayoutRecordTest, AWheelCarriesAWordOnlyWhereItsSectorsNameTheirPrizes) {
+    picture("wheel.png", {200, 200}, {200, 240});
+    picture("prize.png", {200, 200}, {600, 240});
+    const app::LayoutRecord r = record();
+    ASSERT_EQ(r.size(), 2u) << app::layoutJson(r);
+    EXPECT_EQ(r[0].text, "");
+    EXPECT_FALSE(r[0].pictureWord);
+    EXPECT_NE(r[1].text, "");
+    EXPECT_TRUE(r[1].pictureWord);
 }
 
 TEST_F(LayoutRecordTest, RectsAreBoundsInDesignSpaceAfterEveryTransform) {

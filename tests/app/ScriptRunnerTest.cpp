@@ -103,6 +103,13 @@ TEST_F(ScriptRunnerTest, ExpectSettingStopsAtTheFirstDifference) {
     settings.remove("script.test");
 }
 
+TEST_F(ScriptRunnerTest, CatchEventFailsWhereNoTableRuns) {
+    auto runner = play("wait 0.1\ncatch-event shark\n");
+    ASSERT_TRUE(runner->failed());
+    EXPECT_EQ(runner->failedLine(), 2);
+    EXPECT_NE(runner->failure().find("no table runs"), std::string::npos) << runner->failure();
+}
+
 TEST_F(ScriptRunnerTest, InputWaitsWhileATransitionHoldsItBack) {
     button("btn_green.png", {200, 200}, 1, true, "button");
     kit::SceneRegistry::replaceScene("second", 1.f);

@@ -30,6 +30,8 @@ TEST(ScriptTest, EveryLineThatCannotBeParsedIsReportedWithItsNumber) {
         {"snapshot a.png b.png", "snapshot takes 0 to 1 values"},
         {"expect-setting tarv.sfx", "expect-setting takes 2 values"},
         {"fire 3", "unknown step \"fire\""},
+        {"catch-event", "catch-event takes 1 value"},
+        {"catch-event whale", "no catch opens \"whale\""},
         {"tap-picture \"sand-off (1).png", "a quote is not closed"},
         {"repeat", "repeat takes a number of rounds"},
         {"repeat 0", "\"0\" is no number of rounds"},

@@ -181,6 +181,38 @@ TEST_F(Seats, ASeatsFiguresAndNameStayClearOfItsBaseAndHostMark) {
     }
 }
 
+// A room's seat once wrote its name under the level badge ("7" over the
+// name) and its money row over its catch row ("10000" over "0").
+TEST_F(Seats, ARoomSeatsNameLevelAndFigureRowsLieClearOfEachOther) {
+    struct Case {
+        const char* what;
+        int mode;
+        bool top;
+        const char* name;
+        std::uint32_t money;
+        std::uint32_t score;
+    } cases[] = {
+        {"a normal room's bottom seat", 0, false, "guest7352815", 50000, 0},
+        {"a rank room's bottom seat", 1, false, "gallery1", 10000, 0},
+        {"a rank room's top seat", 1, true, "guest4191926", 10000, 0},
+        {"a rank room's seat with big figures", 1, false, "AVeryLongPlayerName", 4000000000u, 123456789},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GunPlayer* gun = seat(c.mode, c.top ? Point(580, 480) : Point(220, 0), c.top);
+        auto p = player(c.name, c.score);
+        p.money = c.money;
+        gun->setUserInfo(&p);
+        driver.stepSeconds(0.25);  // the base slides in
+        const engine::Rect badge = worldRect(gun->getLevelBadge());
+        ASSERT_GT(badge.size.height, 0.f);
+        EXPECT_FALSE(overlap(worldRect(gun->getNameLabel()), badge));
+        EXPECT_FALSE(overlap(worldRect(gun->getMoneyLabel()), worldRect(gun->getCatchLabel())));
+        EXPECT_FLOAT_EQ(gun->getMoneyLabel()->getScale(), gun->getCatchLabel()->getScale()) << "the rows read alike";
+        gun->removeFromParent();
+    }
+}
+
 TEST_F(Seats, ReadyRingFollowsTheCountdownAndTheReadyMarkShowsAndHides) {
     GunPlayer* gun = seat(1, {400, 0});
     gun->countTime(1.8f);

@@ -5,6 +5,8 @@
 // lights only when the room may start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,28 @@ TEST_F(OnlineTable, APlayerWhoIsNotTheHostSeesTheSetUpButCannotChangeOrAcceptIt)
     tapNode(accept);
     EXPECT_TRUE(table->createRoomBox()->isVisible());
     EXPECT_EQ(table->tableInfo().betMoney, 1000u);
+}
+
+// Bounds in design space, after every transform.
+engine::Rect worldRect(const engine::Node* node) {
+    const engine::Size& s = node->getContentSize();
+    const engine::Point a = node->convertToWorldSpace({0, 0}), b = node->convertToWorldSpace({s.width, s.height});
+    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::fabs(b.x - a.x), std::fabs(b.y - a.y)}};
+}
+
+// The box once reached down over the bottom seats' "READY", cutting the word.
+TEST_F(OnlineTable, TheSetUpBoxLeavesEverySeatsReadyMarkClear) {
+    GameScene* table = openOnline("Hosty25", GameScene::kRankRoom);
+    ASSERT_NE(table, nullptr);
+    tapNode(table->setupButton());
+    ASSERT_TRUE(table->createRoomBox()->isVisible());
+    const engine::Rect box = worldRect(table->createRoomBox());
+    ASSERT_GT(box.size.height, 0.f);
+    for (const auto& gun : table->guns()) {
+        const engine::Rect mark = worldRect(gun->getReadyMark());
+        ASSERT_GT(mark.size.height, 0.f);
+        EXPECT_FALSE(box.intersects(mark)) << "the seat at " << gun->getPositionX() << ", " << gun->getPositionY();
+    }
 }
 
 TEST_F(OnlineTable, TheHostsStartLightsWhenEveryOtherIsReadyAndATeamGameHasFour) {
