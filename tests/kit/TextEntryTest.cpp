@@ -50,27 +50,13 @@ std::map<std::string, engine::Color3> fieldPictureColours() {
     return fields;
 }
 
-// The fields that are not the kit's: the rank table's bet field writes white
-// with a grey placeholder, so its picture is dark.
-struct FieldColours {
-    engine::Color3 text;
-    engine::Color3 placeholder;
-};
-const std::map<std::string, FieldColours> kOwnColours = {
-    {"editbox-bet.png", {engine::colors::kWhite, {128, 128, 128}}},
-};
-
 TEST(TextEntryTest, TypedTextAndPlaceholderReadOnEveryFieldPicture) {
     const auto fields = fieldPictureColours();
     ASSERT_FALSE(fields.empty()) << "the recipes name no field picture";
     for (const auto& [name, colour] : fields) {
-        const auto own = kOwnColours.find(name);
-        const FieldColours used =
-            own != kOwnColours.end() ? own->second : FieldColours{kit::kFieldTextColor, kit::kFieldPlaceholderColor};
-        EXPECT_GE(contrast(used.text, colour), 4.5) << name;
-        EXPECT_GE(contrast(used.placeholder, colour), 4.5) << name;
+        EXPECT_GE(contrast(kit::kFieldTextColor, colour), 4.5) << name;
+        EXPECT_GE(contrast(kit::kFieldPlaceholderColor, colour), 4.5) << name;
     }
-    for (const auto& [name, colours] : kOwnColours) EXPECT_EQ(fields.count(name), 1u) << name << " is no field picture";
 }
 
 TEST(TextEntryTest, ContrastMatchesTheKnownExtremes) {
