@@ -90,6 +90,7 @@ GameScene::~GameScene() {
 bool GameScene::initScene(const roomStruct& info) {
     takeRecord(info);
     buildField(info.backgroundId);
+    buildItemEffects();
     buildSeats();
     if (tableModeFor(mode()).hasItemPanel) buildItemPanel();
     buildButtons();
@@ -361,7 +362,7 @@ void GameScene::startGame() {
 }
 
 void GameScene::updateGame(float dt) {
-    if (laserNode_ && laserNode_->isVisible()) checkLaser();
+    laser_.sweep(fishes_);
     if (loading_) updateTopUp();
     if (mode() == kOffline) {
         updateMoneyOff(dt);
@@ -370,7 +371,7 @@ void GameScene::updateGame(float dt) {
     if (mode() == kRankRoom) updateReadyTimers(dt);
     if (giftCounting_) updateGift(dt);
     updateSessionTimers(dt);
-    trap_.hold(fishes_);
+    itemEffects_.holdTrapped(fishes_);
     moveFish(dt);
     if (isPlaying_ && cooldown_ > 0.f) cooldown_ -= dt;
     if (mode() == kRankRoom) updateRankControls(dt);
