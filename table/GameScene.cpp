@@ -2,7 +2,6 @@
 #include "table/GameScene.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "engine/Animation.h"
 #include "engine/Audio.h"
@@ -27,6 +26,8 @@
 #include "table/OfflineShopBox.h"
 #include "table/QuestBox.h"
 #include "table/TableParts.h"
+#include "table/TableConnection.h"
+#include "table/TableRoster.h"
 #include "table/TableSession.h"
 #include "table/TableText.h"
 
@@ -40,11 +41,6 @@ constexpr TableMode kModes[] = {
     {GameScene::kOffline, "bullet-off (%d).png", true, true},
 };
 
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 }  // namespace
 
@@ -122,7 +118,7 @@ void GameScene::takeRecord(const roomStruct& info) {
         tableInfo_.seatCount = 1;
     } else {
         GameInfo::mUserInfo.online = false;
-        ownName_ = lower(GameInfo::mUserInfo.read().username);
+        ownName_ = lowerCase(GameInfo::mUserInfo.read().username);
         startSession();
     }
     shells_ = OfflineProgress::shells();
@@ -302,10 +298,7 @@ void GameScene::playSound(const std::string& name) {
 }
 
 ClientPlayerInfoEX_s* GameScene::getPlayerByName(const std::string& name) {
-    const std::string wanted = lower(name);
-    for (auto it = tableInfo_.players.rbegin(); it != tableInfo_.players.rend(); ++it)
-        if (lower(it->name) == wanted) return &*it;
-    return nullptr;
+    return findPlayer(tableInfo_.players, name);
 }
 
 ClientPlayerInfoEX_s* GameScene::getInfoMyselft() {
@@ -319,7 +312,7 @@ GunPlayer* GameScene::gunOf(const ClientPlayerInfoEX_s& player) const {
 
 std::uint32_t GameScene::money() const {
     for (auto it = tableInfo_.players.rbegin(); it != tableInfo_.players.rend(); ++it)
-        if (lower(it->name) == ownName_) return it->money;
+        if (lowerCase(it->name) == ownName_) return it->money;
     return 0;
 }
 
@@ -344,7 +337,7 @@ void GameScene::refresh() {
         shown.score = player->score;
         shown.isHost = player->isHost != 0;
         shown.gunId = player->gunId == 0 ? 101 : player->gunId;
-        shown.isOwn = lower(player->name) == ownName_;
+        shown.isOwn = lowerCase(player->name) == ownName_;
         gun->visibeChangeGun(shown.isOwn);
         gun->setUserInfo(&shown);
     }

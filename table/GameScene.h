@@ -11,7 +11,7 @@
 //   GameSceneOffline.cpp    the offline screen, spawner, map change, saving
 //   GameSceneQuests.cpp     quests, what the shop's purchases do
 //   GameSceneBoxes.cpp      the top-up entries and boxes, the invitation box
-//   GameSceneSession.cpp    online: the message handlers, players, seats, chat, leaving
+//   GameSceneSession.cpp    online: the handler table, joins, leaves, swap asks, leaving
 //   GameSceneOnlineFire.cpp online: shot echoes, catches, items and the gift from the server
 //   GameSceneRank.cpp       rank rooms: the set-up, team boxes, ready, start
 //   GameSceneResults.cpp    rank rooms: the end of a game and its results
@@ -25,6 +25,7 @@
 //   LaserBeam               offline: the laser's charge and its beam
 //   RankSetUpBox            rank rooms: the host's set-up box (bet and game type)
 //   TableSession            online: the connection, its poll, the balance refresh
+//   TableRoster             online: kicks, seat moves, chat and notices from the server
 //
 // Online seams: every shot goes through one fire path (shoot) and every catch
 // through one catch path (catchFish). What differs online is the mode's
@@ -112,6 +113,7 @@ struct GunStat {
 
 class TableConnection;
 class TableSession;
+class TableRoster;
 class OfflineShopBox;
 class QuestBox;
 class SharkChestBox;
@@ -333,22 +335,17 @@ private:
 
     // online session
     void startSession();
+    void startRoster();
     void wireOnlineControls();
     void buildUnstableMark();
     void onConnectionLost();
     // False when the frame's poll stops here.
     bool handleTableMessage(const MsgHeader& msg);
     void onBalance(const MsgHeader& msg);
-    void onKick(const MsgHeader& msg);
-    void onSwapConfirm(const MsgHeader& msg);
-    void onSwapNotify(const MsgHeader& msg);
     void onSwapAsk(const MsgHeader& msg);
     void onReady(const MsgHeader& msg);
     void onJoin(const MsgHeader& msg);
-    void onChat(const MsgHeader& msg);
-    void onEmotion(const MsgHeader& msg);
     void onLeft(const MsgHeader& msg);
-    void onServerNotice(const MsgHeader& msg);
     void onFireEcho(const MsgHeader& msg);
     bool onDeadFish(const MsgHeader& msg);
     void onItemUse(const MsgHeader& msg);
@@ -458,6 +455,7 @@ private:
     std::string ownName_;
     // online session
     std::unique_ptr<TableSession> session_;  // online only; its connection is the link_
+    std::unique_ptr<TableRoster> roster_;    // online only
     bool lostShown_ = false;
     RelayWatch relayWatch_;
     engine::Node* unstableMark_ = nullptr;
