@@ -11,7 +11,7 @@
 //   GameSceneOffline.cpp    the offline screen, spawner, map change, saving
 //   GameSceneQuests.cpp     quests, what the shop's purchases do
 //   GameSceneBoxes.cpp      the top-up entries and boxes, the invitation box
-//   GameSceneSession.cpp    online: the handler table, joins, leaves, swap asks, leaving
+//   GameSceneSession.cpp    online: the handler table, joins, swap asks, leaving
 //   GameSceneOnlineFire.cpp online: shot echoes, catches, items and the gift from the server
 //   GameSceneRank.cpp       rank rooms: the set-up, team boxes, ready, start
 //   GameSceneResults.cpp    rank rooms: the end of a game and its results
@@ -25,7 +25,7 @@
 //   LaserBeam               offline: the laser's charge and its beam
 //   RankSetUpBox            rank rooms: the host's set-up box (bet and game type)
 //   TableSession            online: the connection, its poll, the balance refresh
-//   TableRoster             online: kicks, seat moves, chat and notices from the server
+//   TableRoster             online: kicks, the others' leaves, seat moves, chat, notices
 //
 // Online seams: every shot goes through one fire path (shoot) and every catch
 // through one catch path (catchFish). What differs online is the mode's

@@ -1,7 +1,8 @@
 // The online table's session as the table sees it: starting the session and
 // its roster, the handler table its poll dispatches to, the player list and
-// seats, joins, leaves, swap asks and leaving (kicks, seat moves, chat and
-// the server's notices are the roster's, TableRoster). The shot, catch, item and
+// seats, joins, the player's own leave, swap asks and leaving (kicks, the
+// others' leaves, seat moves, chat and the server's notices are the
+// roster's, TableRoster). The shot, catch, item and
 // gift reactions are in GameSceneOnlineFire.cpp, the rank room's in
 // GameSceneRank.cpp and GameSceneResults.cpp.
 #include <algorithm>
@@ -127,7 +128,7 @@ bool GameScene::handleTableMessage(const MsgHeader& msg) {
         {241, &GameScene::onSetUp},    {237, &GameScene::onEndGame},   {11, &GameScene::onPurchaseInfo},
         {160, &GameScene::onCardAnswer},
     };
-    // Kicks, seat moves, chat and the server's notices are the roster's.
+    // Kicks, the others' leaves, seat moves, chat and the server's notices are the roster's.
     if (roster_ && roster_->handle(msg)) return true;
     if (msg.msgType == MpDeadFishMessageNotify::kMsgType) return onDeadFish(msg);
     for (const auto& row : kHandlers)
@@ -333,51 +334,26 @@ void GameScene::onJoin(const MsgHeader& msg) {
     refresh();
 }
 
+// The roster takes the others' leaves: what is left here is the player's own.
 void GameScene::onLeft(const MsgHeader& msg) {
     const MpLeftTableMessageNotify left(&msg);
-    const std::string name = left.getUsername();
-    const ClientPlayerInfoEX_s* me = getInfoMyselft();
-    if (me && getPlayerByName(name) == me) {
-        // The table stands still behind the notice: no fish, no clocks, no
-        // requests, no more messages; only the leave's own countdown runs.
-        stopAllActions();
-        unscheduleAllCallbacks();
-        // This notice is the table's end: the close that follows adds none.
-        lostShown_ = true;
-        if (left.getErrorCode() == 0) {
-            BoxNoticeManager::getBoxNotice(noticeBox_, kit::tr("notice"), kit::tr("error_double_login"),
-                                           [this] { outGame(); });
-        } else {
-            schedule("updateOutGame", [this](float dt) { updateOutGame(dt); });
-            outGameCountdown_ = 10.f;
-            BoxNoticeManager::getBoxNotice(noticeBox_, kit::tr("notice"),
-                                           kit::tr(std::to_string(left.getErrorCode())), [this] { leftGame(); });
-        }
-        noticeBox_->setVisible(true);
-        isPlaying_ = false;
-        return;
+    // The table stands still behind the notice: no fish, no clocks, no
+    // requests, no more messages; only the leave's own countdown runs.
+    stopAllActions();
+    unscheduleAllCallbacks();
+    // This notice is the table's end: the close that follows adds none.
+    lostShown_ = true;
+    if (left.getErrorCode() == 0) {
+        BoxNoticeManager::getBoxNotice(noticeBox_, kit::tr("notice"), kit::tr("error_double_login"),
+                                       [this] { outGame(); });
+    } else {
+        schedule("updateOutGame", [this](float dt) { updateOutGame(dt); });
+        outGameCountdown_ = 10.f;
+        BoxNoticeManager::getBoxNotice(noticeBox_, kit::tr("notice"), kit::tr(std::to_string(left.getErrorCode())),
+                                       [this] { leftGame(); });
     }
-    bool hostLeft = false;
-    auto& players = tableInfo_.players;
-    const std::string wanted = lowerCase(name);
-    for (std::size_t i = players.size(); i-- > 0;) {
-        const std::string n = lowerCase(players[i].name);
-        if (n != wanted || n == ownName_) continue;
-        hostLeft = hostLeft || players[i].isHost != 0;
-        players.erase(players.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    if (hostLeft)
-        for (ClientPlayerInfoEX_s& p : players) p.ready = false;
-    if (mode() == kRankRoom) {
-        std::string host;
-        if (left.getHostName(host) && !host.empty())
-            if (ClientPlayerInfoEX_s* p = getPlayerByName(host)) {
-                p->isHost = 1;
-                p->countdown = static_cast<float>(tableInfo_.hostTime);
-            }
-    }
-    reStart();
-    refresh();
+    noticeBox_->setVisible(true);
+    isPlaying_ = false;
 }
 
 // --- leaving -------------------------------------------------------------

@@ -10,6 +10,7 @@ namespace table {
 
 namespace {
 constexpr std::uint32_t kKickRefused = 275;
+constexpr int kRankRoom = 1;  // the record's gameId
 
 // Server text reaches labels as valid UTF-8.
 std::string shown(const std::string& text) {
@@ -36,6 +37,7 @@ bool TableRoster::handle(const MsgHeader& msg) {
         {216, &TableRoster::onKick}, {253, &TableRoster::onSwapConfirm}, {254, &TableRoster::onSwapNotify},
         {71, &TableRoster::onChat},  {72, &TableRoster::onEmotion},      {98, &TableRoster::onServerNotice},
     };
+    if (msg.msgType == MpLeftTableMessageNotify::kMsgType) return onLeft(msg);
     for (const auto& row : kHandlers)
         if (row.type == msg.msgType) {
             (this->*row.handler)(msg);
@@ -58,6 +60,39 @@ void TableRoster::onKick(const MsgHeader& msg) {
     const std::string text = me && me->isHost ? formatText(kit::tr("denied_kick_request"), {shown(name)})
                                               : kit::tr("protected_kick_request");
     hooks_.toast(text, true);
+}
+
+bool TableRoster::onLeft(const MsgHeader& msg) {
+    const MpLeftTableMessageNotify left(&msg);
+    const std::string name = left.getUsername();
+    const ClientPlayerInfoEX_s* me = player(ownName_);
+    if (me && player(name) == me) return false;
+    dropPlayer(name);
+    if (record_.gameId == kRankRoom) {
+        std::string host;
+        if (left.getHostName(host) && !host.empty())
+            if (ClientPlayerInfoEX_s* p = player(host)) {
+                p->isHost = 1;
+                p->countdown = static_cast<float>(record_.hostTime);
+            }
+    }
+    hooks_.seatsChanged();
+    return true;
+}
+
+// When the host goes, everyone's ready goes with them.
+void TableRoster::dropPlayer(const std::string& name) {
+    bool hostLeft = false;
+    auto& players = record_.players;
+    const std::string wanted = lowerCase(name);
+    for (std::size_t i = players.size(); i-- > 0;) {
+        const std::string n = lowerCase(players[i].name);
+        if (n != wanted || n == ownName_) continue;
+        hostLeft = hostLeft || players[i].isHost != 0;
+        players.erase(players.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (hostLeft)
+        for (ClientPlayerInfoEX_s& p : players) p.ready = false;
 }
 
 void TableRoster::onSwapConfirm(const MsgHeader& msg) {

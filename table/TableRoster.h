@@ -1,6 +1,6 @@
 // The players at an online table as the table server's messages change
-// them: who is kicked, who moves to which seat, what each says in the chat,
-// and the server's own notices. The online table owns one beside its
+// them: who is kicked, who leaves, who moves to which seat, what each says
+// in the chat, and the server's own notices. The online table owns one beside its
 // session and hands it each message first; the roster changes the record's
 // player list and reaches the rest of the table (the guns, the chat box,
 // the toasts and notices) through its hooks.
@@ -38,7 +38,8 @@ public:
     // `record` is the table's own, and outlives the roster.
     TableRoster(roomStruct& record, std::string ownName, Hooks hooks);
 
-    // Handles the message when it is one of the roster's; false when not.
+    // Handles the message when it is one of the roster's; false when not,
+    // and for the player's own leave, which ends the table.
     bool handle(const MsgHeader& msg);
 
 private:
@@ -46,6 +47,8 @@ private:
     // Whether a line from `name` is someone else's, so that the chat box shows it.
     bool fromOther(const std::string& name);
     void onKick(const MsgHeader& msg);
+    bool onLeft(const MsgHeader& msg);
+    void dropPlayer(const std::string& name);
     void onSwapConfirm(const MsgHeader& msg);
     void onSwapNotify(const MsgHeader& msg);
     void onChat(const MsgHeader& msg);
