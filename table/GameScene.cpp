@@ -2,7 +2,6 @@
 #include "table/GameScene.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "engine/Animation.h"
 #include "engine/Audio.h"
@@ -27,6 +26,8 @@
 #include "table/OfflineShopBox.h"
 #include "table/QuestBox.h"
 #include "table/TableParts.h"
+#include "table/TableConnection.h"
+#include "table/TableRoster.h"
 #include "table/TableSession.h"
 #include "table/TableText.h"
 
@@ -40,11 +41,6 @@ constexpr TableMode kModes[] = {
     {GameScene::kOffline, "bullet-off (%d).png", true, true},
 };
 
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 }  // namespace
 
@@ -90,6 +86,7 @@ GameScene::~GameScene() {
 bool GameScene::initScene(const roomStruct& info) {
     takeRecord(info);
     buildField(info.backgroundId);
+    buildItemEffects();
     buildSeats();
     if (tableModeFor(mode()).hasItemPanel) buildItemPanel();
     buildButtons();
@@ -121,7 +118,7 @@ void GameScene::takeRecord(const roomStruct& info) {
         tableInfo_.seatCount = 1;
     } else {
         GameInfo::mUserInfo.online = false;
-        ownName_ = lower(GameInfo::mUserInfo.read().username);
+        ownName_ = lowerCase(GameInfo::mUserInfo.read().username);
         startSession();
     }
     shells_ = OfflineProgress::shells();
@@ -301,10 +298,7 @@ void GameScene::playSound(const std::string& name) {
 }
 
 ClientPlayerInfoEX_s* GameScene::getPlayerByName(const std::string& name) {
-    const std::string wanted = lower(name);
-    for (auto it = tableInfo_.players.rbegin(); it != tableInfo_.players.rend(); ++it)
-        if (lower(it->name) == wanted) return &*it;
-    return nullptr;
+    return findPlayer(tableInfo_.players, name);
 }
 
 ClientPlayerInfoEX_s* GameScene::getInfoMyselft() {
@@ -318,7 +312,7 @@ GunPlayer* GameScene::gunOf(const ClientPlayerInfoEX_s& player) const {
 
 std::uint32_t GameScene::money() const {
     for (auto it = tableInfo_.players.rbegin(); it != tableInfo_.players.rend(); ++it)
-        if (lower(it->name) == ownName_) return it->money;
+        if (lowerCase(it->name) == ownName_) return it->money;
     return 0;
 }
 
@@ -343,7 +337,7 @@ void GameScene::refresh() {
         shown.score = player->score;
         shown.isHost = player->isHost != 0;
         shown.gunId = player->gunId == 0 ? 101 : player->gunId;
-        shown.isOwn = lower(player->name) == ownName_;
+        shown.isOwn = lowerCase(player->name) == ownName_;
         gun->visibeChangeGun(shown.isOwn);
         gun->setUserInfo(&shown);
     }
@@ -361,7 +355,7 @@ void GameScene::startGame() {
 }
 
 void GameScene::updateGame(float dt) {
-    if (laserNode_ && laserNode_->isVisible()) checkLaser();
+    laser_.sweep(fishes_);
     if (loading_) updateTopUp();
     if (mode() == kOffline) {
         updateMoneyOff(dt);
@@ -370,7 +364,7 @@ void GameScene::updateGame(float dt) {
     if (mode() == kRankRoom) updateReadyTimers(dt);
     if (giftCounting_) updateGift(dt);
     updateSessionTimers(dt);
-    trap_.hold(fishes_);
+    itemEffects_.holdTrapped(fishes_);
     moveFish(dt);
     if (isPlaying_ && cooldown_ > 0.f) cooldown_ -= dt;
     if (mode() == kRankRoom) updateRankControls(dt);

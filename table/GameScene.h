@@ -7,11 +7,11 @@
 //   GameScene.cpp           set-up, layout, the per-frame update, seats, leaving
 //   GameSceneFishField.cpp  fish creation, the fish pool, the kill tally
 //   GameSceneFiring.cpp     touches, bullets, the net and the catch, coins, money
-//   GameSceneItems.cpp      bomb, stun, trap, laser; when the event boxes show
+//   GameSceneItems.cpp      choosing and using items; when the event boxes show; the gift
 //   GameSceneOffline.cpp    the offline screen, spawner, map change, saving
 //   GameSceneQuests.cpp     quests, what the shop's purchases do
 //   GameSceneBoxes.cpp      the top-up entries and boxes, the invitation box
-//   GameSceneSession.cpp    online: the message handlers, players, seats, chat, leaving
+//   GameSceneSession.cpp    online: the handler table, joins, swap asks, leaving
 //   GameSceneOnlineFire.cpp online: shot echoes, catches, items and the gift from the server
 //   GameSceneRank.cpp       rank rooms: the set-up, team boxes, ready, start
 //   GameSceneResults.cpp    rank rooms: the end of a game and its results
@@ -21,9 +21,11 @@
 //   QuestBox                offline: the quest box
 //   SharkChestBox           the shark's four chests
 //   MaidenWheelBox          the sea maiden's prize wheel
-//   FishTrap                the trap item's hold on the small fish
+//   ItemEffects             the bomb, stun and trap where they land (FishTrap holds the fish)
+//   LaserBeam               offline: the laser's charge and its beam
 //   RankSetUpBox            rank rooms: the host's set-up box (bet and game type)
 //   TableSession            online: the connection, its poll, the balance refresh
+//   TableRoster             online: kicks, the others' leaves, seat moves, chat, notices
 //
 // Online seams: every shot goes through one fire path (shoot) and every catch
 // through one catch path (catchFish). What differs online is the mode's
@@ -60,7 +62,8 @@
 #include "play/GunPlayer.h"
 #include "shell/RoomStruct.h"
 #include "table/CatchEffects.h"
-#include "table/FishTrap.h"
+#include "table/ItemEffects.h"
+#include "table/LaserBeam.h"
 #include "table/RankSetUpBox.h"
 #include "table/RelayWatch.h"
 #include "table/TaskGame.h"
@@ -110,6 +113,7 @@ struct GunStat {
 
 class TableConnection;
 class TableSession;
+class TableRoster;
 class OfflineShopBox;
 class QuestBox;
 class SharkChestBox;
@@ -131,7 +135,6 @@ public:
     static constexpr int kItemBubbleTag = 200;
     static constexpr int kMaxFishId = 250;
     static constexpr int kTouchPriority = 1;
-    static constexpr int kArmTag = 7;  // the laser's arming delay on the electric sprite
 
     // The offline menu's three ways in: play, the shop, the fish diary.
     static GameScene* createScene(const roomStruct& info);
@@ -186,10 +189,6 @@ public:
     void chooseItem(int index);
     void doItemRequest(int index, const std::vector<int>& fishIds, const engine::Point& point);
     void doItem(const std::string& name, int index, const std::vector<int>& fishIds, const engine::Point& point);
-    void detachTrap();
-    void laser(float angle);
-    void checkLaser();
-    void detachLaser();
     void showBoxShark();
     void showBoxMaiDen();
     void closeBoxMaiDen();
@@ -293,7 +292,6 @@ public:
     const std::vector<GunStat>& gunStats() const { return gunStats_; }
     int mapChanges() const { return mapChanges_; }
     bool spawnerRunning() const { return spawnerRunning_; }
-    bool laserArmed() const;
     float shotCooldown() const { return cooldown_; }
     int freeMoneyAmount() const { return freeMoneyAmount_; }
     const std::vector<engine::RefPtr<Fish>>& fishes() const { return fishes_; }
@@ -313,7 +311,7 @@ public:
     VornSprite* itemBubble(int index) const;
     VornSprite* freeMoneyBox() const { return freeMoneyBox_; }
     VornSprite* guideBox() const { return guideBox_; }
-    engine::Node* laserNode() const { return laserNode_; }
+    const LaserBeam& laserBeam() const { return laser_; }
     // Offline only; null elsewhere.
     SharkChestBox* sharkChests() const { return sharkChests_; }
     MaidenWheelBox* maidenBox() const { return maidenBox_; }
@@ -326,7 +324,7 @@ public:
     VornButtonSprite* backButton() const { return offBackButton_; }
     VornSprite* topUpButton() const { return topUpButton_; }
     BoxNotice* noticeBox() const { return noticeBox_; }
-    bool trapActive() const { return trap_.active(); }
+    const ItemEffects& itemEffects() const { return itemEffects_; }
     VornSprite* giftButton() const { return giftButton_; }
     BoxChat* chatBox() const { return chatBox_; }
     BoxInfoGame* playerInfoBox() const { return playerInfoBox_; }
@@ -337,22 +335,17 @@ private:
 
     // online session
     void startSession();
+    void startRoster();
     void wireOnlineControls();
     void buildUnstableMark();
     void onConnectionLost();
     // False when the frame's poll stops here.
     bool handleTableMessage(const MsgHeader& msg);
     void onBalance(const MsgHeader& msg);
-    void onKick(const MsgHeader& msg);
-    void onSwapConfirm(const MsgHeader& msg);
-    void onSwapNotify(const MsgHeader& msg);
     void onSwapAsk(const MsgHeader& msg);
     void onReady(const MsgHeader& msg);
     void onJoin(const MsgHeader& msg);
-    void onChat(const MsgHeader& msg);
-    void onEmotion(const MsgHeader& msg);
     void onLeft(const MsgHeader& msg);
-    void onServerNotice(const MsgHeader& msg);
     void onFireEcho(const MsgHeader& msg);
     bool onDeadFish(const MsgHeader& msg);
     void onItemUse(const MsgHeader& msg);
@@ -424,6 +417,8 @@ private:
     void buildGift();
     void updateGift(float dt);
     void buildEventBoxes();
+    void buildItemEffects();
+    void buildLaser(const engine::Point& at);
     bool itemBubbleAt(const engine::Point& p) const;
 
     // offline
@@ -460,6 +455,7 @@ private:
     std::string ownName_;
     // online session
     std::unique_ptr<TableSession> session_;  // online only; its connection is the link_
+    std::unique_ptr<TableRoster> roster_;    // online only
     bool lostShown_ = false;
     RelayWatch relayWatch_;
     engine::Node* unstableMark_ = nullptr;
@@ -518,12 +514,8 @@ private:
     bool firstTopUpPending_ = true;
     engine::Sprite* itemCursor_ = nullptr;
     int cursorItem_ = -1;
-    FishTrap trap_;
-    engine::Node* laserNode_ = nullptr;
-    float laserLength_ = 0.f;
-    float laserAngle_ = 0.f;
-    engine::Sprite* electricSprite_ = nullptr;
-    bool laserReady_ = false;
+    ItemEffects itemEffects_;
+    LaserBeam laser_;  // offline only; the others never charge it
 
     VornSprite* giftButton_ = nullptr;
     engine::Label* giftLabel_ = nullptr;

@@ -40,8 +40,9 @@ bool GameScene::ccTouchBegans(const engine::Touch& touch) {
     const bool ignored = itemCursor_ || !isPlaying_ || cooldown_ > 0.f || skipNextTouch_;
     if (!ignored) {
         for (auto& gun : guns_) gun->open(false);
-        if (mode() == kOffline && electricSprite_ && electricSprite_->isVisible()) {
-            laser(VornSupport::getDirectionByRotate(kLaserOrigin.x, kLaserOrigin.y, p.x, p.y));
+        if (mode() == kOffline && laser_.charged()) {
+            laser_.fire(guns_[0]->getPositionX(),
+                        VornSupport::getDirectionByRotate(kLaserOrigin.x, kLaserOrigin.y, p.x, p.y));
             guns_[0]->fireTo(p);
         } else {
             shoot(p);
@@ -334,14 +335,7 @@ void GameScene::growMoney(std::int64_t amount) {
     power_ += amount;
     if (power_ > kLaserPower) {
         playSound("sound-max-power.mp3");
-        if (electricSprite_) {
-            electricSprite_->setVisible(true);
-            electricSprite_->stopActionByTag(kArmTag);
-            engine::Action* arm =
-                engine::Sequence::create({engine::Delay::create(1.f), engine::Call::create([this] { laserReady_ = true; })});
-            arm->setTag(kArmTag);
-            electricSprite_->runAction(arm);
-        }
+        laser_.charge();
         guns_[0]->active(false);
         guns_[0]->active(true);
         power_ = 0;
@@ -357,10 +351,6 @@ void GameScene::growMoney(std::int64_t amount) {
     }
     drawBars();
     refresh();
-}
-
-bool GameScene::laserArmed() const {
-    return electricSprite_ && electricSprite_->isVisible() && laserReady_;
 }
 
 }  // namespace table

@@ -1,4 +1,4 @@
-// Items and special events: the bomb, stun and trap, the laser, when the
+// Items and special events: choosing and using the bomb, stun and trap, when the
 // shark's chests and the sea-maiden wheel show, and pausing the field around them.
 #include <algorithm>
 #include <cstdlib>
@@ -24,9 +24,6 @@
 namespace table {
 
 namespace {
-constexpr int kTrapTag = 8;
-constexpr float kStunSeconds = 7.f;
-constexpr int kLaserSegments = 8;
 
 std::uint32_t* itemSlot(roomStruct& info, int index) {
     for (ClientItemInfo_s& item : info.items)
@@ -102,47 +99,8 @@ void GameScene::doItem(const std::string& name, int index, const std::vector<int
     if (index < 0 || index >= items) return;
     checkTaskGame(index + 1, TaskTarget::kUseItem, 1);
 
-    engine::Sprite* effect =
-        engine::Sprite::createWithSpriteFrameName(play::numberedName("effect-sp%d (%d).png", {index + 1, 1}));
-    effect->setPosition(point);
-    gameLayer_->addChild(effect, 6);
-    if (index == 2) {
-        effect->runAction(engine::Sequence::create(
-            {engine::Repeat::create(
-                 engine::Sequence::create({engine::ScaleTo::create(0.4f, 1.2f), engine::ScaleTo::create(0.4f, 1.0f)}), 20),
-             engine::RemoveNode::create()}));
-        trap_.set(point);
-        stopActionByTag(kTrapTag);
-        engine::Action* end = engine::Sequence::create(
-            {engine::Delay::create(FishTrap::kSeconds), engine::Call::create([this] { detachTrap(); })});
-        end->setTag(kTrapTag);
-        runAction(end);
-    } else {
-        const std::string pattern = "effect-sp" + std::to_string(index + 1) + " (%d).png";
-        effect->runAction(engine::Sequence::create({playFrames(pattern, 1, 6, 0.1f), engine::RemoveNode::create()}));
-    }
-    playSound(play::numberedName("sound-suport (%d).mp3", {index + 1}));
-
-    if (getInfoMyselft()) {
-        std::vector<Fish*> bombed;
-        for (auto id = fishIds.rbegin(); id != fishIds.rend(); ++id) {
-            for (auto& fish : fishes_) {
-                if (fish->isDead() || !fish->isVisible() || std::atoi(fish->getIdText().c_str()) != *id) continue;
-                if (index == 0 && mode() == kOffline) {
-                    bombed.push_back(fish.get());
-                } else if (index == 1) {
-                    fish->stun(kStunSeconds);
-                    engine::Sprite* stun = animatedSprite("stun-effect (%d).png", 1, 3, 0.2f);
-                    fish->addChild(stun, 5);
-                    stun->runAction(
-                        engine::Sequence::create({engine::Delay::create(kStunSeconds), engine::RemoveNode::create()}));
-                }
-            }
-        }
-        // Paid in the order the ids were walked.
-        std::reverse(bombed.begin(), bombed.end());
-        catchFish(bombed, name);
-    }
+    itemEffects_.land(index, point);
+    if (getInfoMyselft()) itemEffects_.strike(index, fishIds, fishes_, name, mode() == kOffline);
     // The server spells the user's name its own way: names compare without case.
     if (lowerCase(name) == ownName_) {
         if (std::uint32_t* count = itemSlot(tableInfo_, index); count && *count > 0) --*count;
@@ -155,61 +113,19 @@ void GameScene::doItem(const std::string& name, int index, const std::vector<int
     }
 }
 
-void GameScene::detachTrap() {
-    trap_.release();
+void GameScene::buildItemEffects() {
+    itemEffects_.build(gameLayer_, this,
+                       {[this](const std::string& name) { playSound(name); },
+                        [this](const std::vector<Fish*>& caught, const std::string& shooter) {
+                            catchFish(caught, shooter);
+                        }});
 }
 
-void GameScene::laser(float angle) {
-    if (!laserReady_) return;
-    checkTaskGame(1, TaskTarget::kLaser, 1);
-    playSound("sound-laser-shoot.mp3");
-    laserReady_ = false;
-    electricSprite_->setVisible(false);
-    if (laserNode_) laserNode_->removeFromParent();
-    laserNode_ = engine::Node::create();
-    float length = 0.f;
-    for (int i = 0; i < kLaserSegments; ++i) {
-        const std::string pattern = i == 0 ? "start-laser%d.png" : "laser%d.png";
-        engine::Sprite* segment = engine::Sprite::createWithSpriteFrameName(play::numberedName(pattern, {1}));
-        segment->setAnchorPoint({0.5f, 0.f});
-        segment->setPosition({0, length});
-        length += segment->getContentSize().height - 1.f;
-        laserNode_->addChild(segment);
-        if (i == kLaserSegments - 1)
-            segment->runAction(engine::Sequence::create({playFrames(pattern, 1, 2, 0.1f), engine::Delay::create(0.5f),
-                                                         engine::Hide::create(),
-                                                         engine::Call::create([this] { detachLaser(); })}));
-    }
-    laserLength_ = length;
-    laserAngle_ = angle;
-    laserNode_->setPosition({guns_[0]->getPositionX(), 60});
-    laserNode_->setRotation(angle);
-    gameLayer_->addChild(laserNode_, 5);
-}
-
-void GameScene::checkLaser() {
-    const engine::Point origin = laserNode_->getPosition();
-    const engine::Point m = VornSupport::getPointInCircle(origin.x, origin.y, laserLength_ / 2, laserAngle_);
-    std::vector<Fish*> burnt;
-    for (std::size_t i = fishes_.size(); i-- > 0;) {
-        Fish* fish = fishes_[i].get();
-        if (fish->isDead() || !fish->isVisible()) continue;
-        for (const float width : {40.f, 20.f, 10.f}) {
-            const engine::Rect beam{m.x - width / 2, m.y - laserLength_ / 2, width, laserLength_};
-            if (checkRectCollide(fish->rect(), beam, fish->getRotation(), laserAngle_, true)) {
-                burnt.push_back(fish);
-                break;
-            }
-        }
-    }
-    std::reverse(burnt.begin(), burnt.end());
-    catchFish(burnt, ownName_);
-}
-
-void GameScene::detachLaser() {
-    if (!laserNode_) return;
-    laserNode_->removeFromParent();
-    laserNode_ = nullptr;
+void GameScene::buildLaser(const engine::Point& at) {
+    laser_.build(gameLayer_, at,
+                 {[this](const std::string& name) { playSound(name); },
+                  [this] { checkTaskGame(1, TaskTarget::kLaser, 1); },
+                  [this](const std::vector<Fish*>& burnt) { catchFish(burnt, ownName_); }});
 }
 
 void GameScene::buildEventBoxes() {

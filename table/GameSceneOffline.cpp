@@ -204,10 +204,7 @@ void GameScene::buildOfflineBoxes() {
     buildShopBox();
     buildQuestBox();
     buildEventBoxes();
-    electricSprite_ = animatedSprite("electric (%d).png", 1, 17, 0.2f);
-    electricSprite_->setPosition(kOff.electricAt);
-    electricSprite_->setVisible(false);
-    gameLayer_->addChild(electricSprite_, 4);
+    buildLaser(kOff.electricAt);
 }
 
 VornSprite* GameScene::buildGuide() {

@@ -1,6 +1,8 @@
-// The online table's session as the table sees it: starting the session,
-// the handler table its poll dispatches to, the player list and seats,
-// swaps, kicks, chat, server notices and leaving. The shot, catch, item and
+// The online table's session as the table sees it: starting the session and
+// its roster, the handler table its poll dispatches to, the player list and
+// seats, joins, the player's own leave, swap asks and leaving (kicks, the
+// others' leaves, seat moves, chat and the server's notices are the
+// roster's, TableRoster). The shot, catch, item and
 // gift reactions are in GameSceneOnlineFire.cpp, the rank room's in
 // GameSceneRank.cpp and GameSceneResults.cpp.
 #include <algorithm>
@@ -25,6 +27,7 @@
 #include "kit/Loading.h"
 #include "table/GameScene.h"
 #include "table/TableConnection.h"
+#include "table/TableRoster.h"
 #include "table/TableSession.h"
 #include "table/TableText.h"
 
@@ -33,12 +36,6 @@ namespace table {
 namespace {
 constexpr float kBoxedToastWidth = 600.f;
 const engine::Point kBoxedToastAt{400, 160};
-constexpr std::uint32_t kKickRefused = 275;
-
-// Server text reaches labels as valid UTF-8.
-std::string shown(const std::string& text) {
-    return shell::toValidUtf8(text);
-}
 }  // namespace
 
 TableConnection* GameScene::connection() const {
@@ -47,6 +44,7 @@ TableConnection* GameScene::connection() const {
 
 void GameScene::startSession() {
     if (tableInfo_.players.size() > kMaxPlayers) tableInfo_.players.resize(kMaxPlayers);
+    startRoster();
     if (!tableInfo_.client) return;
     const shell::SessionData session = GameInfo::mUserInfo.read();
     auto link = std::make_unique<TableConnection>(tableInfo_.client, tableInfo_,
@@ -60,6 +58,25 @@ void GameScene::startSession() {
     link_ = std::move(link);
     // The link holds the connection from now on; the record keeps no second owner.
     tableInfo_.client.reset();
+}
+
+void GameScene::startRoster() {
+    TableRoster::Hooks hooks;
+    hooks.gunOf = [this](const ClientPlayerInfoEX_s& player) { return gunOf(player); };
+    hooks.seatsChanged = [this] {
+        reStart();
+        refresh();
+    };
+    hooks.chatLine = [this](const std::string& name, const std::string& text) { chatBox_->updateChat(name, text); };
+    hooks.chatEmotion = [this](const std::string& name, const std::string& type, int id) {
+        chatBox_->updateChatWithEmotion(name, type, id);
+    };
+    hooks.toast = [this](const std::string& text, bool boxed) {
+        if (boxed) showToast(text, kBoxedToastWidth, kBoxedToastAt);
+        else showToast(text);
+    };
+    hooks.notice = [this](const std::string& key) { showNotice(key); };
+    roster_ = std::make_unique<TableRoster>(tableInfo_, ownName_, std::move(hooks));
 }
 
 void GameScene::wireOnlineControls() {
@@ -105,14 +122,14 @@ bool GameScene::handleTableMessage(const MsgHeader& msg) {
         long type;
         Handler handler;
     } kHandlers[] = {
-        {21, &GameScene::onBalance},      {247, &GameScene::onGift},        {216, &GameScene::onKick},
-        {253, &GameScene::onSwapConfirm}, {254, &GameScene::onSwapNotify},  {251, &GameScene::onSwapAsk},
-        {227, &GameScene::onReady},       {225, &GameScene::onJoin},        {71, &GameScene::onChat},
-        {72, &GameScene::onEmotion},      {226, &GameScene::onLeft},        {228, &GameScene::onFireEcho},
-        {230, &GameScene::onItemUse},     {231, &GameScene::onFishBatch},   {98, &GameScene::onServerNotice},
-        {241, &GameScene::onSetUp},       {237, &GameScene::onEndGame},     {11, &GameScene::onPurchaseInfo},
+        {21, &GameScene::onBalance},   {247, &GameScene::onGift},      {251, &GameScene::onSwapAsk},
+        {227, &GameScene::onReady},    {225, &GameScene::onJoin},      {226, &GameScene::onLeft},
+        {228, &GameScene::onFireEcho}, {230, &GameScene::onItemUse},   {231, &GameScene::onFishBatch},
+        {241, &GameScene::onSetUp},    {237, &GameScene::onEndGame},   {11, &GameScene::onPurchaseInfo},
         {160, &GameScene::onCardAnswer},
     };
+    // Kicks, the others' leaves, seat moves, chat and the server's notices are the roster's.
+    if (roster_ && roster_->handle(msg)) return true;
     if (msg.msgType == MpDeadFishMessageNotify::kMsgType) return onDeadFish(msg);
     for (const auto& row : kHandlers)
         if (row.type == msg.msgType) {
@@ -281,44 +298,13 @@ void GameScene::onBalance(const MsgHeader& msg) {
     topUpButton_->setVisible(false);
 }
 
-void GameScene::onKick(const MsgHeader& msg) {
-    const MpKickPlayerNotify kick(&msg);
-    const std::string name = kick.getUsername();
-    if (kick.getErrorCode() == 0) {
-        auto& players = tableInfo_.players;
-        if (const ClientPlayerInfoEX_s* p = getPlayerByName(name)) players.erase(players.begin() + (p - players.data()));
-        reStart();
-        refresh();
-        return;
-    }
-    if (kick.getErrorCode() != kKickRefused) return;
-    const ClientPlayerInfoEX_s* me = getInfoMyselft();
-    const std::string text = me && me->isHost ? formatText(kit::tr("denied_kick_request"), {shown(name)})
-                                              : kit::tr("protected_kick_request");
-    showToast(text, kBoxedToastWidth, kBoxedToastAt);
-}
-
-void GameScene::onSwapConfirm(const MsgHeader& msg) {
-    if (MpSwapPositionConfirm(&msg).getErrorCode() != 0) showNotice("response_swap_position");
-}
-
-void GameScene::onSwapNotify(const MsgHeader& msg) {
-    for (const PlayerPosition_s& entry : MpSwapPositionNotify(&msg).getPlayerPositionList()) {
-        // Seats come from the server: only 0 to 3, and only those the table has.
-        if (entry.position >= kSeats || entry.position >= tableInfo_.seatCount) continue;
-        if (ClientPlayerInfoEX_s* p = getPlayerByName(entry.name)) p->position = entry.position;
-    }
-    reStart();
-    refresh();
-}
-
 void GameScene::onSwapAsk(const MsgHeader& msg) {
     if (isPlaying_) return;
     const std::vector<PlayerPosition_s> list = MpSwapPositionIndication(&msg).getPlayerPositionList();
     // The ask names the requester and this player; anything shorter is not one.
     if (list.size() < 2) return;
     BoxNoticeManager::getBoxConfirm(
-        noticeBox_, kit::tr("notice"), formatText(kit::tr("ask_swap_position"), {shown(list[0].name)}),
+        noticeBox_, kit::tr("notice"), formatText(kit::tr("ask_swap_position"), {shell::toValidUtf8(list[0].name)}),
         [this, list] {
             if (TableConnection* c = connection()) c->answerSwap(&list);
             noticeBox_->setVisible(false);
@@ -348,75 +334,26 @@ void GameScene::onJoin(const MsgHeader& msg) {
     refresh();
 }
 
-void GameScene::onChat(const MsgHeader& msg) {
-    const MpChatMessageRequest chat(&msg);
-    const std::string name = chat.getUsername();
-    const std::string text = shown(chat.getChatContent());
-    if (getPlayerByName(name) != getInfoMyselft() || !getInfoMyselft()) chatBox_->updateChat(shown(name), text);
-    if (const ClientPlayerInfoEX_s* p = getPlayerByName(name))
-        if (GunPlayer* gun = gunOf(*p)) gun->showChatText(text);
-}
-
-void GameScene::onEmotion(const MsgHeader& msg) {
-    const MpChatEmotionMessageRequest emotion(&msg);
-    const std::string name = emotion.getUsername();
-    const int id = emotion.getEmotionId();
-    if (getPlayerByName(name) != getInfoMyselft() || !getInfoMyselft())
-        chatBox_->updateChatWithEmotion(shown(name), shown(emotion.getEmotionType()), id);
-    if (const ClientPlayerInfoEX_s* p = getPlayerByName(name))
-        if (GunPlayer* gun = gunOf(*p)) gun->showChatEmo(id);
-}
-
-void GameScene::onServerNotice(const MsgHeader& msg) {
-    const std::string text = MpServerNoticeMessageNotify(&msg).getContent();
-    if (!text.empty()) showToast(shown(text));
-}
-
+// The roster takes the others' leaves: what is left here is the player's own.
 void GameScene::onLeft(const MsgHeader& msg) {
     const MpLeftTableMessageNotify left(&msg);
-    const std::string name = left.getUsername();
-    const ClientPlayerInfoEX_s* me = getInfoMyselft();
-    if (me && getPlayerByName(name) == me) {
-        // The table stands still behind the notice: no fish, no clocks, no
-        // requests, no more messages; only the leave's own countdown runs.
-        stopAllActions();
-        unscheduleAllCallbacks();
-        // This notice is the table's end: the close that follows adds none.
-        lostShown_ = true;
-        if (left.getErrorCode() == 0) {
-            BoxNoticeManager::getBoxNotice(noticeBox_, kit::tr("notice"), kit::tr("error_double_login"),
-                                           [this] { outGame(); });
-        } else {
-            schedule("updateOutGame", [this](float dt) { updateOutGame(dt); });
-            outGameCountdown_ = 10.f;
-            BoxNoticeManager::getBoxNotice(noticeBox_, kit::tr("notice"),
-                                           kit::tr(std::to_string(left.getErrorCode())), [this] { leftGame(); });
-        }
-        noticeBox_->setVisible(true);
-        isPlaying_ = false;
-        return;
+    // The table stands still behind the notice: no fish, no clocks, no
+    // requests, no more messages; only the leave's own countdown runs.
+    stopAllActions();
+    unscheduleAllCallbacks();
+    // This notice is the table's end: the close that follows adds none.
+    lostShown_ = true;
+    if (left.getErrorCode() == 0) {
+        BoxNoticeManager::getBoxNotice(noticeBox_, kit::tr("notice"), kit::tr("error_double_login"),
+                                       [this] { outGame(); });
+    } else {
+        schedule("updateOutGame", [this](float dt) { updateOutGame(dt); });
+        outGameCountdown_ = 10.f;
+        BoxNoticeManager::getBoxNotice(noticeBox_, kit::tr("notice"), kit::tr(std::to_string(left.getErrorCode())),
+                                       [this] { leftGame(); });
     }
-    bool hostLeft = false;
-    auto& players = tableInfo_.players;
-    const std::string wanted = lowerCase(name);
-    for (std::size_t i = players.size(); i-- > 0;) {
-        const std::string n = lowerCase(players[i].name);
-        if (n != wanted || n == ownName_) continue;
-        hostLeft = hostLeft || players[i].isHost != 0;
-        players.erase(players.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    if (hostLeft)
-        for (ClientPlayerInfoEX_s& p : players) p.ready = false;
-    if (mode() == kRankRoom) {
-        std::string host;
-        if (left.getHostName(host) && !host.empty())
-            if (ClientPlayerInfoEX_s* p = getPlayerByName(host)) {
-                p->isHost = 1;
-                p->countdown = static_cast<float>(tableInfo_.hostTime);
-            }
-    }
-    reStart();
-    refresh();
+    noticeBox_->setVisible(true);
+    isPlaying_ = false;
 }
 
 // --- leaving -------------------------------------------------------------

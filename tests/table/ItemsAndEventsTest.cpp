@@ -107,13 +107,13 @@ TEST_F(Items, TheTrapHoldsSmallFishNearItForSixteenSeconds) {
     Fish* big = swimmer(12, {380, 240});
     Fish* far = swimmer(2, {50, 50});
     useItem(scene, 2, {400, 240});
-    EXPECT_TRUE(scene->trapActive());
+    EXPECT_TRUE(scene->itemEffects().trapActive());
     step();
     EXPECT_TRUE(small->isTrapped());
     EXPECT_FALSE(big->isTrapped());
     EXPECT_FALSE(far->isTrapped());
     stepSeconds(16.1);
-    EXPECT_FALSE(scene->trapActive());
+    EXPECT_FALSE(scene->itemEffects().trapActive());
     EXPECT_FALSE(small->isTrapped());
 }
 
@@ -146,25 +146,25 @@ TEST_F(Items, TheLaserArmsAboveTheFullGaugeAndNotOneUnitBelow) {
     scene->growMoney(GameScene::kLaserPower);
     EXPECT_EQ(scene->power(), GameScene::kLaserPower);
     stepSeconds(1.5);
-    EXPECT_FALSE(scene->laserArmed());
+    EXPECT_FALSE(scene->laserBeam().armed());
     scene->growMoney(1);
     EXPECT_EQ(scene->power(), 0);
     stepSeconds(0.9);
-    EXPECT_FALSE(scene->laserArmed());  // it may fire one second after arming
+    EXPECT_FALSE(scene->laserBeam().armed());  // it may fire one second after arming
     stepSeconds(0.2);
-    ASSERT_TRUE(scene->laserArmed());
+    ASSERT_TRUE(scene->laserBeam().armed());
     Fish* inBeam = stillFish(scene, 14, {400, 300}, 31);
     Fish* aside = stillFish(scene, 14, {100, 300}, 32);
     const std::uint32_t before = scene->money();
     tap({400, 380});
-    ASSERT_NE(scene->laserNode(), nullptr);
-    EXPECT_FALSE(scene->laserArmed());
+    ASSERT_NE(scene->laserBeam().beam(), nullptr);
+    EXPECT_FALSE(scene->laserBeam().armed());
     step();
     EXPECT_TRUE(inBeam->isDead());
     EXPECT_FALSE(aside->isDead());
     EXPECT_EQ(scene->money(), before);  // no shot was paid for
     stepSeconds(1);
-    EXPECT_EQ(scene->laserNode(), nullptr);
+    EXPECT_EQ(scene->laserBeam().beam(), nullptr);
 }
 
 TEST_F(Items, SharkAndSeaMaidenEventsQueueAndEachPaysOnce) {
@@ -264,7 +264,7 @@ TEST_F(Items, AtARoomTableOnlyTheTwoRoomItemsCountAndCountsStayAtZero) {
     scene->doItem("", 2, {90}, {400, 240});  // the trap is no room item
     scene->doItem("", 7, {90}, {400, 240});
     scene->doItem("", -200, {90}, {400, 240});
-    EXPECT_FALSE(scene->trapActive());
+    EXPECT_FALSE(scene->itemEffects().trapActive());
     EXPECT_EQ(scene->tableInfo().items[0].count, 1u);
     scene->doItem("", 1, {90}, {400, 240});
     EXPECT_TRUE(fish->isFrozen());
