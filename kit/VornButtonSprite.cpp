@@ -2,6 +2,7 @@
 
 #include "engine/Label.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/TextFit.h"
 #include "engine/Tween.h"
 #include "kit/VornSupport.h"
 
@@ -229,8 +230,7 @@ void VornButtonSprite::setText(const std::string& text, const std::string& fontF
     const engine::Size& size = getContentSize();
     label->setPosition({size.width / 2.f, size.height / 2.f});
     const float room = size.width - 2.f * kTextMargin;
-    const float width = label->getContentSize().width;
-    if (room > 0.f && width > room) label->setScale(room / width);
+    if (room > 0.f) engine::fitWidth(label, room);
     addChild(label);
 }
 

@@ -5,7 +5,7 @@
 #include "engine/Label.h"
 #include "kit/Design.h"
 #include "kit/TextEntry.h"
-#include "kit/TextFit.h"
+#include "engine/TextFit.h"
 #include "kit/Texts.h"
 #include "kit/VornButtonSprite.h"
 #include "kit/VornNumberSprite.h"
@@ -71,7 +71,7 @@ void captionBet(engine::Node* slot, const VornNumberSprite* bet) {
     const float figureLeft = bet->getPositionX() - boxLeft;
     const float room = figureLeft - kCaptionGap - caption->getPositionX();
     caption->setVisible(room >= kLeastCaptionWidth);
-    if (caption->isVisible()) kit::fitLabel(caption, {room, box->getContentSize().height});
+    if (caption->isVisible()) engine::fitInto(caption, {room, box->getContentSize().height});
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "kit/BoxNoticeManager.h"
 #include "kit/Loading.h"
 #include "kit/SceneRegistry.h"
-#include "kit/TextFit.h"
+#include "engine/TextFit.h"
 #include "kit/Texts.h"
 #include "lobby/FriendList.h"
 #include "lobby/TextFill.h"
@@ -152,7 +152,7 @@ void FriendScene::drawPage() {
         clearPage();
         // A search that found nobody, or nobody on the list at all.
         emptyNote_->setString(kit::tr(searchBox_->getText().empty() ? "friends_none" : "friends_none_found"));
-        kit::fitLabelWidth(emptyNote_, kEmptyNoteWidth);
+        engine::fitWidth(emptyNote_, kEmptyNoteWidth);
         return;
     }
     if (currentPage_ > pages || currentPage_ < 1) return;

@@ -13,7 +13,7 @@
 #include "kit/Loading.h"
 #include "kit/SceneRegistry.h"
 #include "kit/TextEntry.h"
-#include "kit/TextFit.h"
+#include "engine/TextFit.h"
 #include "kit/Texts.h"
 #include "kit/VornButtonSprite.h"
 #include "lobby/ScreenParts.h"
@@ -174,7 +174,7 @@ void HomeScene::labelRememberBox(engine::Sprite* rememberText) {
     const float left = rememberBox->getPositionX2() + kGap + VornButtonSprite::kTextMargin;
     const float room = std::min(rememberText->getContentSize().width - 2.f * VornButtonSprite::kTextMargin,
                                 forgotButton->getPositionX1() - kGap - left);
-    kit::fitLabel(rememberLabel, {room, rememberText->getContentSize().height});
+    engine::fitInto(rememberLabel, {room, rememberText->getContentSize().height});
     rememberText->addChild(rememberLabel);
 }
 

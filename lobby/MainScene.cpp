@@ -14,7 +14,7 @@
 #include "kit/Design.h"
 #include "kit/Loading.h"
 #include "kit/SceneRegistry.h"
-#include "kit/TextFit.h"
+#include "engine/TextFit.h"
 #include "kit/Texts.h"
 #include "kit/VornButtonSprite.h"
 #include "kit/VornSupport.h"
@@ -191,7 +191,7 @@ void MainScene::placeBalance() {
     balanceLabel->setString(lobby::moneyText(balance));
     for (engine::Label* label : {nameLabel, balanceLabel}) {
         label->setAnchorPoint({0.f, 0.5f});
-        kit::fitLabelWidth(label, room);
+        engine::fitWidth(label, room);
     }
     const auto scaledHalfHeight = [](const engine::Label* label) {
         return lobby::halfHeight(label) * label->getScale();

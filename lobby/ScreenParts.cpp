@@ -7,7 +7,7 @@
 #include "kit/Loading.h"
 #include "kit/SceneRegistry.h"
 #include "kit/Texts.h"
-#include "kit/TextFit.h"
+#include "engine/TextFit.h"
 #include "kit/VornButtonSprite.h"
 #include "kit/VornSupport.h"
 #include "overlays/BoxInfoGame.h"
@@ -90,7 +90,7 @@ engine::Label* writeTitle(engine::Node* plaque, const std::string& key) {
     engine::Label* title = engine::Label::createWithBitmapFont(kTitleFont, kit::tr(key));
     const engine::Size size = plaque->getContentSize();
     title->setPosition({size.width / 2.f, size.height / 2.f});
-    kit::fitLabel(title, {size.width * kTitleRoom, size.height * kTitleRoom});
+    engine::fitInto(title, {size.width * kTitleRoom, size.height * kTitleRoom});
     plaque->addChild(title);
     return title;
 }

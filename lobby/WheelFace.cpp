@@ -5,7 +5,7 @@
 
 #include "engine/Label.h"
 #include "engine/Layer.h"
-#include "kit/TextFit.h"
+#include "engine/TextFit.h"
 #include "kit/VornSupport.h"
 
 namespace lobby {
@@ -64,7 +64,7 @@ void labelWheel(engine::Node* wheel) {
         // Along the radius, so that even a narrow segment has the room of its length.
         label->setRotation(middle - 90.f);
         const float chord = 2.f * radius * kLabelRadius * std::sin(static_cast<float>(span) * kRadiansPerDegree / 2.f);
-        kit::fitLabel(label, {radius * kLabelLength, chord * 0.8f});
+        engine::fitInto(label, {radius * kLabelLength, chord * 0.8f});
         wheel->addChild(label);
     }
 }

@@ -9,7 +9,7 @@
 #include "kit/BackKeyCloser.h"
 #include "kit/Design.h"
 #include "kit/TextEntry.h"
-#include "kit/TextFit.h"
+#include "engine/TextFit.h"
 #include "kit/Texts.h"
 #include "kit/VornSupport.h"
 #include "play/NumberedName.h"
@@ -175,7 +175,7 @@ void BoxInfoGame::placeCaptions() {
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         const float right = leftEdgeOf(numbers[i]) - kCaptionGap;
         const float left = before[i] != nullptr ? rightEdgeOf(before[i]) + kCaptionGap : kCaptionGap;
-        kit::fitLabelWidth(captions_[i], right - left);
+        engine::fitWidth(captions_[i], right - left);
         captions_[i]->setPosition({right, numbers[i]->getPositionY()});
     }
 }

@@ -4,7 +4,7 @@
 
 #include "kit/BackKeyCloser.h"
 #include "kit/Design.h"
-#include "kit/TextFit.h"
+#include "engine/TextFit.h"
 #include "kit/Texts.h"
 #include "kit/VornSupport.h"
 #include "play/NumberedName.h"
@@ -41,7 +41,7 @@ engine::Size insetOf(const engine::Node* node) {
 // A bonus turned along its ribbon keeps within the ribbon's band: its
 // unturned size at most this.
 void fitOnRibbon(engine::Label* bonus) {
-    kit::fitLabel(bonus, {30.f, 14.f});
+    engine::fitInto(bonus, {30.f, 14.f});
 }
 
 }  // namespace
@@ -165,11 +165,11 @@ void BoxTopUp::fillSmsRow(std::size_t i, const RechargeInfo_s& offer, const std:
     infoLabel->setMaxLineWidth(option->getContentSize().width - 20);
     infoLabel->setPosition(centreOf(option));
     // The offer's sentence stays inside its frame and the service number inside its button.
-    kit::fitLabel(infoLabel, insetOf(option));
+    engine::fitInto(infoLabel, insetOf(option));
     option->addChild(infoLabel);
     optionLabels_[i] = infoLabel;
     engine::Label* sendLabel = centredLabel(kRowFont, kit::tr("recharge_syntax2") + "\n" + number);
-    kit::fitLabel(sendLabel, insetOf(send), kSendLabelScale);
+    engine::fitInto(sendLabel, insetOf(send), kSendLabelScale);
     sendLabel->setPosition(centreOf(send));
     send->addChild(sendLabel);
 

@@ -2,7 +2,7 @@
 
 #include "kit/Texts.h"
 #include "kit/VornSupport.h"
-#include "kit/TextFit.h"
+#include "engine/TextFit.h"
 #include "shell/TextEncoding.h"
 
 namespace {
@@ -31,7 +31,7 @@ bool ObjFriend::initRow(int avatarId, const std::string& name) {
 }
 
 void ObjFriend::fitName(float nextLeft) {
-    kit::fitLabelWidth(nameLabel_, nextLeft - kGap - nameLabel_->getPositionX());
+    engine::fitWidth(nameLabel_, nextLeft - kGap - nameLabel_->getPositionX());
 }
 
 engine::Label* ObjFriend::addLabel(const std::string& text, float x, const engine::Point& anchor) {
@@ -75,7 +75,7 @@ ObjFriend* ObjFriend::create(int avatarId, const std::string& name, std::uint32_
     // A long name or balance shrinks rather than run under the icon or the level.
     row->fitName(icon->getPositionX1());
     const float levelLeft = row->level_->getPositionX() - row->level_->getContentSize().width / 2;
-    kit::fitLabelWidth(row->balance_, levelLeft - kGap - row->balance_->getPositionX());
+    engine::fitWidth(row->balance_, levelLeft - kGap - row->balance_->getPositionX());
     row->status_ = engine::Sprite::createWithSpriteFrameName(online ? "status_online.png" : "status_offline.png");
     row->status_->setPosition({550, mid});
     row->addChild(row->status_);

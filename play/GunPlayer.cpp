@@ -12,7 +12,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/Tween.h"
 #include "kit/VornSupport.h"
-#include "play/FitText.h"
+#include "engine/TextFit.h"
 
 namespace {
 
@@ -283,14 +283,14 @@ void GunPlayer::setUserInfo(const SeatedPlayer* player) {
     float scale = 1.f;
     for (const auto& [icon, label] : rows) {
         const float room = roomEnd - (icon->getPositionX() + icon->getContentSize().width / 2) - kFigureMargin;
-        scale = std::min(scale, play::fitScale(label, room, rowHeight));
+        scale = std::min(scale, engine::fitScale(label, {room, rowHeight}));
     }
     for (const auto& [icon, label] : rows) {
         const float iconWidth = icon->getContentSize().width;
         label->setScale(scale);
         label->setPosition({iconWidth + label->getContentSize().width * scale / 2, icon->getContentSize().height / 2});
     }
-    play::fitWithin(nameLabel_, nameBox_->getContentSize().width - 2 * kFigureMargin, nameBox_->getContentSize().height);
+    engine::fitInto(nameLabel_, {nameBox_->getContentSize().width - 2 * kFigureMargin, nameBox_->getContentSize().height});
     if (mode_ == kRankRoom) catchIcon_->setVisible(infoVisible_);
     if (mode_ == kOffline) {
         gunOverlay_->setVisible(false);

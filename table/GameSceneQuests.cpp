@@ -9,7 +9,6 @@
 #include "engine/Tween.h"
 #include "kit/Texts.h"
 #include "kit/VornSupport.h"
-#include "play/FitText.h"
 #include "play/NumberedName.h"
 #include "table/GameScene.h"
 #include "table/OfflineProgress.h"

@@ -4,7 +4,7 @@
 
 #include "kit/Texts.h"
 #include "kit/VornSupport.h"
-#include "play/FitText.h"
+#include "engine/TextFit.h"
 #include "play/NumberedName.h"
 #include "table/OfflineProgress.h"
 #include "table/TableParts.h"
@@ -111,7 +111,7 @@ void setBuyText(VornButtonSprite* button, const std::string& value) {
     auto* label = dynamic_cast<engine::Label*>(button->getChildByTag(kBuyTextTag));
     if (!label) return;
     label->setString(value);
-    play::fitWidth(label, button->getContentSize().width - kLayout.buyTextMargin);
+    engine::fitWidth(label, button->getContentSize().width - kLayout.buyTextMargin);
 }
 
 std::string priceText(std::int64_t price, const char* wordKey) {
@@ -337,8 +337,8 @@ void OfflineShopBox::showGunEntry() {
     // A level's text ends short of its row's buy button.
     const float room = kLayout.upgradeLabelInset - kLayout.buyInset - buy_[0]->getContentSize().width / 2 -
                        kLayout.buyTextMargin;
-    play::fitWidth(damageLabel_, room);
-    play::fitWidth(speedLabel_, room);
+    engine::fitWidth(damageLabel_, room);
+    engine::fitWidth(speedLabel_, room);
     setBuyText(buy_[0], priceText(upgradePrice(g, damage), "label-upgrade-shop"));
     setBuyText(buy_[1], priceText(upgradePrice(g, speed), "label-upgrade-shop"));
 }
