@@ -26,6 +26,7 @@ const char* moneyReasonName(MoneyReason reason) {
         case MoneyReason::Card: return "card";
         case MoneyReason::RankResult: return "rank_result";
         case MoneyReason::Admin: return "admin";
+        case MoneyReason::PayoutHold: return "payout_hold";
     }
     return "admin";
 }

@@ -48,7 +48,7 @@ struct Account {
 };
 
 // Why money moved: one row of the ledger each time.
-enum class MoneyReason { Shot, Catch, Buy, Sell, GiftCode, LuckyDraw, OnlineGift, Card, RankResult, Admin };
+enum class MoneyReason { Shot, Catch, Buy, Sell, GiftCode, LuckyDraw, OnlineGift, Card, RankResult, Admin, PayoutHold };
 const char* moneyReasonName(MoneyReason reason);
 
 struct LedgerRow {
