@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <tuple>
 
+#include "server/DevData.h"
+#include "server/GameService.h"
 #include "server/store/PgStore.h"
 #include "server/store/SqliteStore.h"
 #include "server/store/StoreUrl.h"
@@ -267,6 +270,35 @@ TEST_P(Store, ANewLoginReplacesTheOldTokenWhichIsToldApartFromAnUnknownOne) {
 
 std::string backendName(const ::testing::TestParamInfo<Backend>& info) {
     return info.param == Backend::Sqlite ? "Sqlite" : "Postgresql";
+}
+
+// The payout watch's hold: a row of its own reason that moves no money.
+TEST_P(Store, APayoutHoldIsALedgerRowThatChangesNoMoney) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    const server::AccountId id = newAccount(*store, "Held1", 700);
+    const auto after = store->changeMoney(id, 0, server::table::MoneyReason::PayoutHold, "table 0/0/0/0 paid 900");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(*after, 700u);
+    const std::vector<server::LedgerRow> rows = store->ledger(id);
+    const auto held = std::find_if(rows.begin(), rows.end(), [](const server::LedgerRow& r) { return r.reason == "payout_hold"; });
+    ASSERT_NE(held, rows.end());
+    EXPECT_EQ(held->delta, 0);
+    EXPECT_EQ(held->balanceAfter, 700);
+    EXPECT_EQ(held->ref, "table 0/0/0/0 paid 900");
+}
+
+// A load run of 4,000 guests seats four to a table, each with the start balance.
+TEST_P(Store, TheDevelopmentDataSeatsFourThousandGuestsAtTablesTheyCanPayFor) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(server::seedDevData(*store));
+    const server::ServiceConfig guests;
+    int seats = 0;
+    for (int level = 0; level < 4; ++level)
+        for (const server::Room& room : store->rooms(0, level))
+            if (room.bet <= guests.startBalance) seats += 4 * room.totalTables;
+    EXPECT_GE(seats, 4000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Store, ::testing::Values(Backend::Sqlite, Backend::Postgresql), backendName);
