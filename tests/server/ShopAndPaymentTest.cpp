@@ -239,6 +239,29 @@ TEST_F(Shop, AfterADaysWrongGiftCodesEvenAGoodOneIsRefusedAsTooMany) {
     EXPECT_EQ(balance(a), kStartBalance);
 }
 
+// A new account from the same address gets no new guesses, nor does a
+// restart of the server give any back.
+TEST_F(Shop, WrongGiftCodeTriesAreSharedByTheAccountsOfOneAddressAndOutliveARestart) {
+    const std::string a = newPlayer("Guesser2");
+    const std::string b = newPlayer("Guesser3");
+    auto redeem = [&](const std::string& token, const std::string& code) {
+        MpGiftCodeMessageRequest req;
+        req.setGiftCode(code);
+        return binaryError(request(req, token).get());
+    };
+    const std::uint32_t wrong = server::codes::number(server::codes::Code::GiftCodeRefused);
+    const std::uint32_t tooMany = server::codes::number(server::codes::Code::GiftCodeAttemptsExhausted);
+    const int allowed = server::ServiceConfig().giftCodeAttemptsPerDay;
+    for (int i = 0; i < allowed; ++i) EXPECT_EQ(redeem(i % 2 ? a : b, "NOSUCHCODE"), wrong) << i;
+    EXPECT_EQ(redeem(b, server::kDevGiftCodes[0]), tooMany);
+    stopServer();
+    startServer();
+    EXPECT_EQ(redeem(a, server::kDevGiftCodes[0]), tooMany);
+    EXPECT_EQ(redeem(newPlayer("Guesser4"), server::kDevGiftCodes[0]), tooMany);
+    EXPECT_EQ(balance(a), kStartBalance);
+    EXPECT_EQ(balance(b), kStartBalance);
+}
+
 TEST_F(Shop, LuckyDrawPaysThePrizeItsValueShowsOncePerAccountAndDevice) {
     const std::string a = newPlayer("Lucky01");
     const std::string b = newPlayer("Lucky02");

@@ -272,6 +272,40 @@ std::string backendName(const ::testing::TestParamInfo<Backend>& info) {
     return info.param == Backend::Sqlite ? "Sqlite" : "Postgresql";
 }
 
+// Failed gift-code tries count for the account, its device and its
+// address alike, the largest count is the one that limits, an empty device
+// shares nothing, and the counts outlive the store's process.
+TEST_P(Store, GiftCodeFailuresCountByAccountDeviceAndAddressAndOutliveReopening) {
+    const int64_t day = 20000;
+    server::AccountId first = 0, second = 0;
+    {
+        auto store = open();
+        ASSERT_TRUE(store);
+        first = newAccount(*store, "Tryer01", 0);
+        second = newAccount(*store, "Tryer02", 0);
+        for (int i = 0; i < 3; ++i) store->addGiftCodeFailure({first, "phone-1", "10.0.0.1"}, day);
+        store->addGiftCodeFailure({second, "", "10.0.0.2"}, day);
+    }
+    auto store = open();
+    ASSERT_TRUE(store);
+    struct Case {
+        server::TryOrigin origin;
+        int64_t day;
+        int failures;
+    };
+    const Case cases[] = {
+        {{first, "phone-9", "10.0.0.9"}, day, 3},      // the account
+        {{second, "phone-1", "10.0.0.9"}, day, 3},     // the device, from another account
+        {{second, "phone-9", "10.0.0.1"}, day, 3},     // the address, from another account
+        {{second, "", "10.0.0.9"}, day, 1},            // no device: the account's own try only
+        {{999, "", "10.0.0.9"}, day, 0},
+        {{first, "phone-1", "10.0.0.1"}, day + 1, 0},  // a new day
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(store->giftCodeFailures(c.origin, c.day), c.failures)
+            << c.origin.account << " " << c.origin.device << " " << c.origin.address << " " << c.day;
+}
+
 // The payout watch's hold: a row of its own reason that moves no money.
 TEST_P(Store, APayoutHoldIsALedgerRowThatChangesNoMoney) {
     auto store = open();
