@@ -234,6 +234,7 @@ void BM_CatchCheckCost(benchmark::State& state) {
         checked.tableRules.checkCatchPlaces = true;
         server::ServerOptions unchecked = options;
         unchecked.tableRules.checkCatchPlaces = false;
+        unchecked.tableRules.payoutWatch.enabled = false;
         with = measureServer(checked, load, error);
         without = measureServer(unchecked, load, error);
     }

@@ -13,7 +13,10 @@ constexpr const char* kDevGiftCodes[] = {"FISHGIFT01", "FISHGIFT02", "FISHGIFT03
 constexpr int64_t kDevGiftAmount = 5000;
 constexpr int64_t kDevCardAmount = 10000;
 constexpr int kDevCardsPerTelco = 20;
-constexpr int kDevTablesPerRoom = 50;  // room 0-4 of level 0 hold a 250-table load run
+// The rooms of levels 0 and 1 and two of level 2 cost at most 50,000 coins
+// (a guest's start): 2,400 tables, so that 4,000 guests of a load run find
+// seats they can pay for. The table id is one byte.
+constexpr int kDevTablesPerRoom = 200;
 // Card n (0-based) of an operator: serial "5<telco index><n, 10 digits>",
 // code "7<telco index><n, 12 digits>".
 Card devCard(int telcoIndex, int n);

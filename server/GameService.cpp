@@ -465,15 +465,17 @@ GameService::Reply GameService::purchaseReport(const Request& r) {
 
 GameService::Reply GameService::giftCode(const Request& r) {
     const int64_t day = now() / 86400;
-    auto& failures = giftFailures_[r.account];
-    if (failures.first != day) failures = {day, 0};
-    if (failures.second >= config_.giftCodeAttemptsPerDay)
+    TryOrigin origin;
+    origin.account = r.account;
+    origin.address = outbox_.addressOf(r.conn);
+    if (const std::optional<Account> a = store_.accountById(r.account)) origin.device = a->deviceId;
+    if (store_.giftCodeFailures(origin, day) >= config_.giftCodeAttemptsPerDay)
         return fail(Code::GiftCodeAttemptsExhausted, "too many attempts today");
     const std::string giftCode = textOr(r.msg, 332);
     const MoneyOutcome used = giftCode.empty() || giftCode.size() > 32 ? MoneyOutcome{Refusal::NotFound, 0, 0}
                                                                        : store_.redeemGiftCode(r.account, giftCode);
     if (!used.ok()) {
-        ++failures.second;
+        store_.addGiftCodeFailure(origin, day);
         return fail(Code::GiftCodeRefused,
                     used.refusal == Refusal::AlreadyUsed ? "code already used" : "code not accepted");
     }

@@ -142,7 +142,6 @@ private:
     std::map<ConnId, Listing> listings_;
     std::map<AccountId, ConnId> listingOf_;
     std::map<AccountId, int64_t> lastSeen_;  // presence: the last authenticated request
-    std::map<AccountId, std::pair<int64_t, int>> giftFailures_;  // day, failed attempts
 };
 
 }  // namespace server

@@ -77,13 +77,19 @@ struct Seat {
     uint8_t level = 0, roomId = 0, tableId = 0;
 };
 
-// Table n of the load: the development data's normal rooms hold 50 tables,
-// five rooms a level, so tables fill room by room and then level by level.
+// Table n of the load: the development data's normal rooms hold 200 tables,
+// five rooms a level. Tables go round the rooms of a level, so that a run
+// of any size has every room (and so every table loop) busy, and then fill
+// the next level (the first 2,400 tables are in rooms a guest can pay for).
+constexpr int kTablesPerRoom = 200;
+constexpr int kRoomsPerLevel = 5;
+
 Seat seatFor(int table) {
+    constexpr int kPerLevel = kTablesPerRoom * kRoomsPerLevel;
     Seat s;
-    s.level = static_cast<uint8_t>(table / 250);
-    s.roomId = static_cast<uint8_t>((table % 250) / 50);
-    s.tableId = static_cast<uint8_t>(table % 50);
+    s.level = static_cast<uint8_t>(table / kPerLevel);
+    s.roomId = static_cast<uint8_t>(table % kPerLevel % kRoomsPerLevel);
+    s.tableId = static_cast<uint8_t>(table % kPerLevel / kRoomsPerLevel);
     return s;
 }
 

@@ -100,6 +100,12 @@ CREATE INDEX seat_room ON seat(game_id, level, room_id);
     R"sql(
 CREATE TABLE replaced_session (token_hash TEXT PRIMARY KEY, replaced_at BIGINT NOT NULL);
 )sql",
+    // Version 3: failed gift-code tries, by account, device and address, per day.
+    R"sql(
+CREATE TABLE gift_code_try (account_id BIGINT NOT NULL, device TEXT NOT NULL, address TEXT NOT NULL,
+  day BIGINT NOT NULL);
+CREATE INDEX gift_code_try_day ON gift_code_try(day);
+)sql",
 };
 
 constexpr int kMigrationCount = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));
@@ -498,6 +504,22 @@ bool PgStore::areFriends(AccountId a, AccountId b) {
 }
 
 // ---- Gift codes, lucky draw, cards, purchase reports -------------------------------
+
+int PgStore::giftCodeFailures(const TryOrigin& origin, int64_t day) {
+    const pg::Result r = run(
+        "SELECT count(*) FILTER (WHERE account_id = $1), count(*) FILTER (WHERE device <> '' AND device = $2), "
+        "count(*) FILTER (WHERE address = $3) FROM gift_code_try WHERE day = $4",
+        pg::Params().add(origin.account).add(origin.device).add(origin.address).add(day));
+    if (r.rows() == 0) return 0;
+    return static_cast<int>(std::max({r.integer(0, 0), r.integer(0, 1), r.integer(0, 2)}));
+}
+
+void PgStore::addGiftCodeFailure(const TryOrigin& origin, int64_t day) {
+    // Earlier days are no longer read: the table keeps only today's rows.
+    run("DELETE FROM gift_code_try WHERE day < $1", pg::Params().add(day));
+    run("INSERT INTO gift_code_try (account_id, device, address, day) VALUES ($1, $2, $3, $4)",
+        pg::Params().add(origin.account).add(origin.device).add(origin.address).add(day));
+}
 
 MoneyOutcome PgStore::redeemGiftCode(AccountId id, const std::string& code) {
     MoneyOutcome out;

@@ -37,7 +37,7 @@ public:
     static std::unique_ptr<PgStore> open(const std::string& conninfo, const PgOptions& options, std::string& error);
     ~PgStore() override;
 
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
     int schemaVersion();
 
     Refusal createAccount(const NewAccount& account, AccountId* created) override;
@@ -69,6 +69,8 @@ public:
     bool areFriends(AccountId a, AccountId b) override;
 
     MoneyOutcome redeemGiftCode(AccountId id, const std::string& code) override;
+    int giftCodeFailures(const TryOrigin& origin, int64_t day) override;
+    void addGiftCodeFailure(const TryOrigin& origin, int64_t day) override;
     MoneyOutcome luckyDraw(AccountId id, const std::string& deviceId, int64_t day, int prize, int value) override;
     MoneyOutcome useCard(AccountId payer, AccountId target, const std::string& telco, const std::string& serial,
                          const std::string& code, int64_t day) override;

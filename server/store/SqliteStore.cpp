@@ -26,6 +26,7 @@ const char* moneyReasonName(MoneyReason reason) {
         case MoneyReason::Card: return "card";
         case MoneyReason::RankResult: return "rank_result";
         case MoneyReason::Admin: return "admin";
+        case MoneyReason::PayoutHold: return "payout_hold";
     }
     return "admin";
 }
@@ -219,6 +220,12 @@ CREATE TABLE replaced_session (
   token_hash TEXT PRIMARY KEY,
   replaced_at INTEGER NOT NULL
 );
+)sql",
+    // Failed gift-code tries, by account, device and address, per day.
+    R"sql(
+CREATE TABLE gift_code_try (account_id INTEGER NOT NULL, device TEXT NOT NULL, address TEXT NOT NULL,
+  day INTEGER NOT NULL);
+CREATE INDEX gift_code_try_day ON gift_code_try(day);
 )sql",
 };
 
@@ -648,6 +655,22 @@ bool SqliteStore::areFriends(AccountId a, AccountId b) {
 }
 
 // ---- Gift codes, lucky draw, cards, purchase reports -------------------------------
+
+int SqliteStore::giftCodeFailures(const TryOrigin& origin, int64_t day) {
+    Statement s = prepare(
+        "SELECT coalesce(sum(account_id = ?), 0), coalesce(sum(device <> '' AND device = ?), 0), "
+        "coalesce(sum(address = ?), 0) FROM gift_code_try WHERE day = ?");
+    s.bind(origin.account).bind(origin.device).bind(origin.address).bind(day);
+    if (!s.row()) return 0;
+    return static_cast<int>(std::max({s.integer(0), s.integer(1), s.integer(2)}));
+}
+
+void SqliteStore::addGiftCodeFailure(const TryOrigin& origin, int64_t day) {
+    // Earlier days are no longer read: the table keeps only today's rows.
+    prepare("DELETE FROM gift_code_try WHERE day < ?").bind(day).run();
+    prepare("INSERT INTO gift_code_try (account_id, device, address, day) VALUES (?, ?, ?, ?)")
+        .bind(origin.account).bind(origin.device).bind(origin.address).bind(day).run();
+}
 
 MoneyOutcome SqliteStore::redeemGiftCode(AccountId id, const std::string& code) {
     MoneyOutcome out;

@@ -52,7 +52,7 @@ public:
     static std::unique_ptr<SqliteStore> inMemoryCopyOf(SqliteStore& source);
     ~SqliteStore() override;
 
-    static constexpr int kSchemaVersion = 4;
+    static constexpr int kSchemaVersion = 5;
     int schemaVersion();
     // PRAGMA integrity_check says "ok".
     bool integrityOk();
@@ -90,6 +90,8 @@ public:
     bool areFriends(AccountId a, AccountId b) override;
 
     MoneyOutcome redeemGiftCode(AccountId id, const std::string& code) override;
+    int giftCodeFailures(const TryOrigin& origin, int64_t day) override;
+    void addGiftCodeFailure(const TryOrigin& origin, int64_t day) override;
     MoneyOutcome luckyDraw(AccountId id, const std::string& deviceId, int64_t day, int prize, int value) override;
     MoneyOutcome useCard(AccountId payer, AccountId target, const std::string& telco, const std::string& serial,
                          const std::string& code, int64_t day) override;

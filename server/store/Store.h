@@ -48,8 +48,15 @@ struct Account {
 };
 
 // Why money moved: one row of the ledger each time.
-enum class MoneyReason { Shot, Catch, Buy, Sell, GiftCode, LuckyDraw, OnlineGift, Card, RankResult, Admin };
+enum class MoneyReason { Shot, Catch, Buy, Sell, GiftCode, LuckyDraw, OnlineGift, Card, RankResult, Admin, PayoutHold };
 const char* moneyReasonName(MoneyReason reason);
+
+// Who made a limited try: the account, the device it was made on and the peer address.
+struct TryOrigin {
+    AccountId account = 0;
+    std::string device;
+    std::string address;
+};
 
 struct LedgerRow {
     int64_t id = 0;
@@ -193,6 +200,12 @@ public:
 
     // ---- Gift codes, lucky draw, cards, purchase reports ----------------------
     virtual MoneyOutcome redeemGiftCode(AccountId id, const std::string& code) = 0;
+    // Failed gift-code tries of one day, counted by who tried: the account,
+    // its device and the address it came from, so that new accounts from
+    // one device or address share one allowance and a restart keeps it.
+    // The count is the largest of the three (an empty device counts none).
+    virtual int giftCodeFailures(const TryOrigin& origin, int64_t day) = 0;
+    virtual void addGiftCodeFailure(const TryOrigin& origin, int64_t day) = 0;
     // One draw per account and per device per day; credits prize.
     virtual MoneyOutcome luckyDraw(AccountId id, const std::string& deviceId, int64_t day, int prize, int value) = 0;
     // payer typed the card; target is credited. Exhausted after too many failed

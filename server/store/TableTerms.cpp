@@ -12,6 +12,7 @@ MoneyReason fromTableReason(table::MoneyReason reason) {
         case table::MoneyReason::OnlineGift: return MoneyReason::OnlineGift;
         case table::MoneyReason::RankResult: return MoneyReason::RankResult;
         case table::MoneyReason::Card: return MoneyReason::Card;
+        case table::MoneyReason::PayoutHold: return MoneyReason::PayoutHold;
     }
     return MoneyReason::Admin;
 }

@@ -223,4 +223,11 @@ std::size_t FishSchedule::livingCount(TimePoint now) const {
         std::count_if(living_.begin(), living_.end(), [now](const auto& entry) { return entry.second.expires > now; }));
 }
 
+std::vector<std::uint8_t> FishSchedule::livingIds(TimePoint now) const {
+    std::vector<std::uint8_t> ids;
+    for (const auto& [id, fish] : living_)
+        if (fish.expires > now) ids.push_back(id);
+    return ids;
+}
+
 }  // namespace server::table

@@ -39,6 +39,9 @@ public:
         int changes = 0;
         int players = 1;
         std::vector<TimePoint> stuns;  // stun items that named this fish
+        // What each seat's client has added to the fish's hit amount, as the
+        // payout watch estimates it (the client's own sum is not sent).
+        std::array<float, 4> seatHits{};
         // Built when a catch of the fish is first claimed.
         std::shared_ptr<rules::FishCourse> course;
     };
@@ -66,6 +69,8 @@ public:
     // The serial of the last fish spawned; fish after a join have larger ones.
     std::uint64_t lastSerial() const { return serial_; }
     std::size_t livingCount(TimePoint now) const;
+    // The ids of the fish alive now, in id order.
+    std::vector<std::uint8_t> livingIds(TimePoint now) const;
     // How often each type is sent, by fish count, as the schedule draws them.
     static rules::FishMix typeMix();
 

@@ -20,6 +20,7 @@
 #include "server/codes/ServerCodes.h"
 #include "server/table/FishSchedule.h"
 #include "server/table/RankResults.h"
+#include "server/table/ShotWorth.h"
 
 namespace server::table {
 
@@ -251,6 +252,7 @@ struct TableService::State {
     // again does not restart it.
     std::map<AccountId, TimePoint> giftDue;
     ClaimCounts claims;
+    PayoutWatch watch{rules.payoutWatch};
     // Store answers that arrive after the service is gone find this expired.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 
@@ -601,6 +603,7 @@ struct TableService::State {
         // relay's time, after any commit, is the shot's.
         const TimePoint relayed = std::max(now, clock());
         p.shots.push_back({relayed, level, {static_cast<float>(point.x), static_cast<float>(point.y)}, p.seat});
+        if (!t.rank()) watchShot(t, p, p.shots.back(), relayed);
         if (p.shots.size() > kMaxPendingShots) p.shots.pop_front();
         MpFireBulletMessageNotify relay;
         relay.setUsername(p.account.name);
@@ -648,13 +651,14 @@ struct TableService::State {
         return out;
     }
 
-    // Kills the fish, pays the catcher and tells the table.
-    void payCatch(Table& t, Player& p, const std::vector<std::uint8_t>& ids, TimePoint now) {
+    // Kills the fish, pays the catcher and tells the table. A claimed catch
+    // passes the payout watch first; a bomb's kills are the server's own.
+    void payCatch(Table& t, Player& p, const std::vector<std::uint8_t>& ids, TimePoint now, bool claimed = false) {
         std::int64_t value = 0;
-        for (std::uint8_t id : ids) {
+        for (std::uint8_t id : ids)
             if (const FishSchedule::Fish* fish = t.fish.alive(id, now)) value += price(t, fish->type);
-            t.fish.kill(id, now);
-        }
+        if (claimed && !t.rank() && !watchPays(t, p, catchAmount(p, value), now)) return;
+        for (std::uint8_t id : ids) t.fish.kill(id, now);
         if (t.rank()) {
             std::int64_t& chips = pool(t, p);
             chips += value;
@@ -665,7 +669,7 @@ struct TableService::State {
         // The catcher's coin label shows the skin bonus in normal rooms.
         // The fish are dead already (no second report pays them); the
         // notice that shows the money waits for its commit.
-        const std::int64_t amount = value + value * skinBonus(p.profile.gunId) / 100;
+        const std::int64_t amount = catchAmount(p, value);
         const ConnId id = p.conn;
         const TableKey key = t.key;
         store.changeMoneyThen(p.account.id, amount, MoneyReason::Catch, t.ref(),
@@ -679,6 +683,41 @@ struct TableService::State {
                                   const std::uint32_t money = after ? *after : store.balance(catcher.account.id).value_or(0);
                                   announceCatch(*s.table, catcher, ids, catcher.score, money);
                               });
+    }
+
+    std::int64_t catchAmount(const Player& p, std::int64_t value) const {
+        return value + value * skinBonus(p.profile.gunId) / 100;
+    }
+
+    static int gunTypeOf(const Player& p) {
+        // The gun's picture family: the equipped gun's id less 100, the
+        // first gun when none is equipped (the client shows gun 101).
+        return p.profile.gunId > 100 ? p.profile.gunId - 100 : 1;
+    }
+
+    void watchShot(Table& t, const Player& p, const Shot& shot, TimePoint now) {
+        const CatchValue value = [this, &t, &p](int type) {
+            return static_cast<double>(catchAmount(p, price(t, type)));
+        };
+        const Worth worth = shotWorth(t.fish, data, shot, gunTypeOf(p), value, now, rules.tolerance);
+        watch.shot(p.account.id, worth.expected, worth.variance, now);
+    }
+
+    // False when the payout watch holds this catch: the account's payouts
+    // ran too far above its expectation. The hold is logged and leaves a
+    // ledger row that changes nothing.
+    bool watchPays(Table& t, const Player& p, std::int64_t amount, TimePoint now) {
+        const std::optional<PayoutWatch::Figures> over = watch.paid(p.account.id, static_cast<double>(amount), now);
+        if (!over) return true;
+        ++claims.holds;
+        char note[160];
+        std::snprintf(note, sizeof note, "%s paid %.0f expected %.0f bound %.0f over %zu shots", t.ref().c_str(),
+                      over->actual, over->expected, watch.bound(*over), over->shots);
+        std::printf("payout watch: account %lld held for %.0f s: %s\n", static_cast<long long>(p.account.id),
+                    rules.payoutWatch.coolOffSeconds, note);
+        std::fflush(stdout);
+        store.changeMoneyThen(p.account.id, 0, MoneyReason::PayoutHold, note, [](std::optional<std::uint32_t>) {});
+        return false;
     }
 
     void announceCatch(Table& t, const Player& p, const std::vector<std::uint8_t>& ids, std::uint32_t score,
@@ -704,6 +743,10 @@ struct TableService::State {
         // A report with nothing payable (a bomb's echo, a fish already
         // caught) leaves the shot for the report that belongs to it.
         if (ids.empty()) return;
+        if (!t.rank() && watch.held(p.account.id, c.now)) {
+            claims.held += ids.size();
+            return;
+        }
         if (p.shots.empty()) {
             claims.noShot += ids.size();
             return;
@@ -711,7 +754,7 @@ struct TableService::State {
         if (!rules.checkCatchPlaces) {
             p.shots.pop_front();
             claims.paid += ids.size();
-            return payCatch(t, p, ids, c.now);
+            return payCatch(t, p, ids, c.now, true);
         }
         // Bullets land in the order of their flights, not of their shots:
         // the report belongs to the oldest pending shot whose net covered
@@ -724,7 +767,7 @@ struct TableService::State {
             p.shots.erase(shot);
             claims.paid += covered.size();
             claims.notUnderNet += ids.size() - covered.size();
-            return payCatch(t, p, covered, c.now);
+            return payCatch(t, p, covered, c.now, true);
         }
         claims.notUnderNet += ids.size();
     }
@@ -1195,6 +1238,7 @@ struct TableService::State {
             if (conn.holding && now >= conn.holdUntil) expired.push_back(id);
         }
         for (ConnId id : expired) closeConn(id);
+        watch.prune(now);
     }
 };
 

@@ -17,6 +17,7 @@
 #include "net/MsgEnvelope.h"
 #include "server/table/CatchCheck.h"
 #include "server/table/GameData.h"
+#include "server/table/PayoutWatch.h"
 #include "server/table/TableStore.h"
 
 namespace server::table {
@@ -65,6 +66,9 @@ struct TableRules {
     // matching and money alone).
     bool checkCatchPlaces = true;
     CatchTolerance tolerance;
+    // Normal rooms: catches paid far above what the catch rules let an
+    // account expect stop being paid for a while.
+    PayoutWatchRules payoutWatch;
 };
 
 // Catch claims (message 233) by outcome: every named fish counts once.
@@ -73,6 +77,8 @@ struct ClaimCounts {
     std::uint64_t notPayable = 0;   // not alive, caught already, or sent before the join
     std::uint64_t noShot = 0;       // no pending shot of the player
     std::uint64_t notUnderNet = 0;  // no pending shot's net covered the fish
+    std::uint64_t held = 0;         // the account's payouts are held by the payout watch
+    std::uint64_t holds = 0;        // holds the payout watch started
 };
 
 class TableService {

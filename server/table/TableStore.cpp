@@ -16,6 +16,8 @@ const char* moneyReasonName(MoneyReason reason) {
             return "rank_result";
         case MoneyReason::Card:
             return "card";
+        case MoneyReason::PayoutHold:
+            return "payout_hold";
     }
     return "unknown";
 }

@@ -17,10 +17,12 @@ namespace server::table {
 using AccountId = std::int64_t;
 
 // Why a balance changed; each change writes one ledger row with it.
-enum class MoneyReason { Shot, Catch, OnlineGift, RankResult, Card };
+// PayoutHold changes nothing: its zero row records that the payout watch
+// held the account's catches.
+enum class MoneyReason { Shot, Catch, OnlineGift, RankResult, Card, PayoutHold };
 
 // The ledger's name of a reason ("shot", "catch", "online_gift",
-// "rank_result", "card").
+// "rank_result", "card", "payout_hold").
 const char* moneyReasonName(MoneyReason reason);
 
 struct Account {

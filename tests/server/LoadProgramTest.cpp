@@ -110,5 +110,25 @@ TEST_F(ServerFixture, LoadProgramReportsShotsRelaysAndCatchesTheLedgerAgreesWith
     EXPECT_EQ(paid, f["catches"]);
 }
 
+// With two table loops each room has its own port: guests at tables of two
+// rooms are seated through the port their room's table list names.
+class LoadOnTwoLoops : public ServerFixture {
+protected:
+    void SetUp() override {
+        options_.tableLoops = 2;
+        ServerFixture::SetUp();
+    }
+};
+
+TEST_F(LoadOnTwoLoops, GuestsOfRoomsOnDifferentLoopsAreAllSeated) {
+    constexpr int kPlayers = 4;
+    const ProgramRun run = runProgram({FISHLOAD_PATH, "--players", std::to_string(kPlayers), "--tables", "2", "--seconds", "1",
+                                "--threads", "2", "--game-port", std::to_string(gamePort()), "--client-key", kClientKey,
+                                "--device-prefix", "loops"},
+                               std::chrono::seconds(40));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(figures(run.output)["seated"], kPlayers) << run.output;
+}
+
 }  // namespace
 }  // namespace servertest

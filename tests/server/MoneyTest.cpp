@@ -104,7 +104,8 @@ public:
             ::close(out[0]);
             ::setenv("FISHTABLE_CLIENT_KEY", kClientKey, 1);
             ::execl(FISHSERVER_PATH, FISHSERVER_PATH, "--data", dataDir.c_str(), "--store", storeUrl.c_str(), "--game-port", "0",
-                    "--registration-port", "0", "--table-port", "0", "--password-iterations", "1000", static_cast<char*>(nullptr));
+                    "--registration-port", "0", "--table-port", "0", "--password-iterations", "1000",
+                    static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(out[1]);

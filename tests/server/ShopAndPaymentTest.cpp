@@ -11,6 +11,14 @@ namespace {
 
 class Shop : public ServerFixture {
 protected:
+    // A gift code typed by the token's player: the reply's error code.
+    std::uint32_t redeemGift(const std::string& token, const std::string& code) {
+        MpGiftCodeMessageRequest req;
+        req.setGiftCode(code);
+        net::MsgPtr reply = request(req, token);
+        EXPECT_TRUE(reply && reply->msgType == 182);
+        return reply ? binaryError(reply.get()) : ~0u;
+    }
     // The rows of one kind of the player's inventory.
     std::vector<std::vector<std::string>> inventoryOf(const std::string& token, int type) {
         LoadInventoryMessageRequest req;
@@ -226,17 +234,32 @@ TEST_F(Shop, AGiftCodeCreditsEachAccountOnce) {
 // even a good code waits for tomorrow.
 TEST_F(Shop, AfterADaysWrongGiftCodesEvenAGoodOneIsRefusedAsTooMany) {
     const std::string a = newPlayer("Guesser1");
-    auto redeem = [&](const std::string& code) {
-        MpGiftCodeMessageRequest req;
-        req.setGiftCode(code);
-        return binaryError(request(req, a).get());
-    };
+    auto redeem = [&](const std::string& code) { return redeemGift(a, code); };
     const std::uint32_t wrong = server::codes::number(server::codes::Code::GiftCodeRefused);
     const std::uint32_t tooMany = server::codes::number(server::codes::Code::GiftCodeAttemptsExhausted);
     ASSERT_NE(wrong, tooMany);
     for (int i = 0; i < server::ServiceConfig().giftCodeAttemptsPerDay; ++i) EXPECT_EQ(redeem("NOSUCHCODE"), wrong) << i;
     EXPECT_EQ(redeem(server::kDevGiftCodes[0]), tooMany);
     EXPECT_EQ(balance(a), kStartBalance);
+}
+
+// A new account from the same address gets no new guesses, nor does a
+// restart of the server give any back.
+TEST_F(Shop, WrongGiftCodeTriesAreSharedByTheAccountsOfOneAddressAndOutliveARestart) {
+    const std::string a = newPlayer("Guesser2");
+    const std::string b = newPlayer("Guesser3");
+    auto redeem = [&](const std::string& token, const std::string& code) { return redeemGift(token, code); };
+    const std::uint32_t wrong = server::codes::number(server::codes::Code::GiftCodeRefused);
+    const std::uint32_t tooMany = server::codes::number(server::codes::Code::GiftCodeAttemptsExhausted);
+    const int allowed = server::ServiceConfig().giftCodeAttemptsPerDay;
+    for (int i = 0; i < allowed; ++i) EXPECT_EQ(redeem(i % 2 ? a : b, "NOSUCHCODE"), wrong) << i;
+    EXPECT_EQ(redeem(b, server::kDevGiftCodes[0]), tooMany);
+    stopServer();
+    startServer();
+    EXPECT_EQ(redeem(a, server::kDevGiftCodes[0]), tooMany);
+    EXPECT_EQ(redeem(newPlayer("Guesser4"), server::kDevGiftCodes[0]), tooMany);
+    EXPECT_EQ(balance(a), kStartBalance);
+    EXPECT_EQ(balance(b), kStartBalance);
 }
 
 TEST_F(Shop, LuckyDrawPaysThePrizeItsValueShowsOncePerAccountAndDevice) {

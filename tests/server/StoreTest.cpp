@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <tuple>
 
+#include "server/DevData.h"
+#include "server/GameService.h"
 #include "server/store/PgStore.h"
 #include "server/store/SqliteStore.h"
 #include "server/store/StoreUrl.h"
@@ -267,6 +270,69 @@ TEST_P(Store, ANewLoginReplacesTheOldTokenWhichIsToldApartFromAnUnknownOne) {
 
 std::string backendName(const ::testing::TestParamInfo<Backend>& info) {
     return info.param == Backend::Sqlite ? "Sqlite" : "Postgresql";
+}
+
+// Failed gift-code tries count for the account, its device and its
+// address alike, the largest count is the one that limits, an empty device
+// shares nothing, and the counts outlive the store's process.
+TEST_P(Store, GiftCodeFailuresCountByAccountDeviceAndAddressAndOutliveReopening) {
+    const int64_t day = 20000;
+    server::AccountId first = 0, second = 0;
+    {
+        auto store = open();
+        ASSERT_TRUE(store);
+        first = newAccount(*store, "Tryer01", 0);
+        second = newAccount(*store, "Tryer02", 0);
+        for (int i = 0; i < 3; ++i) store->addGiftCodeFailure({first, "phone-1", "10.0.0.1"}, day);
+        store->addGiftCodeFailure({second, "", "10.0.0.2"}, day);
+    }
+    auto store = open();
+    ASSERT_TRUE(store);
+    struct Case {
+        server::TryOrigin origin;
+        int64_t day;
+        int failures;
+    };
+    const Case cases[] = {
+        {{first, "phone-9", "10.0.0.9"}, day, 3},      // the account
+        {{second, "phone-1", "10.0.0.9"}, day, 3},     // the device, from another account
+        {{second, "phone-9", "10.0.0.1"}, day, 3},     // the address, from another account
+        {{second, "", "10.0.0.9"}, day, 1},            // no device: the account's own try only
+        {{999, "", "10.0.0.9"}, day, 0},
+        {{first, "phone-1", "10.0.0.1"}, day + 1, 0},  // a new day
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(store->giftCodeFailures(c.origin, c.day), c.failures)
+            << c.origin.account << " " << c.origin.device << " " << c.origin.address << " " << c.day;
+}
+
+// The payout watch's hold: a row of its own reason that moves no money.
+TEST_P(Store, APayoutHoldIsALedgerRowThatChangesNoMoney) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    const server::AccountId id = newAccount(*store, "Held1", 700);
+    const auto after = store->changeMoney(id, 0, server::table::MoneyReason::PayoutHold, "table 0/0/0/0 paid 900");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(*after, 700u);
+    const std::vector<server::LedgerRow> rows = store->ledger(id);
+    const auto held = std::find_if(rows.begin(), rows.end(), [](const server::LedgerRow& r) { return r.reason == "payout_hold"; });
+    ASSERT_NE(held, rows.end());
+    EXPECT_EQ(held->delta, 0);
+    EXPECT_EQ(held->balanceAfter, 700);
+    EXPECT_EQ(held->ref, "table 0/0/0/0 paid 900");
+}
+
+// A load run of 4,000 guests seats four to a table, each with the start balance.
+TEST_P(Store, TheDevelopmentDataSeatsFourThousandGuestsAtTablesTheyCanPayFor) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(server::seedDevData(*store));
+    const server::ServiceConfig guests;
+    int seats = 0;
+    for (int level = 0; level < 4; ++level)
+        for (const server::Room& room : store->rooms(0, level))
+            if (room.bet <= guests.startBalance) seats += 4 * room.totalTables;
+    EXPECT_GE(seats, 4000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Store, ::testing::Values(Backend::Sqlite, Backend::Postgresql), backendName);

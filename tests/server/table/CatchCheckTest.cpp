@@ -7,6 +7,7 @@
 #include "rules/FishCourse.h"
 #include "rules/FishRoute.h"
 #include "rules/NetGeometry.h"
+#include "tests/server/table/AimingClient.h"
 #include "tests/server/table/TableWorld.h"
 
 namespace tabletest {
@@ -16,74 +17,6 @@ TableRules checkedRules() {
     TableRules rules = TableWorld::defaultRules();
     rules.checkCatchPlaces = true;
     return rules;
-}
-
-double secondsOf(TimePoint from, TimePoint to) {
-    return std::chrono::duration<double>(to - from).count();
-}
-
-// A client at the table as the game's table scene is one: it creates each
-// fish of a batch after the pauses it draws itself, on its own frames, and
-// shows it by the shared fish motion; it aims where a fish will be when its
-// bullet lands.
-struct Client {
-    struct Seen {
-        ClientFishInfo_s record;
-        double born = 0.0;  // seconds after the batch arrived
-        std::shared_ptr<rules::FishCourse> course;
-    };
-    std::vector<Seen> fish;
-    TimePoint batchAt;
-    std::mt19937 draws{2027};
-
-    double frameJitter() { return std::uniform_real_distribution<double>(0.0, 1.0 / 60.0)(draws); }
-
-    void receive(const std::vector<ClientFishInfo_s>& records, TimePoint at, const GameData& data, int players) {
-        batchAt = at;
-        fish.clear();
-        int k = static_cast<int>(draws() % 2) + 1;
-        int lastType = records.back().fishType;
-        double delay = 0.0;
-        for (std::size_t i = records.size(); i-- > 0;) {
-            const ClientFishInfo_s& r = records[i];
-            if (r.fishType != lastType) {
-                delay += 2.0 - 0.25 * players;
-                if (k > 0) delay += 0.5;
-                else k = static_cast<int>(draws() % 2) + 1;
-                lastType = r.fishType;
-                --k;
-            }
-            rules::FishCourseSpec spec;
-            spec.route = rules::routeFor(data.path(r.pathId), r.mirror, r.offsetX, r.offsetY);
-            spec.speed = data.fishType(r.fishType).speed;
-            spec.burstPeriod = rules::burstPeriodOf(r.fishType, r.burstPeriod);
-            spec.id = r.fishId;
-            spec.picture = data.pictures().fishSize(r.fishType);
-            fish.push_back({r, delay + frameJitter(), std::make_shared<rules::FishCourse>(spec)});
-        }
-    }
-
-    // Where to aim at a fish for a shot fired (relayed) at `shotAt`.
-    rules::Vec2 aim(Seen& f, TimePoint shotAt, int seat, double landingJitter) {
-        const rules::Vec2 muzzle = rules::seatFirePoint(seat);
-        rules::Vec2 target = f.course->positionAt(secondsOf(batchAt, shotAt) - f.born);
-        for (int i = 0; i < 4; ++i) {
-            const double landed = secondsOf(batchAt, shotAt) + rules::flightSeconds(muzzle, target) + landingJitter;
-            target = f.course->positionAt(landed - f.born);
-        }
-        return target;
-    }
-};
-
-std::vector<ClientFishInfo_s> lastBatch(TableWorld& w, ConnId conn) {
-    std::vector<ClientFishInfo_s> records;
-    for (const MpMessageResponse& m : w.takeType(conn, MpListFishesNotify::kMsgType))
-        records = MpListFishesNotify(m.getMsg()).getFishList();
-    return records;
-}
-
-bool onField(const rules::Vec2& p) {
-    return p.x >= 20 && p.x <= 780 && p.y >= 20 && p.y <= 460;
 }
 
 TEST(CatchCheck, HonestAimedShotsArePaidForEveryFishTheyCatch) {

@@ -62,6 +62,9 @@ TableRules TableWorld::defaultRules() {
     // and messages. The places of catches have their own tests, with the
     // check on (CatchCheckTest.cpp).
     rules.checkCatchPlaces = false;
+    // Claims that no net covered would soon be held; the watch has its own
+    // tests (PayoutWatchTest.cpp).
+    rules.payoutWatch.enabled = false;
     return rules;
 }
 
