@@ -20,18 +20,18 @@ float burstPeriodOf(int fishType, std::uint8_t wireByte) {
     return static_cast<float>(static_cast<std::uint8_t>(wireByte - 106));
 }
 
-FishCourse::FishCourse(FishCourseSpec spec) : spec_(std::move(spec)), ring_(kKeptFrames) {
+FishCourse::FishCourse(FishCourseSetup setup) : setup_(std::move(setup)), ring_(kKeptFrames) {
     restart();
 }
 
 void FishCourse::restart() {
     // The order of the client's creation of a fish.
     motion_.reset();
-    motion_.setSpeed(spec_.speed);
-    if (spec_.burstPeriod > 0.f) motion_.setBurst(spec_.burstPeriod);
-    motion_.setWaypoints(spec_.route.waypoints);
-    motion_.aimFrom(spec_.route.start);
-    motion_.setStart(spec_.route.start);
+    motion_.setSpeed(setup_.speed);
+    if (setup_.burstPeriod > 0.f) motion_.setBurst(setup_.burstPeriod);
+    motion_.setWaypoints(setup_.route.waypoints);
+    motion_.aimFrom(setup_.route.start);
+    motion_.setStart(setup_.route.start);
     frames_ = 0;
     gone_ = false;
     ring_[0] = {motion_.shownPosition(), false};
@@ -49,7 +49,7 @@ const FishCourse::Seen& FishCourse::seenAt(std::size_t frame) const {
 }
 
 bool FishCourse::outside(const Vec2& p) const {
-    const float e = std::max(spec_.picture.x, spec_.picture.y) / 2.f;
+    const float e = std::max(setup_.picture.x, setup_.picture.y) / 2.f;
     return std::fabs(400.f - p.x) > 400.f + e || std::fabs(240.f - p.y) > 240.f + e;
 }
 
@@ -64,7 +64,7 @@ void FishCourse::advanceTo(double age) {
             frames_ = target;
             return;
         }
-        motion_.frame(kFrame, spec_.id);
+        motion_.frame(kFrame, setup_.id);
         ++frames_;
         const Vec2 p = motion_.shownPosition();
         if (outside(p) && motion_.isPathEnded()) {
@@ -101,7 +101,7 @@ bool FishCourse::touches(const Box& net, float slack, double from, double to) {
     for (std::size_t f = first; f <= last; ++f) {
         const Seen& seen = seenAt(f);
         if (seen.gone) return false;
-        if (fishBox(seen.position, spec_.picture).grown(slack).intersects(net)) return true;
+        if (fishBox(seen.position, setup_.picture).grown(slack).intersects(net)) return true;
     }
     return false;
 }

@@ -15,7 +15,7 @@
 
 namespace rules {
 
-struct FishCourseSpec {
+struct FishCourseSetup {
     FishRoute route;
     float speed = 0.f;
     float burstPeriod = 0.f;  // seconds times speed between bursts; 0: none
@@ -33,7 +33,7 @@ public:
     // Long enough for a stun (7 s) plus the tolerances.
     static constexpr double kKeptSeconds = 10.0;
 
-    explicit FishCourse(FishCourseSpec spec);
+    explicit FishCourse(FishCourseSetup setup);
 
     // The shown position at that age (the start before the first frame);
     // where it was last seen once it has left the field.
@@ -58,7 +58,7 @@ private:
     const Seen& seenAt(std::size_t frame) const;
     bool outside(const Vec2& p) const;
 
-    FishCourseSpec spec_;
+    FishCourseSetup setup_;
     FishMotion motion_;
     std::vector<Seen> ring_;  // the last kept frames, by frame number
     std::size_t frames_ = 0;  // frames run so far

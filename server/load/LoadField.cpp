@@ -41,13 +41,13 @@ std::shared_ptr<rules::FishCourse> LoadField::course(const ClientFishInfo_s& r) 
     if (!body || body->line.empty() || !type) return nullptr;
     std::vector<rules::Vec2> shape;
     for (const rules::Vec2& v : body->line) shape.push_back({v.x * 800.f, v.y * 800.f});
-    rules::FishCourseSpec spec;
-    spec.route = rules::routeFor(shape, r.mirror, r.offsetX, r.offsetY);
-    spec.speed = type->speed;
-    spec.burstPeriod = rules::burstPeriodOf(r.fishType, r.burstPeriod);
-    spec.id = r.fishId;
-    spec.picture = pictures_.fishSize(r.fishType);
-    return std::make_shared<rules::FishCourse>(std::move(spec));
+    rules::FishCourseSetup setup;
+    setup.route = rules::routeFor(shape, r.mirror, r.offsetX, r.offsetY);
+    setup.speed = type->speed;
+    setup.burstPeriod = rules::burstPeriodOf(r.fishType, r.burstPeriod);
+    setup.id = r.fishId;
+    setup.picture = pictures_.fishSize(r.fishType);
+    return std::make_shared<rules::FishCourse>(std::move(setup));
 }
 
 }  // namespace server::load

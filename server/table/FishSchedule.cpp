@@ -158,16 +158,7 @@ FishSchedule::Fish* FishSchedule::find(std::uint8_t id, TimePoint now) {
 rules::FishCourse* FishSchedule::course(std::uint8_t id, TimePoint now) {
     Fish* fish = find(id, now);
     if (!fish) return nullptr;
-    if (!fish->course) {
-        const ClientFishInfo_s& r = fish->record;
-        rules::FishCourseSpec spec;
-        spec.route = rules::routeFor(data_.path(r.pathId), r.mirror, r.offsetX, r.offsetY);
-        spec.speed = data_.fishType(r.fishType).speed;
-    spec.burstPeriod = rules::burstPeriodOf(r.fishType, r.burstPeriod);
-        spec.id = r.fishId;
-        spec.picture = data_.pictures().fishSize(r.fishType);
-        fish->course = std::make_shared<rules::FishCourse>(std::move(spec));
-    }
+    if (!fish->course) fish->course = std::make_shared<rules::FishCourse>(data_.courseOf(fish->record));
     return fish->course.get();
 }
 

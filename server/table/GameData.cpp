@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "rules/FishRoute.h"
 #include "rules/PathFile.h"
 
 namespace server::table {
@@ -160,6 +161,16 @@ float GameData::pathLength(int number) const {
 float GameData::swimSeconds(int type, int pathNumber) const {
     const float speed = fishType(type).speed;
     return speed > 0.0f ? pathLength(pathNumber) / speed : 0.0f;
+}
+
+rules::FishCourseSetup GameData::courseOf(const ClientFishInfo_s& record) const {
+    rules::FishCourseSetup setup;
+    setup.route = rules::routeFor(path(record.pathId), record.mirror, record.offsetX, record.offsetY);
+    setup.speed = fishType(record.fishType).speed;
+    setup.burstPeriod = rules::burstPeriodOf(record.fishType, record.burstPeriod);
+    setup.id = record.fishId;
+    setup.picture = pictures_.fishSize(record.fishType);
+    return setup;
 }
 
 }  // namespace server::table

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "net/messages/Records.h"
+#include "rules/FishCourse.h"
 #include "rules/FishTable.h"
 #include "rules/PictureSizes.h"
 #include "rules/Vec2.h"
@@ -64,6 +66,9 @@ public:
     float swimSeconds(int type, int pathNumber) const;
     // The longest swim of any type on any path.
     float longestSwimSeconds() const { return longestSwim_; }
+    // How the fish of a batch record moves: its route, speed, burst and size,
+    // as the client builds them from the same record.
+    rules::FishCourseSetup courseOf(const ClientFishInfo_s& record) const;
 
 private:
     std::array<FishTypeData, kFishTypes + 1> types_{};

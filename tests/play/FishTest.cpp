@@ -312,12 +312,12 @@ TEST_F(SharedMotion, CourseOfEveryRecordMatchesTheTablesFishAtEveryFrameOfAMinut
         ASSERT_FALSE(shape.empty()) << r.path;
         std::vector<rules::Vec2> points;
         for (const Point& p : shape) points.push_back({p.x, p.y});
-        rules::FishCourseSpec spec;
-        spec.route = rules::routeFor(points, static_cast<std::uint8_t>(r.mirror), static_cast<std::uint8_t>(r.offsetX),
+        rules::FishCourseSetup setup;
+        setup.route = rules::routeFor(points, static_cast<std::uint8_t>(r.mirror), static_cast<std::uint8_t>(r.offsetX),
                                      static_cast<std::uint8_t>(r.offsetY));
-        spec.speed = play::FishData::shared().type(r.type)->speed;
-        spec.burstPeriod = static_cast<float>(r.burst);
-        spec.id = r.id;
+        setup.speed = play::FishData::shared().type(r.type)->speed;
+        setup.burstPeriod = static_cast<float>(r.burst);
+        setup.id = r.id;
 
         Fish* fish = Fish::createFish("fish%d (%d).png");
         scene()->addChild(fish);
@@ -325,16 +325,16 @@ TEST_F(SharedMotion, CourseOfEveryRecordMatchesTheTablesFishAtEveryFrameOfAMinut
         fish->setIdText(std::to_string(r.id));
         if (r.burst) fish->setBurst(static_cast<float>(r.burst));
         std::vector<Point> waypoints;
-        for (const rules::Vec2& p : spec.route.waypoints) waypoints.push_back({p.x, p.y});
+        for (const rules::Vec2& p : setup.route.waypoints) waypoints.push_back({p.x, p.y});
         fish->setWaypoints(std::move(waypoints));
-        const Point start{spec.route.start.x, spec.route.start.y};
+        const Point start{setup.route.start.x, setup.route.start.y};
         fish->setPosition(start);
         fish->startMove();
         fish->setStartPoint(start);
         const engine::Size body = fish->getBody()->getContentSize();
-        spec.picture = {body.width, body.height};
+        setup.picture = {body.width, body.height};
         fishes.push_back(fish);
-        courses.emplace_back(spec);
+        courses.emplace_back(setup);
     }
     int compared = 0;
     rules::Vec2 atOneSecond;

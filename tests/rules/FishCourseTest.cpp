@@ -9,12 +9,12 @@ namespace {
 
 // A fish swimming straight along y = 240 from x = -100 at 100 units/s.
 rules::FishCourse straightCourse() {
-    rules::FishCourseSpec spec;
-    spec.route.waypoints = {{2000, 240}};
-    spec.route.start = {-100, 240};
-    spec.speed = 100.f;
-    spec.picture = {50, 30};
-    return rules::FishCourse(spec);
+    rules::FishCourseSetup setup;
+    setup.route.waypoints = {{2000, 240}};
+    setup.route.start = {-100, 240};
+    setup.speed = 100.f;
+    setup.picture = {50, 30};
+    return rules::FishCourse(setup);
 }
 
 TEST(FishCourse, PositionFollowsTheSpeedOneStepBehindTheClock) {
@@ -47,12 +47,12 @@ TEST(FishCourse, NetTouchesTheFishOnlyAtTheAgesItWasUnderIt) {
 }
 
 TEST(FishCourse, FishThatLeftTheFieldIsGoneAndTouchesNothing) {
-    rules::FishCourseSpec spec;
-    spec.route.waypoints = {{1000, 240}};
-    spec.route.start = {700, 240};
-    spec.speed = 100.f;
-    spec.picture = {50, 30};
-    rules::FishCourse course(spec);
+    rules::FishCourseSetup setup;
+    setup.route.waypoints = {{1000, 240}};
+    setup.route.start = {700, 240};
+    setup.speed = 100.f;
+    setup.picture = {50, 30};
+    rules::FishCourse course(setup);
     EXPECT_FALSE(course.goneBy(1.0));
     EXPECT_TRUE(course.goneBy(4.0));  // past x = 825 and at the end of its path
     EXPECT_FALSE(course.touches(rules::Box::around({850, 240}, 400, 400), 0.f, 4.0, 4.5));

@@ -26,13 +26,7 @@ void Client::receive(const std::vector<ClientFishInfo_s>& records, TimePoint at,
             lastType = r.fishType;
             --k;
         }
-        rules::FishCourseSpec spec;
-        spec.route = rules::routeFor(data.path(r.pathId), r.mirror, r.offsetX, r.offsetY);
-        spec.speed = data.fishType(r.fishType).speed;
-        spec.burstPeriod = rules::burstPeriodOf(r.fishType, r.burstPeriod);
-        spec.id = r.fishId;
-        spec.picture = data.pictures().fishSize(r.fishType);
-        fish.push_back({r, delay + frameJitter(), std::make_shared<rules::FishCourse>(spec)});
+        fish.push_back({r, delay + frameJitter(), std::make_shared<rules::FishCourse>(data.courseOf(r))});
     }
 }
 
